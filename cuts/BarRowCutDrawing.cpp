@@ -61,6 +61,12 @@ Acad::ErrorStatus OmRcBarRowCut::nextBarCutSegment(AcGePoint3d points[2], AcGeVe
 Acad::ErrorStatus OmRcBarRowCut::drawBars(OmRcDrawContext* context) {
     drawnPoints.setLogicalLength(0);
     drawnKinds.setLogicalLength(0);
+    // A cut read from DXF could not compute while the drawing was being
+    // read: it computes at its first drawing.
+    if (computed == 0 && computeAtDrawing) {
+        computeAtDrawing = false;
+        rebuildGeometryFrom(nullptr);
+    }
     if (computed == 0 || barMatrices.isEmpty())
         return Acad::eOk;
     // A short flag list is padded with its last flag; drawing keeps the

@@ -254,5 +254,6 @@ Acad::ErrorStatus OmRcBarRowCut::dxfInFields(AcDbDxfFiler* filer) {
         if (filer->filerStatus() == Acad::eOk)
             appendGrowing(&barVisibility, flag);
     }
+    computeAtDrawing = computed == 0;
     return filer->filerStatus();
 }

@@ -132,6 +132,10 @@ class OmRcBarRowCut : public OmRcBarCut {
     AcArray<AcGeMatrix3d*> barMatrices;
     AcArray<int> barVisibility;
     AcGeMatrix3d* dragMatrix = nullptr;
+    /// Set by a DXF read that could not compute the cut (the file keeps no
+    /// computed flag, and the cut's placement is not read yet): the first
+    /// drawing computes it. Not filed.
+    bool computeAtDrawing = false;
 
 protected:
     Acad::ErrorStatus subOpen(AcDb::OpenMode mode) override;

@@ -182,6 +182,11 @@ class OmRcFormworkCut : public OmRcOwner {
     double xAxisAngle() const;
     /// The matrix carrying world coordinates into the cut's system.
     AcGeMatrix3d worldToCut() const;
+    /// Transforms by `xform` the element's other shown cuts that lie across
+    /// this one (not in a parallel plane, their boxes meeting), unless
+    /// `selected` holds them: the sections made across it. Nothing for a
+    /// cut of no element, or a copy being placed.
+    void moveSectionsAcross(const AcGeMatrix3d& xform, const AcDbObjectIdArray& selected) const;
 
     /// The placements lying in the cut. The cut's undo stream leaves them
     /// out: the list records its own changes.

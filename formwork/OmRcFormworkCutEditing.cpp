@@ -14,6 +14,7 @@
 #include "formwork/FormworkSelection.h"
 #include "formwork/OmRcFormwork.h"
 
+#include "host/db/AcDbExtents.h"
 #include "host/db/AcDbIdMapping.h"
 #include "host/db/AcDbLayerTableRecord.h"
 #include "host/db/AcDbObjectPointer.h"
@@ -21,6 +22,56 @@
 #include "host/ge/AcGePlane.h"
 
 #include <set>
+
+namespace {
+
+/// True when the world boxes of the two entities meet, with `tolerance`
+/// on every side.
+bool extentsMeet(const AcDbEntity& a, const AcDbEntity& b, double tolerance) {
+    AcDbExtents first;
+    AcDbExtents second;
+    if (a.getGeomExtents(first) != Acad::eOk || b.getGeomExtents(second) != Acad::eOk)
+        return false;
+    const auto apart = [tolerance](double lowA, double highA, double lowB, double highB) {
+        return lowA > highB + tolerance || lowB > highA + tolerance;
+    };
+    const AcGePoint3d& a0 = first.minPoint();
+    const AcGePoint3d& a1 = first.maxPoint();
+    const AcGePoint3d& b0 = second.minPoint();
+    const AcGePoint3d& b1 = second.maxPoint();
+    return !apart(a0.x, a1.x, b0.x, b1.x) && !apart(a0.y, a1.y, b0.y, b1.y) &&
+           !apart(a0.z, a1.z, b0.z, b1.z);
+}
+
+} // namespace
+
+void OmRcFormworkCut::moveSectionsAcross(const AcGeMatrix3d& xform,
+                                         const AcDbObjectIdArray& selected) const {
+    if (objectId().isNull() || formwork.isNull() || freshCopy)
+        return;
+    AcDbObjectIdArray cuts;
+    {
+        AcDbObjectPointer<OmRcFormwork> element(formwork, AcDb::kForRead);
+        if (element.openStatus() != Acad::eOk)
+            return;
+        element->getFormworkCuts(&cuts);
+    }
+    if (!cuts.contains(objectId()))
+        return;
+    constexpr double kTouching = 1e-6;
+    for (const AcDbObjectId id : cuts) {
+        if (id == objectId() || selected.contains(id))
+            continue;
+        AcDbObjectPointer<OmRcFormworkCut> section(id, AcDb::kForWrite);
+        if (section.openStatus() != Acad::eOk || section->zAxis.isParallelTo(zAxis) ||
+            !extentsMeet(*this, *section.object(), kTouching))
+            continue;
+        // Carried as the element carries its cuts: its placements follow
+        // it whole, and it carries no cut of its own along.
+        section->setMovedWithFormwork(true);
+        section->transformBy(xform);
+    }
+}
 
 void OmRcFormworkCut::dropSnapshot() {
     if (pieceSnapshot == nullptr)
@@ -92,6 +143,14 @@ Acad::ErrorStatus OmRcFormworkCut::subTransformBy(const AcGeMatrix3d& xform) {
         }
     }
     assertWriteEnabled();
+    // A section made across the cut lies across the element's body, which
+    // the cut defines: it goes where the cut goes, so that the element's box
+    // keeps no part of where the cut was.
+    if (!movedWithFormwork && !freshCopy) {
+        AcDbObjectIdArray selected;
+        acedGetCurrentSelectionSet(selected);
+        moveSectionsAcross(xform, selected);
+    }
     if ((flags & kTransformed) != 0 && !movedWithFormwork) {
         // Only the part of the move within the cut's plane reaches the
         // placements.

@@ -25,6 +25,7 @@
 #include "host/db/AcDbHostApplicationServices.h"
 #include "host/db/AcDbObjectPointer.h"
 #include "host/ed/Transcript.h"
+#include "host/ge/AcGeTol.h"
 #include "host/rx/AcRxClass.h"
 #include "host/rx/AcRxDynamicLinker.h"
 #include "host/win/WinModule.h"
@@ -821,6 +822,73 @@ TEST_F(OmRcBarCommandTest, TheSectionsPointsAreTypedInTheCurrentUcs) {
         EXPECT_NEAR(box.maxPoint().x, 150.0, 1e-6);
         EXPECT_NEAR(box.minPoint().y, 0.0, 1e-6);
         EXPECT_NEAR(box.maxPoint().y, 400.0, 1e-6);
+    }
+}
+
+// An element's box follows its cuts: the section made across its cut goes
+// with the cut when the cut alone is moved or turned, and an erased section
+// leaves nothing behind, so the box stays the cut drawn down by the depth.
+TEST_F(OmRcBarCommandTest, AnElementsBoxFollowsItsCutAndLeavesNothingWhereASectionWas) {
+    ASSERT_TRUE(acrxDynamicLinker->loadModule(L"OmRcFormwork.arx", false));
+    const auto made = [](const std::wstring& name) {
+        return L"PLINE 7000,0 7300,0 7300,550 7000,550 Close\n"
+               L"OMRCCUT B-B 1 [7150,0]\n"
+               L"OMRCFORMWORK 2000 " +
+               name + L" [7150,0]\n" + L"OMRCSECTION 6900,200 7400,200\n";
+    };
+    struct Case {
+        const char* name;
+        /// The edit, given the handles of the cut and of the section.
+        std::wstring (*edit)(const std::wstring& cut, const std::wstring& section);
+    };
+    const Case cases[] = {
+        {"the cut moved", [](const std::wstring& cut,
+                             const std::wstring&) { return L"MOVE [" + cut + L"] 0,0 0,-1000\n"; }},
+        {"the cut turned",
+         [](const std::wstring& cut, const std::wstring&) {
+             return L"ROTATE [" + cut + L"] 7000,0 90\n";
+         }},
+        {"the section erased",
+         [](const std::wstring&, const std::wstring& section) {
+             return L"ERASE [" + section + L"]\n";
+         }},
+        {"both moved",
+         [](const std::wstring& cut, const std::wstring& section) {
+             return L"MOVE [" + cut + L" " + section + L"] 0,0 0,-1000\n";
+         }},
+    };
+    int madeCount = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A name of its own each time: an erased element keeps its name.
+        const std::wstring name = L"Section" + std::to_wstring(++madeCount);
+        // The drawing anew, the last case's erased.
+        std::wstring before;
+        for (const AcDbObjectId id : modelSpaceEntities())
+            before += L" " + handlePick(id);
+        ASSERT_TRUE(runScript(L"ERASE [" + before + L"]\n" + made(name)).isOk);
+        const std::vector<AcDbObjectId> cuts = modelSpaceEntitiesOf(L"OmRcFormworkCut");
+        const std::vector<AcDbObjectId> elements = modelSpaceEntitiesOf(L"OmRcFormwork");
+        ASSERT_EQ(cuts.size(), 2U);
+        ASSERT_EQ(elements.size(), 1U);
+        const Run edited = runScript(c.edit(handlePick(cuts[0]), handlePick(cuts[1])));
+        ASSERT_TRUE(edited.isOk) << edited.diagnostic;
+        // The extents of the cut, and of the element: its box.
+        const auto extentsOf = [](AcDbObjectId id) {
+            AcDbObjectPointer<AcDbEntity> entity(id, AcDb::kForRead);
+            AcDbExtents extents;
+            EXPECT_EQ(entity.openStatus(), Acad::eOk);
+            if (entity.openStatus() == Acad::eOk)
+                EXPECT_EQ(entity->getGeomExtents(extents), Acad::eOk);
+            return extents;
+        };
+        const AcDbExtents cut = extentsOf(cuts[0]);
+        const AcDbExtents box = extentsOf(elements[0]);
+        const AcGePoint3d low(cut.minPoint().x, cut.minPoint().y, -2000.0);
+        EXPECT_TRUE(box.minPoint().isEqualTo(low, AcGeTol()))
+            << box.minPoint().x << "," << box.minPoint().y << "," << box.minPoint().z;
+        EXPECT_TRUE(box.maxPoint().isEqualTo(cut.maxPoint(), AcGeTol()))
+            << box.maxPoint().x << "," << box.maxPoint().y << "," << box.maxPoint().z;
     }
 }
 

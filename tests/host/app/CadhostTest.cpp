@@ -206,6 +206,8 @@ TEST_F(CadhostExample, RunsTheExampleSessionAndLeavesItsFiles) {
                           "Item 4 filed as item 4 (state 1: a new bar)",
                           "Command: OMRCPLACE",
                           "Item 1 placed",
+                          "Item 1 placed",
+                          "Item 2 placed",
                           "Item 2 placed",
                           "Item 3 placed",
                           "Item 4 placed",
@@ -214,7 +216,7 @@ TEST_F(CadhostExample, RunsTheExampleSessionAndLeavesItsFiles) {
                           "Command: ROTATE",
                           "Command: MIRROR",
                           "Command: SCALE",
-                          "Entity 1C refused (1: refused or not done)",
+                          "Entity 1E refused (1: refused or not done)",
                           "Command: EXPLODE",
                           "Entity 1B refused (2: not applicable or refused)",
                           "Command: U",
@@ -249,13 +251,21 @@ TEST_F(CadhostExample, RunsTheExampleSessionAndLeavesItsFiles) {
                           "Command: ERASE",
                           "1 found",
                           "Undone: ERASE",
+                          "Command: OMRCSECTION",
+                          "Section made: a cut of \"Beam\" across the line",
+                          "OmRcFormworkCut filed as h:28",
                           "Command: OMRCCURRENTFORMWORK",
-                          "Formwork \"Beam\" is current",
+                          "Formwork \"Beam\" is current; its cut \"Section\" is actual, the UCS "
+                          "and the view turned to it",
                           "Item 8 filed as item 8 (state 1: a new bar)",
                           "Item 8 placed",
+                          "OmRcBarReference filed as h:2B",
+                          "Command: UCS",
+                          "Command: PLAN",
                           "Command: OMRCROW",
                           "Row of 34 bars, 34 shown, placed",
-                          "Row of 81 bars, 21 shown, placed",
+                          "The row takes the place of the bar h:2B",
+                          "Row of 81 bars, 81 shown, placed",
                           "Saved out/beam-03-rows.dxf",
                           "Saved out/beam-03-rows.cdwg",
                           "cadhost: opened out/beam-03-rows.dxf",
@@ -325,6 +335,18 @@ TEST_F(CadhostExample, RunsTheExampleSessionAndLeavesItsFiles) {
                           "[EndCutDlg]",
                           "Command: MOVE",
                           "1 found",
+                          // The view of the beam's section cuts the four
+                          // longitudinal bars and the row of stirrups.
+                          "Command: OMRCCURRENTFORMWORK",
+                          "Formwork \"Beam\" is current",
+                          "Command: OMRCMAKECUTVIEW",
+                          "[dialog DrawCutDlg]",
+                          "[answer 0]",
+                          "OmRcBarCut filed as h:69",
+                          "OmRcBarCut filed as h:6A",
+                          "OmRcBarCut filed as h:6B",
+                          "OmRcBarCut filed as h:6C",
+                          "OmRcBarRowCut filed as h:6D",
                           "Saved out/beam-10-cut-views.dxf",
                           "Saved out/beam-10-cut-views.cdwg",
                           "cadhost: opened out/beam-10-cut-views.cdwg",
@@ -430,7 +452,8 @@ TEST_F(CadhostExample, RunsTheExampleSessionAndLeavesItsFiles) {
     // ring's in model space, and no audit errors; and the cut view with its 8
     // bar cuts, its 2D cut and its title moved below it; and the bar
     // description of one of its bar cuts; the second view, cut from the
-    // first, with its own title; the summaries of the bending schedule (one
+    // first, with its own title; the third view, of the beam's section, with
+    // its own; the summaries of the bending schedule (one
     // per item of the beam but its full ring), the extracted bars and the
     // ring, with their class records; and the summary settings that
     // OMRCBARSCHEME's dialog wrote into the drawing.
@@ -466,12 +489,15 @@ TEST_F(CadhostExample, RunsTheExampleSessionAndLeavesItsFiles) {
                   "[(key, record.dxftype(), [tag.code for tag in record.tags]) for key, record in "
                   "settings.items()])\n");
     EXPECT_EQ(status, 0) << printed;
-    // 18 bars: the copy of the element carries copies of the two bars of its
-    // cut, and the three placements rows were made from gave them their
-    // places. Two ring summaries: the schedule's full ring and the column's.
-    EXPECT_EQ(printed, "0 7 False [(100.0, 50.0), (5900.0, 50.0)] 18 8 0 4 1 10 2 2 14 2 1 "
-                       "[('Section A - A', (9000.0, -3950.0)), ('Section B - B', (1700.0, "
-                       "-5750.0))]\n"
+    // 20 bars: the four longitudinal bars among them, the copy of the
+    // element carries copies of the two bars of its cut, and the three
+    // placements rows were made from gave them their places. 9 formwork cuts:
+    // the beam's section at x 700 among them. Two ring summaries: the
+    // schedule's full ring and the column's. Three views, the beam's section's
+    // with the cuts of the four longitudinal bars among the 18 bar cuts.
+    EXPECT_EQ(printed, "0 7 False [(50.0, 38.0), (5950.0, 38.0)] 20 9 0 4 1 10 2 3 18 3 1 "
+                       "[('Section A - A', (9000.0, -3000.0)), ('Section B - B', (7300.0, "
+                       "-5750.0)), ('Section D - D', (6400.0, -150.0))]\n"
                        "True True [('Mask_EURO', 'XRECORD', [90, 1, 91, 2])]\n");
 
     // What the format asks for, which the host's files once lacked.
@@ -492,15 +518,32 @@ TEST_F(CadhostExample, RunsTheExampleSessionAndLeavesItsFiles) {
         << "no class record for a class of the host\n"
         << format;
 
-    // The picture: the outline's four sides first, then the bars, among them
-    // the bottom bar shortened by its end grip, the mirrored L-bar's leg at
-    // the right end and its long leg stretched to 4700, the moved ring's top
-    // and the first and last stirrups of the straight row.
+    // The picture, the sheet seen from above: the outline's four sides
+    // first, then the bars, among them the bottom bars shortened by their end
+    // grips, the mirrored L-bar's leg at the right end and its long leg
+    // stretched to 4700, and the moved ring's top. The stirrups of the
+    // straight row stand across the beam, so the elevation shows each one
+    // edge-on: 8 wide and 424 high from y 38, the first at x 100 (the path's
+    // start 50 and the start offset 50), then every 150 to 1600 (the one at
+    // 700 among them), every 200 to 4200 and every 150 to the last at 5700.
     const std::string svg = fileText(workingFolder.path() / "out/beam.svg");
     EXPECT_NE(svg.find("<path d=\"M6000 0L6000 -500\""), std::string::npos) << svg;
-    for (const char* bar : {"M50 -58L5450 -58", "M5944 -450L", "L4700 -56\"", "M2200 -454L",
-                            "M147 -453L147 -47", "M5747 -453L5747 -47"})
+    for (const char* bar :
+         {"M50 -58L5450 -58", "M5944 -450L", "L4700 -56\"", "M2200 -454L", "M96 -38L96 -462",
+          "M104 -38L104 -462", "M696 -38L696 -462", "M1796 -38L1796 -462", "M5704 -38L5704 -462"})
         EXPECT_NE(svg.find(bar), std::string::npos) << bar << "\n" << svg;
+    // The cut view of the beam's section at x 700, right of the elevation:
+    // the section 300 deep (to the right) and 500 high from 6400,500, its
+    // outline drawn; the stirrup there face-on, its legs' outlines at depths
+    // 38 and 262 (each 8 wide) between heights 38 and 462; and inside its
+    // corners the cuts of the longitudinal bars at depths 50 and 250 from
+    // the face: the bottom bars of 16 (circles of radius 8 from their right
+    // end) 50 above the bottom, the top bars, relaid to 10 (radius 5), 50
+    // below the top.
+    for (const char* drawn : {"M6400 0L6400 -500", "M6442 -462L6442 -38L6434 -38L6434 -462Z",
+                              "M6658 -38L6658 -462L6666 -462L6666 -38Z", "M6458 -50L", "M6658 -50L",
+                              "M6455 -450L", "M6655 -450L"})
+        EXPECT_NE(svg.find(drawn), std::string::npos) << drawn << "\n" << svg;
     // The formwork cut drawn through its pieces, moved 1300 down in two moves
     // with its right side stretched 100 further: the section's polyline, its
     // line and the top arc; a bar placed in the cut, moved along with it and
@@ -509,25 +552,28 @@ TEST_F(CadhostExample, RunsTheExampleSessionAndLeavesItsFiles) {
     for (const char* piece : {"M7000 1300L7400 1300", "M7000 1300L7000 900", "M7000 900L7005 883L",
                               "M7050 1264L7200 1264", "M7050 1144L7200 1144", "M7050 894L7200 894"})
         EXPECT_NE(svg.find(piece), std::string::npos) << piece << "\n" << svg;
-    // The row of a fixed angle mirrored across x 3500: its first stirrup's
-    // leg leans the other way.
-    EXPECT_NE(svg.find("M5811 -1647L5892 -1694"), std::string::npos) << svg;
+    // The row of a fixed angle carried by MIRROR across x 3500, from 1000 to
+    // 3000 over to 4000 to 6000 above the beam: a stirrup of it, 424 long
+    // along the path at y 1500.
+    EXPECT_NE(svg.find("M4538 -1496L4962 -1496"), std::string::npos) << svg;
     // The variable row's last bar: its legs end on the falling guide line.
     for (const char* leg : {"M5704 -280L", "M5797 -43L5796 -270"})
         EXPECT_NE(svg.find(leg), std::string::npos) << leg << "\n" << svg;
     // The cut view below the section: its frame around its 2D cut, 2000 deep
-    // and 1500 high (the section is made on "Beam" itself, whose cut was
-    // moved on its own; no later stretch reaches it), and around the title and
-    // scale text moved below it once the moved bar made the view follow; the bars it cuts drawn as
-    // circles along the cut's face once OMRCEDITCUTVIEW set the view's bar cut draw mode, and the
+    // and as high as the arched section, from 2056 to 2612 (the section made
+    // across the cut in stage 4 went with the cut each time it moved on its
+    // own, so the element's box keeps nothing of where the cut was), and
+    // around the title and scale text below it; the bars it cuts drawn as
+    // segments along the cut's face once OMRCEDITCUTVIEW set the view's bar cut draw mode, and the
     // title with the scale text: the drawing's scale 1:20 over the view's own 1, drawn once.
     for (const char* drawn :
-         {"M8800 4150L11200 4150L11200 1856L8800 1856L8800 4150", "M9000 2056L11000 2056",
-          "M9000 3150L9001 3150", "M9000 3300L9001 3300", "M9000 3400L9001 3400",
-          "translate(9000 3950) rotate(0) scale(0.65625 1)\" font-size=\"71\" fill=\"#000000\" "
+         {"M8800 3200L11200 3200L11200 1856L8800 1856L8800 3200", "M9000 2056L11000 2056",
+          "M9000 2612L9000 2056", "M9000 2206L9001 2206", "M9000 2356L9001 2356",
+          "M9000 2456L9001 2456",
+          "translate(9000 3000) rotate(0) scale(0.65625 1)\" font-size=\"71\" fill=\"#000000\" "
           "stroke=\"none\" "
           "xml:space=\"preserve\">Section A - A<",
-          "translate(9000 4025) rotate(0) scale(0.65625 1)\" font-size=\"71\" fill=\"#000000\" "
+          "translate(9000 3075) rotate(0) scale(0.65625 1)\" font-size=\"71\" fill=\"#000000\" "
           "stroke=\"none\" "
           "xml:space=\"preserve\"> 1:20<"})
         EXPECT_NE(svg.find(drawn), std::string::npos) << drawn << "\n" << svg;
@@ -537,13 +583,13 @@ TEST_F(CadhostExample, RunsTheExampleSessionAndLeavesItsFiles) {
     // bubble holds the item number and the description line stands beside
     // it, both in texts of 5 and 2.5 mm drawn at 1:20 (a font size of 1/0.7
     // of the text height) narrowed to 0.8: one bar of 12.
-    EXPECT_EQ(svg.find("M9000 3500L9001 3500"), std::string::npos) << "the dot left where it was\n"
+    EXPECT_EQ(svg.find("M9000 2556L9001 2556"), std::string::npos) << "the dot left where it was\n"
                                                                    << svg;
-    for (const char* described : {"M9000 3520L9001 3520", "M8273 3321L9000 3526\"",
-                                  "translate(8152 3350) rotate(0) scale(0.8 1) scale(0.65625 1)\" "
+    for (const char* described : {"M9000 2576L9001 2576", "M8273 2371L9000 2582\"",
+                                  "translate(8152 2400) rotate(0) scale(0.8 1) scale(0.65625 1)\" "
                                   "font-size=\"143\" fill=\"#000000\" "
                                   "stroke=\"none\" xml:space=\"preserve\">13<",
-                                  "translate(8296 3325) rotate(0) scale(0.8 1) scale(0.65625 1)\" "
+                                  "translate(8296 2375) rotate(0) scale(0.8 1) scale(0.65625 1)\" "
                                   "font-size=\"71\" fill=\"#000000\" "
                                   "stroke=\"none\" xml:space=\"preserve\">1\u2300"
                                   "12<"})
@@ -578,10 +624,11 @@ TEST_F(CadhostExample, RunsTheExampleSessionAndLeavesItsFiles) {
              // between its arrowheads and the diameter text above it. The
              // labels of the ring, the oblique bar and the stirrup aligned on
              // one line at y 1600 (the ring's the reference).
-             std::string("M10150 -1500L9850 -1500\""),
-             text("9964 -1516) rotate(0)", "57") + "292<",
+             // The ring of 200 centred at 10000,1500.
+             std::string("M10100 -1500L9900 -1500\""),
+             text("9964 -1516) rotate(0)", "57") + "192<",
              text("10346 -1625) rotate(0) scale(0.8 1)", "71") + "1\u2300"
-                                                                 "8/942 - 1 ks<",
+                                                                 "8/628 - 1 ks<",
              text("10202 -1600) rotate(0) scale(0.8 1)", "143") + "11<",
              text("12452 -1600) rotate(0) scale(0.8 1)", "143") + "12<",
              text("14376 -1600) rotate(0) scale(0.8 1)", "143") + "8<",
@@ -594,23 +641,25 @@ TEST_F(CadhostExample, RunsTheExampleSessionAndLeavesItsFiles) {
              text("12115 -1602) rotate(-30)", "57") + "270<",
              text("12220 -1797) rotate(60)", "57") + "70<",
              // The stirrup's figure opened by OMRCSTIRRUPOPENING: its first
-             // side, 100, turned 60 degrees off the second.
-             std::string("M14033 -1815L14083 -1902L14090 -1898L14040 -1811Z"),
-             text("14092 -1798) rotate(-60)", "57") + "100<",
+             // side, 224 (written 220), turned 60 degrees off the second, 424
+             // high from the corner at 14224,2274: 224 cos 60 = 112 across
+             // and 224 sin 60 = 194 up.
+             std::string("M14109 -1658L14221 -1852L14227 -1848L14115 -1654Z"),
+             text("14198 -1694) rotate(-60)", "57") + "220<",
          })
         EXPECT_NE(svg.find(piece), std::string::npos) << piece << "\n" << svg;
-    // The column's stirrup: a bar of 8, 1000 long, of item 8, which the
+    // The column's tie: a bar of 8, 1280 long, of item 8, which the
     // schedule's summary counts; a second summary of an item labels it
     // without a count, with the bars of the item's first placement, the
     // straight row of 34.
     EXPECT_NE(svg.find(text("14495 -1625) rotate(0) scale(0.8 1)", "71") + "34\u2300"
-                                                                           "8/1000<"),
+                                                                           "8/1280<"),
               std::string::npos)
         << svg;
     // The schedule of the beam, moved left of it: the stirrups' summary
-    // counts the 66 the elevation shows, the first row's 34 per placement.
-    EXPECT_NE(svg.find(text("-6569 3149) rotate(0) scale(0.8 1)", "71") + "34\u2300"
-                                                                          "8/1000 - 66 ks<"),
+    // counts the 126 the elevation shows, the first row's 34 per placement.
+    EXPECT_NE(svg.find(text("-6385 3138) rotate(0) scale(0.8 1)", "71") + "34\u2300"
+                                                                          "8/1280 - 126 ks<"),
               std::string::npos)
         << svg;
     // The oblique bar's "250" text, on its vertical leg, hidden.
@@ -664,7 +713,7 @@ TEST(CadhostTest, TheExamplesFiguresAreTheHandWorkedOnesInEveryUnitAndScale) {
     TempFolder workingFolder;
     fs::create_directory(workingFolder.path() / "out");
     const std::string summaries =
-        "OMRCEDITSUMMARY [h:78 h:79 h:7A h:7B h:7C h:7D h:7E h:7F h:80 h:81 h:85 h:86] ";
+        "OMRCEDITSUMMARY [h:86 h:87 h:88 h:89 h:8A h:8B h:8C h:8D h:8E h:8F h:93 h:94] ";
     std::ofstream(workingFolder.path() / "units.scr")
         << fileText(fs::path(OMRC_SOURCE_DIR) / "examples/beam.scr") << "\nOMRCUNITS 1\n"
         << summaries << "textHeight=0.0025 1\nSVGOUT out/metres.svg\nOMRCUNITS 100\n"
@@ -677,54 +726,58 @@ TEST(CadhostTest, TheExamplesFiguresAreTheHandWorkedOnesInEveryUnitAndScale) {
     // By hand. The bending schedule of "Beam" and "Section", in the order it
     // lays its summaries out: item 13 of 12, 0 to 150 across the section, 7
     // bars in the section (the placement and the 6 of the exploded row, whose
-    // row took the place of the placement's copy); item 1 of 16, 50 to 5950
-    // and its end grip 500 back (5400); the top bar, relaid to item 6 of 10,
-    // 50 to 3000 (2950); item 3 of 12, legs 400 and 950, the long one
-    // stretched 300 (400 + 1250 = 1650); the full ring of item 4, of 8 on a
-    // circle of 400 (1256.637, written 1257, its drawn diameter 400 - 8),
-    // without an overlap text; item 5 of 10, 400; item 8 of 8, 100 + 400 + 100 + 400 =
-    // 1000, of which the elevation shows 66: 34 of the straight row (whose
-    // 34 bars the label's "&N" gives), 21 of the arc row's 81 (overlap hiding
-    // hides the others, and a hidden bar is not counted), 5 of the row of a
-    // fixed angle and 6 of the row edited by its grips, the placement the
-    // first row was made from having given it its place; item 9 of 8, its
+    // row took the place of the placement's copy); item 1 of 16, the two
+    // bottom bars at depths 50 and 250, 50 to 5950 and each end grip 500 back
+    // (5400, 2 bars: the first took another item, the second joined it, and
+    // item 1 stayed); the two top bars, relaid together to item 6 of 10, 50 to
+    // 3000 (2950, 2 bars, and no item 2 left); item 3 of 12, legs 400 and
+    // 950, the long one stretched 300 (400 + 1250 = 1650); the full ring of
+    // item 4, of 8 on a circle of 400 (1256.637, written 1257, its drawn
+    // diameter 400 - 8), without an overlap text; item 5 of 10, 400; item 8
+    // of 8, the stirrup standing across the beam, 224 x 424 on its axis (the
+    // beam's 300 x 500 less 2 x 38), each side filed to 10 mm steps: 220 +
+    // 420 + 220 + 420 = 1280, of which the elevation shows 126: 34 of the
+    // straight row (whose 34 bars the label's "&N" gives: 10 x 150 + 13 x 200
+    // + 10 x 150 from x 100), all 81 of the arc row (standing across the
+    // arc, each is edge-on to the next, and overlap hiding hides none), 5 of
+    // the row of a fixed angle and 6 of the row edited by its grips, the
+    // placement the first row was made from having given it its place; item 9 of 8, its
     // variable row of 9 alone (its placement gave the row its place, so the
     // varying bars keep the item), the legs' tops on the guide falling 0.1
     // per mm from 450 at x 4000: the first bar at x 4100, 400 + 100 + 390 =
     // 890, the last at x 5700, 240 + 100 + 230 = 570. Then the column's: item
     // 10 of 12, legs 300 and 300 inside the column, the second stretched 100
-    // back (300 + 200 = 500); item 11 of 8 on a circle of 300 (942.478, written
-    // 942, its drawn diameter 300 - 8); item 12 of 12, down 250 and an oblique leg of
-    // 282.8 filed to 10 mm steps (280, 530 in all); item 8's stirrup, whose
-    // count the schedule gives, with the label of a second summary of its
-    // item: "34⌀8/1000". The oblique leg's measures along 30 degrees and
-    // across them, which OMRCOBLIQUEDESC adds: 273.2 and 73.2 filed to 10.
+    // back (300 + 200 = 500); item 11 of 8 on a circle of 200 (628.319, written
+    // 628, its drawn diameter 200 - 8); item 12 of 12, down 250 and an oblique leg of
+    // 282.8 filed to 10 mm steps (280, 530 in all); item 8's stirrup, the
+    // column's tie, whose count the schedule gives, with the label of a
+    // second summary of its item: "34⌀8/1280". The oblique leg's measures
+    // along 30 degrees and across them, which OMRCOBLIQUEDESC adds: 273.2
+    // and 73.2 filed to 10.
     //
-    // In metres and centimetres the stirrups the elevation shows are no
-    // figure of this table: the bars, kept in metres, shrink against the
-    // rows' paths, which keep their drawing units, and overlap hiding finds
-    // other overlaps among them. Their count is checked in millimetres only.
+    // The stirrups the elevation shows are counted in every picture: standing
+    // across their paths they overlap in no unit, so each shows all 126.
     constexpr int kStirrupsShown = -1;
     const std::vector<Label> expectedLabels = {{1, 12, 150, 150, 7},
-                                               {1, 16, 5400, 5400, 1},
-                                               {1, 10, 2950, 2950, 1},
+                                               {1, 16, 5400, 5400, 2},
+                                               {1, 10, 2950, 2950, 2},
                                                {1, 12, 1650, 1650, 1},
                                                {1, 8, 1257, 1257, 1},
                                                {1, 10, 400, 400, 1},
-                                               {34, 8, 1000, 1000, kStirrupsShown},
+                                               {34, 8, 1280, 1280, kStirrupsShown},
                                                {9, 8, 570, 890, 9},
                                                {1, 12, 500, 500, 1},
-                                               {1, 8, 942, 942, 1},
+                                               {1, 8, 628, 628, 1},
                                                {1, 12, 530, 530, 1}};
     const std::vector<double> segments = {150, 5400, 2950, 1250, 300, 200, 1257, 392,
-                                          942, 292,  280,  270,  70,  100, 400};
+                                          628, 192,  280,  270,  70,  220, 420,  400};
     struct Picture {
         const char* file;
         std::optional<int> stirrupsShown;
     };
     for (const Picture& picture :
-         {Picture{"out/beam.svg", 66}, Picture{"out/metres.svg", std::nullopt},
-          Picture{"out/centimetres.svg", std::nullopt}, Picture{"out/scale25.svg", 66}}) {
+         {Picture{"out/beam.svg", 126}, Picture{"out/metres.svg", 126},
+          Picture{"out/centimetres.svg", 126}, Picture{"out/scale25.svg", 126}}) {
         SCOPED_TRACE(picture.file);
         const std::vector<std::string> texts =
             pictureTexts(fileText(workingFolder.path() / picture.file));
@@ -747,7 +800,7 @@ TEST(CadhostTest, TheExamplesFiguresAreTheHandWorkedOnesInEveryUnitAndScale) {
         for (const char* text : {"1\u2300"
                                  "12",
                                  "34\u2300"
-                                 "8/1000",
+                                 "8/1280",
                                  "13", "1", "6", "3", "4", "5", "9", "10", "11", "12", "8"})
             EXPECT_NE(std::find(texts.begin(), texts.end(), text), texts.end()) << text;
         // The schedule's segment texts, in the labels' millimetres, to the
@@ -803,16 +856,17 @@ TEST_F(CadhostExample, AnotherProgramDrawsEveryCustomEntityFromItsProxyGraphics)
         "ezdxf_proxy_graphics.py", {(folder->path() / "out/beam.dxf").string()});
     EXPECT_EQ(drawn, "KORVANE entities 10 graphics 10 drawn 10\n"
                      "KORVANERING entities 2 graphics 2 drawn 2\n"
-                     "MIRADEX entities 2 graphics 2 drawn 2\n"
+                     "MIRADEX entities 3 graphics 3 drawn 3\n"
                      "MIRADEXMARK entities 1 graphics 1 drawn 1\n"
-                     "MIRADEXSCALE entities 1 graphics 1 drawn 1\n"
-                     "OMRCBARCUT entities 14 graphics 14 drawn 14\n"
-                     "OMRCBARREFERENCE entities 18 graphics 18 drawn 18\n"
+                     "MIRADEXSCALE entities 2 graphics 2 drawn 2\n"
+                     "OMRCBARCUT entities 18 graphics 18 drawn 18\n"
+                     "OMRCBARREFERENCE entities 20 graphics 20 drawn 20\n"
+                     "OMRCBARROWCUT entities 1 graphics 1 drawn 1\n"
                      "OMRCBARROWREFERENCE entities 4 graphics 4 drawn 4\n"
                      "OMRCBARROWVARREFERENCE entities 1 graphics 1 drawn 1\n"
                      "OMRCFORMWORK entities 4 graphics 4 drawn 4\n"
-                     "OMRCFORMWORKCUT entities 8 graphics 8 drawn 8\n"
-                     "OMRCFORMWORKCUT2D entities 2 graphics 2 drawn 2\n"
+                     "OMRCFORMWORKCUT entities 9 graphics 9 drawn 9\n"
+                     "OMRCFORMWORKCUT2D entities 3 graphics 3 drawn 3\n"
                      "OMSHBARDESCRIPTION entities 1 graphics 1 drawn 1\n"
                      "layouts Model Layout1\n");
 }
@@ -887,7 +941,7 @@ TEST_F(CadhostExample, ProxyGraphicsSavedBeforeAnyRedrawShowTheEditedSummaries) 
     // diameter sign in the text format's own code.
     const std::string texts = omrc::test::runEzdxfScript(
         "ezdxf_proxy_texts.py", {(folder->path() / "out/beam.dxf").string(), "KORVANE"});
-    EXPECT_NE(texts.find("\n8\n34%%c8/1000 - 66 ks\n"), std::string::npos) << texts;
+    EXPECT_NE(texts.find("\n8\n34%%c8/1280 - 126 ks\n"), std::string::npos) << texts;
 }
 
 // A drawing read back from the DXF form draws what the same drawing read back
@@ -909,9 +963,9 @@ TEST_F(CadhostExample, BothFormsOfTheExampleDrawTheSame) {
             ++found;
         return found;
     };
-    EXPECT_EQ(count(fromDxf, "<text"), 57u);
+    EXPECT_EQ(count(fromDxf, "<text"), 59u);
     EXPECT_EQ(count(fromDxf, "<path"), count(fromBinary, "<path"));
-    EXPECT_NE(fromDxf.find(">34\u23008/1000 - 66 ks<"), std::string::npos);
+    EXPECT_NE(fromDxf.find(">34\u23008/1280 - 126 ks<"), std::string::npos);
     EXPECT_TRUE(fromDxf == fromBinary) << "the pictures differ";
 }
 
