@@ -111,13 +111,18 @@ void svgOutCommand() {
     const std::optional<std::wstring> fileName = askFileName();
     if (!fileName || database == nullptr)
         return;
-    RecordingDraw recorder;
-    recorder.settings.database = database;
-    drawModelSpace(database, recorder);
     SvgPictureOptions options;
     const ActiveViewport& view = hostActiveViewport();
     options.worldToView = worldToView(view.viewDirection, view.viewTwist);
-    if (!writeSvgPicture(toUtf8(*fileName), recorder.primitives(), SvgDatabaseLookup(), options)) {
+    // Each primitive goes into the picture as it is drawn: a large drawing's
+    // picture is never recorded whole.
+    const SvgDatabaseLookup lookup{};
+    SvgPictureWriter picture(lookup, options);
+    RecordingDraw recorder;
+    recorder.settings.database = database;
+    recorder.sendTo([&picture](const RecordedPrimitive& primitive) { picture.add(primitive); });
+    drawModelSpace(database, recorder);
+    if (!picture.writeTo(toUtf8(*fileName))) {
         failCurrentCommand(L"cannot write \"" + *fileName + L"\"");
         return;
     }

@@ -1,6 +1,6 @@
 // The SVG picture of a recording, in two passes: the records become plan
-// shapes with their paint and extents, and once the view box and so the
-// scale are known, the shapes are written.
+// shapes with their paint and extents, set aside in a spool, and once the
+// view box and so the scale are known, the shapes are read back and written.
 #include "host/gi/SvgPicture.h"
 
 #include "host/ge/AcGeCircArc3d.h"
@@ -14,12 +14,14 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <numbers>
 #include <optional>
 #include <string_view>
-#include <variant>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -87,8 +89,6 @@ struct EndlessShape {
     bool bothWays = false;
     Paint paint;
 };
-
-using Shape = std::variant<PathShape, TextShape, EndlessShape>;
 
 AcGePoint2d plan(const AcGePoint3d& point) {
     return {point.x, point.y};
@@ -255,14 +255,76 @@ std::vector<AcGePoint3d> bandOutline(const SegmentSamples& samples, double start
     return outline;
 }
 
+/// The shapes of a picture set aside, in the order made, until the view
+/// box is known: in binary, in a temporary file where one can be made, so
+/// that the picture of a large drawing is not held in memory, else in
+/// memory.
+class ShapeSpool {
+public:
+    explicit ShapeSpool(bool onDisk) : file(onDisk ? std::tmpfile() : nullptr) {}
+    ~ShapeSpool() {
+        if (file != nullptr)
+            std::fclose(file);
+    }
+    ShapeSpool(const ShapeSpool&) = delete;
+    ShapeSpool& operator=(const ShapeSpool&) = delete;
+
+    void put(const PathShape& path);
+    void put(const TextShape& text);
+    void put(const EndlessShape& endless);
+    /// Hands every shape set aside to `take`, in order; false when the
+    /// spool could not keep them all.
+    template <class Take> bool replay(Take& take);
+
+private:
+    enum class Tag : Adesk::UInt8 { path, text, endless };
+
+    template <class T> void write(const T& value) {
+        static_assert(std::is_trivially_copyable_v<T>);
+        writeBytes(&value, sizeof value);
+    }
+    template <class T> void writeList(const std::vector<T>& values) {
+        static_assert(std::is_trivially_copyable_v<T>);
+        write(values.size());
+        writeBytes(values.data(), values.size() * sizeof(T));
+    }
+    void writeBytes(const void* data, std::size_t size);
+    void writePaint(const Paint& paint);
+    /// Writes what is pending to the file.
+    void flush();
+
+    template <class T> T read() {
+        T value{};
+        readBytes(&value, sizeof value);
+        return value;
+    }
+    template <class T> void readList(std::vector<T>& values) {
+        static_assert(std::is_trivially_copyable_v<T>);
+        values.resize(read<std::size_t>());
+        readBytes(values.data(), values.size() * sizeof(T));
+    }
+    void readBytes(void* data, std::size_t size);
+    Paint readPaint();
+    /// Starts reading at the first shape; false when the file failed.
+    bool rewind();
+
+    std::FILE* file;
+    std::size_t count = 0;
+    /// The bytes not yet in the file, or all of them without one; while
+    /// replaying, the piece being read.
+    std::string pending;
+    std::size_t readPosition = 0;
+    bool failed = false;
+};
+
 /// Turns records into shapes and gathers their extents.
 class ShapeCollector {
 public:
-    explicit ShapeCollector(const SvgLookup& lookup) : lookup(lookup) {}
+    ShapeCollector(const SvgLookup& lookup, ShapeSpool& spool) : spool(spool), lookup(lookup) {}
 
     void add(const RecordedPrimitive& primitive);
 
-    std::vector<Shape> shapes;
+    ShapeSpool& spool;
     AcGeExtents2d extents;
 
 private:
@@ -286,6 +348,146 @@ private:
     const SvgLookup& lookup;
 };
 
+/// The spool writes to its file and reads from it in pieces of this size.
+constexpr std::size_t kSpoolPiece = std::size_t{1} << 20;
+
+void ShapeSpool::writeBytes(const void* data, std::size_t size) {
+    pending.append(static_cast<const char*>(data), size);
+    if (file != nullptr && pending.size() >= kSpoolPiece)
+        flush();
+}
+
+void ShapeSpool::flush() {
+    if (!pending.empty() && std::fwrite(pending.data(), 1, pending.size(), file) != pending.size())
+        failed = true;
+    pending.clear();
+}
+
+void ShapeSpool::writePaint(const Paint& paint) {
+    write(paint.rgb);
+    write(paint.lineWeightMm);
+    writeList(paint.dashes);
+    write(paint.filled);
+}
+
+void ShapeSpool::put(const PathShape& path) {
+    write(Tag::path);
+    write(path.parts.size());
+    for (const PlanPoints& part : path.parts)
+        writeList(part);
+    write(path.closed);
+    writePaint(path.paint);
+    ++count;
+}
+
+void ShapeSpool::put(const TextShape& text) {
+    write(Tag::text);
+    write(text.position);
+    for (const double value :
+         {text.angle, text.height, text.widthFactor, text.oblique, text.length})
+        write(value);
+    write(text.backward);
+    write(text.upsideDown);
+    write(text.text.size());
+    writeBytes(text.text.data(), text.text.size() * sizeof(wchar_t));
+    writePaint(text.paint);
+    ++count;
+}
+
+void ShapeSpool::put(const EndlessShape& endless) {
+    write(Tag::endless);
+    write(endless.base);
+    write(endless.direction);
+    write(endless.bothWays);
+    writePaint(endless.paint);
+    ++count;
+}
+
+void ShapeSpool::readBytes(void* data, std::size_t size) {
+    auto* out = static_cast<char*>(data);
+    while (size > 0) {
+        if (readPosition == pending.size()) {
+            // Only a file has more to read: the spool in memory is read whole.
+            pending.resize(kSpoolPiece);
+            const std::size_t read =
+                file == nullptr ? 0 : std::fread(pending.data(), 1, pending.size(), file);
+            pending.resize(read);
+            readPosition = 0;
+            if (read == 0) {
+                failed = true;
+                std::memset(out, 0, size);
+                return;
+            }
+        }
+        const std::size_t taken = std::min(size, pending.size() - readPosition);
+        std::memcpy(out, pending.data() + readPosition, taken);
+        readPosition += taken;
+        out += taken;
+        size -= taken;
+    }
+}
+
+Paint ShapeSpool::readPaint() {
+    Paint paint;
+    paint.rgb = read<Adesk::UInt32>();
+    paint.lineWeightMm = read<double>();
+    readList(paint.dashes);
+    paint.filled = read<bool>();
+    return paint;
+}
+
+bool ShapeSpool::rewind() {
+    if (file != nullptr) {
+        flush();
+        failed = failed || std::fflush(file) != 0 || std::fseek(file, 0, SEEK_SET) != 0;
+        pending.clear();
+    }
+    readPosition = 0;
+    return !failed;
+}
+
+template <class Take> bool ShapeSpool::replay(Take& take) {
+    if (!rewind())
+        return false;
+    PathShape path;
+    TextShape text;
+    EndlessShape endless;
+    for (std::size_t i = 0; i < count && !failed; ++i) {
+        switch (read<Tag>()) {
+        case Tag::path:
+            path.parts.resize(read<std::size_t>());
+            for (PlanPoints& part : path.parts)
+                readList(part);
+            path.closed = read<bool>();
+            path.paint = readPaint();
+            take(path);
+            break;
+        case Tag::text:
+            text.position = read<AcGePoint2d>();
+            for (double* value :
+                 {&text.angle, &text.height, &text.widthFactor, &text.oblique, &text.length})
+                *value = read<double>();
+            text.backward = read<bool>();
+            text.upsideDown = read<bool>();
+            text.text.resize(read<std::size_t>());
+            readBytes(text.text.data(), text.text.size() * sizeof(wchar_t));
+            text.paint = readPaint();
+            take(text);
+            break;
+        case Tag::endless:
+            endless.base = read<AcGePoint2d>();
+            endless.direction = read<AcGeVector2d>();
+            endless.bothWays = read<bool>();
+            endless.paint = readPaint();
+            take(endless);
+            break;
+        default:
+            failed = true;
+        }
+    }
+    return !failed;
+}
+
 Paint ShapeCollector::paintOf(const RecordedPrimitive& primitive, bool filled) const {
     const RecordedTraits& traits = primitive.traits;
     Paint paint;
@@ -305,7 +507,7 @@ void ShapeCollector::addPath(PathShape shape) {
     for (const PlanPoints& part : shape.parts)
         for (const AcGePoint2d& point : part)
             extents.addPoint(point);
-    shapes.push_back(std::move(shape));
+    spool.put(shape);
 }
 
 void ShapeCollector::addArc(const RecordedPrimitive& primitive, const AcGeCircArc3d& arc,
@@ -463,7 +665,7 @@ void ShapeCollector::addText(const RecordedPrimitive& primitive) {
     extents.addPoint(text.position + along * size.x);
     extents.addPoint(text.position + rise * size.y);
     extents.addPoint(text.position + along * size.x + rise * size.y);
-    shapes.push_back(std::move(text));
+    spool.put(text);
 }
 
 void ShapeCollector::addEndless(const RecordedPrimitive& primitive, bool bothWays) {
@@ -472,7 +674,7 @@ void ShapeCollector::addEndless(const RecordedPrimitive& primitive, bool bothWay
     const AcGeVector2d direction = (plan(world[1]) - base).normal();
     if (!allFinite(world) || direction.isZeroLength())
         return;
-    shapes.push_back(EndlessShape{base, direction, bothWays, paintOf(primitive, /*filled=*/false)});
+    spool.put(EndlessShape{base, direction, bothWays, paintOf(primitive, /*filled=*/false)});
 }
 
 void ShapeCollector::add(const RecordedPrimitive& primitive) {
@@ -812,25 +1014,41 @@ AcGeExtents2d viewBoxOf(const AcGeExtents2d& extents) {
 /// buffer at about this size, rather than doubling it with the drawing.
 constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
 
-/// Hands the picture of `primitives` to `put` in pieces, in order.
-void writePicture(std::span<const RecordedPrimitive> primitives, const SvgLookup& lookup,
-                  const SvgPictureOptions& options,
-                  const std::function<void(std::string_view)>& put) {
-    ShapeCollector collector(lookup);
-    const bool fromAbove = options.worldToView.isEqualTo(AcGeMatrix3d::kIdentity);
-    for (const RecordedPrimitive& primitive : primitives) {
-        if (fromAbove) {
-            collector.add(primitive);
-            continue;
-        }
-        RecordedPrimitive seen = primitive;
-        seen.transform = options.worldToView * primitive.transform;
-        collector.add(seen);
-    }
+} // namespace
 
-    const AcGeExtents2d view = viewBoxOf(collector.extents);
+class SvgPictureWriter::Shapes {
+public:
+    Shapes(const SvgLookup& lookup, const SvgPictureOptions& options, bool onDisk)
+        : options(options), fromAbove(options.worldToView.isEqualTo(AcGeMatrix3d::kIdentity)),
+          spool(onDisk), collector(lookup, spool) {}
+
+    SvgPictureOptions options;
+    bool fromAbove;
+    ShapeSpool spool;
+    ShapeCollector collector;
+};
+
+SvgPictureWriter::SvgPictureWriter(const SvgLookup& lookup, const SvgPictureOptions& options,
+                                   Spool spool)
+    : shapes(std::make_unique<Shapes>(lookup, options, spool == Spool::file)) {}
+
+SvgPictureWriter::~SvgPictureWriter() = default;
+
+void SvgPictureWriter::add(const RecordedPrimitive& primitive) {
+    if (shapes->fromAbove) {
+        shapes->collector.add(primitive);
+        return;
+    }
+    RecordedPrimitive seen = primitive;
+    seen.transform = shapes->options.worldToView * primitive.transform;
+    shapes->collector.add(seen);
+}
+
+bool SvgPictureWriter::finish(const std::function<void(std::string_view)>& put) {
+    const AcGeExtents2d view = viewBoxOf(shapes->collector.extents);
     const AcGeVector2d size = view.maxPoint() - view.minPoint();
-    const int widthPixels = std::clamp(options.widthInPixels, 1, static_cast<int>(kMaxPixels));
+    const int widthPixels =
+        std::clamp(shapes->options.widthInPixels, 1, static_cast<int>(kMaxPixels));
     // A drawing far taller than wide must not overflow the height, nor one
     // whose extents overflow the doubles leave it undefined.
     const double ratio = size.y / size.x;
@@ -852,34 +1070,48 @@ void writePicture(std::span<const RecordedPrimitive> primitives, const SvgLookup
            text.number(size.y) + "\" fill=\"#ffffff\"/>\n";
     out += "<g fill=\"none\" stroke-linecap=\"round\" stroke-linejoin=\"round\" "
            "font-family=\"sans-serif\">\n";
-    for (const Shape& shape : collector.shapes) {
-        std::visit(writer, shape);
+    const auto take = [&](const auto& shape) {
+        writer(shape);
         if (out.size() >= kPieceBytes) {
             put(out);
             out.clear();
         }
-    }
+    };
+    if (!shapes->spool.replay(take))
+        return false;
     out += "</g>\n</svg>\n";
     put(out);
+    return true;
 }
 
-} // namespace
+std::string SvgPictureWriter::document() {
+    std::string document;
+    finish([&document](std::string_view piece) { document += piece; });
+    return document;
+}
+
+bool SvgPictureWriter::writeTo(const std::string& path) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    if (!file)
+        return false;
+    const bool isWhole = finish([&file](std::string_view piece) {
+        file.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+    });
+    return static_cast<bool>(file.flush()) && isWhole;
+}
 
 std::string svgPicture(std::span<const RecordedPrimitive> primitives, const SvgLookup& lookup,
                        const SvgPictureOptions& options) {
-    std::string document;
-    writePicture(primitives, lookup, options,
-                 [&document](std::string_view piece) { document += piece; });
-    return document;
+    SvgPictureWriter writer(lookup, options, SvgPictureWriter::Spool::memory);
+    for (const RecordedPrimitive& primitive : primitives)
+        writer.add(primitive);
+    return writer.document();
 }
 
 bool writeSvgPicture(const std::string& path, std::span<const RecordedPrimitive> primitives,
                      const SvgLookup& lookup, const SvgPictureOptions& options) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file)
-        return false;
-    writePicture(primitives, lookup, options, [&file](std::string_view piece) {
-        file.write(piece.data(), static_cast<std::streamsize>(piece.size()));
-    });
-    return static_cast<bool>(file.flush());
+    SvgPictureWriter writer(lookup, options);
+    for (const RecordedPrimitive& primitive : primitives)
+        writer.add(primitive);
+    return writer.writeTo(path);
 }

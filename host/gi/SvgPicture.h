@@ -12,8 +12,11 @@
 #include "host/gi/RecordedPrimitive.h"
 #include "host/gi/SvgLookup.h"
 
+#include <functional>
+#include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 
 struct SvgPictureOptions {
     /// The picture's width on screen (1 to 100000); its height follows the
@@ -23,6 +26,41 @@ struct SvgPictureOptions {
     /// image's X and Y (a parallel projection along the view's Z, hidden
     /// lines not removed). The identity looks down on the world XY plane.
     AcGeMatrix3d worldToView;
+};
+
+/// The picture of primitives handed over one at a time, none of them kept,
+/// so that a drawing drawn straight into it (a sink of the recording draw)
+/// is never recorded whole: each primitive becomes its shapes at once, and
+/// the shapes wait in a temporary file (in memory where none can be made)
+/// until the extents of them all, and so the view box and the decimals of
+/// every number, are known. It gives the bytes svgPicture gives for the same
+/// primitives. Finish it once, with writeTo or document.
+class SvgPictureWriter {
+public:
+    /// Where the shapes wait.
+    enum class Spool { file, memory };
+
+    /// `lookup` must outlive the writer.
+    explicit SvgPictureWriter(const SvgLookup& lookup, const SvgPictureOptions& options = {},
+                              Spool spool = Spool::file);
+    ~SvgPictureWriter();
+    SvgPictureWriter(const SvgPictureWriter&) = delete;
+    SvgPictureWriter& operator=(const SvgPictureWriter&) = delete;
+
+    void add(const RecordedPrimitive& primitive);
+
+    /// Writes the document to a file; false when it cannot be written whole.
+    bool writeTo(const std::string& path);
+    /// The document.
+    std::string document();
+
+private:
+    class Shapes;
+    /// Hands the document to `put` in pieces, in order; false when the
+    /// shapes could not be kept.
+    bool finish(const std::function<void(std::string_view)>& put);
+
+    std::unique_ptr<Shapes> shapes;
 };
 
 /// The SVG document of the primitives, in drawing order on a white sheet.

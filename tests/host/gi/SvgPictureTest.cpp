@@ -550,6 +550,46 @@ TEST(SvgPicture, WritesAPictureOfAFewPrimitivesToTheBuildFolder) {
     EXPECT_EQ(attributeOf(paths.back(), "d"), "M11 -1L17 -1L17 -4L11 -4Z");
 }
 
+TEST(SvgPicture, APictureTakenFromADrawOneAtATimeIsTheRecordedOnes) {
+    // As SVGOUT draws: each primitive goes to the writer as it is drawn and
+    // none is kept; the shapes wait in a file or in memory.
+    AcDbDatabase db;
+    const AcDbObjectId dashed = addLinetype(db, L"Dashed", {0.5, -0.25});
+    const auto drawScene = [&](RecordingDraw& recorder) {
+        drawSampleScene(recorder);
+        AcGiWorldDraw& draw = recorder.worldDraw();
+        draw.subEntityTraits().setLineType(dashed);
+        const AcGePoint3d diagonal[] = {{0, 0, 0}, {9, 5, 0}};
+        draw.geometry().polyline(/*nbPoints=*/2, diagonal);
+        draw.geometry().xline(AcGePoint3d(0, 1, 0), AcGePoint3d(1, 2, 0));
+    };
+    RecordingDraw recorded;
+    drawScene(recorded);
+    const SvgDatabaseLookup lookup;
+    const std::string path =
+        (std::filesystem::path(testing::TempDir()) / "SvgPictureTakenFromADraw.svg").string();
+    for (const AcGeMatrix3d& view :
+         {AcGeMatrix3d::kIdentity, AcGeMatrix3d::rotation(kPi / 6, AcGeVector3d::kXAxis)}) {
+        SvgPictureOptions options;
+        options.worldToView = view;
+        const std::string expected = svgPicture(recorded.primitives(), lookup, options);
+        for (const auto spool : {SvgPictureWriter::Spool::file, SvgPictureWriter::Spool::memory}) {
+            SCOPED_TRACE(spool == SvgPictureWriter::Spool::file ? "file" : "memory");
+            SvgPictureWriter picture(lookup, options, spool);
+            RecordingDraw streamed;
+            streamed.sendTo([&picture](const RecordedPrimitive& drawn) { picture.add(drawn); });
+            drawScene(streamed);
+            EXPECT_TRUE(streamed.primitives().empty());
+            ASSERT_TRUE(picture.writeTo(path));
+            std::ifstream file(path, std::ios::binary);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), expected);
+        }
+        EXPECT_EQ(named(elementsOf(expected), "path").size(), 8u);
+        EXPECT_EQ(named(elementsOf(expected), "text").size(), 1u);
+    }
+    std::filesystem::remove(path);
+}
+
 TEST(SvgPicture, APictureOfSeveralMebibytesIsWrittenWholeAndInOrder) {
     // Each line a path of its own, so that the document runs to a few
     // mebibytes and goes to the file in several pieces.
