@@ -1,6 +1,7 @@
 // The pool's regions, slabs and free lists.
 #include "host/db/ObjectPool.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -16,8 +17,11 @@ constexpr size_t kLargest = 1024;
 constexpr size_t kClasses = kLargest / kAlign;
 // A slab serves one size; its first kAlign bytes say which.
 constexpr size_t kSlab = size_t{64} << 10;
-// The address room a region takes; memory is only used as it is touched.
-constexpr size_t kRegion = size_t{64} << 20;
+// A region is one huge page taken from the ordinary heap, so that objects
+// made while the heap holds pages freed by other work (a drawing read while
+// the last one's records and pictures lie freed) reuse those pages rather
+// than take new ones from the system.
+constexpr size_t kRegion = objectpool::kHugePage;
 
 struct FreeRoom {
     FreeRoom* next;
@@ -46,7 +50,12 @@ struct Pool {
             return false;
         const auto begin = reinterpret_cast<std::uintptr_t>(mapped);
         const std::uintptr_t end = begin + kRegion;
-        regions.push_back({begin, end});
+        // In address order, for holds.
+        regions.insert(std::upper_bound(regions.begin(), regions.end(), begin,
+                                        [](std::uintptr_t address, const Region& region) {
+                                            return address < region.begin;
+                                        }),
+                       {begin, end});
         nextSlab = reinterpret_cast<char*>(begin);
         slabsEnd = reinterpret_cast<char*>(end);
         return true;
@@ -92,10 +101,10 @@ struct Pool {
 
     bool holds(const void* pointer) const {
         const auto address = reinterpret_cast<std::uintptr_t>(pointer);
-        for (const Region& region : regions)
-            if (address >= region.begin && address < region.end)
-                return true;
-        return false;
+        const auto after = std::upper_bound(
+            regions.begin(), regions.end(), address,
+            [](std::uintptr_t a, const Region& region) { return a < region.begin; });
+        return after != regions.begin() && address < (after - 1)->end;
     }
 };
 
@@ -103,7 +112,7 @@ struct Pool {
 Pool& pool() {
     static auto* const instance = [] {
         auto* made = new Pool();
-        made->regions.reserve(64);
+        made->regions.reserve(1024);
         return made;
     }();
     return *instance;
@@ -146,31 +155,15 @@ void* allocateLasting(std::size_t size) {
 }
 
 void* mapHugePages(std::size_t size) noexcept {
-    // The ordinary heap in sanitizer builds, so that overflows are seen.
-    if (!kPooled)
-        return ::operator new(size, std::align_val_t(kHugePage), std::nothrow);
-    // Mapped a huge page larger, then cut to the aligned part.
-    const size_t mappedSize = size + kHugePage;
-    void* mapped = ::mmap(nullptr, mappedSize, PROT_READ | PROT_WRITE,
-                          MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (mapped == MAP_FAILED)
-        return nullptr;
-    const auto start = reinterpret_cast<std::uintptr_t>(mapped);
-    const std::uintptr_t begin = (start + kHugePage - 1) / kHugePage * kHugePage;
-    const std::uintptr_t end = begin + size;
-    if (begin > start)
-        ::munmap(mapped, begin - start);
-    if (start + mappedSize > end)
-        ::munmap(reinterpret_cast<void*>(end), start + mappedSize - end);
-    ::madvise(reinterpret_cast<void*>(begin), size, MADV_HUGEPAGE);
-    return reinterpret_cast<void*>(begin);
+    void* room = ::operator new(size, std::align_val_t(kHugePage), std::nothrow);
+    // Not in sanitizer builds, whose heap keeps its own pages.
+    if (kPooled && room != nullptr)
+        ::madvise(room, size, MADV_HUGEPAGE);
+    return room;
 }
 
-void unmapHugePages(void* start, std::size_t size) noexcept {
-    if (!kPooled)
-        ::operator delete(start, std::align_val_t(kHugePage));
-    else if (start != nullptr)
-        ::munmap(start, size);
+void unmapHugePages(void* start, std::size_t) noexcept {
+    ::operator delete(start, std::align_val_t(kHugePage));
 }
 
 bool holds(const void* pointer) noexcept {

@@ -2,10 +2,13 @@
 // hundred thousand objects made from the ordinary heap in a new process
 // takes a page fault for every four kilobytes of them, which is most of
 // what a first open costs beyond a later one in the same process. The pool
-// keeps them instead in large pieces of memory advised to take huge pages,
-// cut into slabs of one size each; a deleted object's room goes to a free
-// list of its size and serves the next object of that size. The memory is
-// never given back to the system, as the ordinary heap seldom gives it back.
+// keeps them instead in huge pages taken from the ordinary heap, aligned
+// and advised to be backed whole, cut into slabs of one size each; a deleted
+// object's room goes to a free list of its size and serves the next object
+// of that size. Taken from the heap, the pages are those the heap holds
+// free when there are any (a drawing read while the records of the last
+// commands lie freed), rather than new memory beside them. The pool never
+// gives them back.
 //
 // Objects are made and deleted on one thread, as the host's stubs are.
 // Sanitizer builds make every object from the ordinary heap, so that the
@@ -42,11 +45,11 @@ void release(void* pointer) noexcept;
 /// (the chunks of stubs). Throws std::bad_alloc when there is none.
 void* allocateLasting(std::size_t size);
 
-/// `size` bytes (a multiple of kHugePage) of fresh memory aligned to a huge
-/// page and advised to take huge pages, for a large passing store that
-/// would otherwise take a page fault for every four kilobytes it fills;
-/// null when the system has no room. Given back by unmapHugePages. The
-/// ordinary heap gives it in sanitizer builds.
+/// `size` bytes (a multiple of kHugePage) of the ordinary heap aligned to a
+/// huge page and advised to take huge pages, for a large passing store that
+/// would otherwise take a page fault for every four kilobytes of new memory
+/// it fills, and that takes what the heap holds free before new memory;
+/// null when there is no room. Given back to the heap by unmapHugePages.
 inline constexpr std::size_t kHugePage = std::size_t{2} << 20;
 void* mapHugePages(std::size_t size) noexcept;
 void unmapHugePages(void* start, std::size_t size) noexcept;
