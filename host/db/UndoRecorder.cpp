@@ -23,6 +23,9 @@ namespace {
 /// edits would save little.
 constexpr size_t kSmallestEdited = 512;
 
+/// The most records whose room the open group's list keeps for the next.
+constexpr size_t kKeptRoom = 4096;
+
 /// The classes whose objects change what they save while only read, each
 /// with what a read brings up to date:
 /// - OmRcBarBaseDefinition: a length query collects the linked definitions
@@ -66,9 +69,8 @@ void UndoRecorder::beginGroup(AcDbDatabase* database, std::wstring_view commandN
     if (depth++ > 0)
         return;
     recordingDatabase = database;
-    // The list of records keeps its room from group to group: a command
-    // that reads every object of a kind records each, and a list grown anew
-    // each time would be new memory to the process each time.
+    // The list of records keeps its room from group to group, up to
+    // kKeptRoom records: a command that records many objects leaves it.
     current.name = commandName;
     current.changes.clear();
     current.partials.clear();
@@ -90,10 +92,13 @@ void UndoRecorder::endGroup() {
     appended.clear();
     // Objects are recorded when opened for write; those left as they were
     // are no change.
-    for (Change& change : current.changes)
+    for (Change& change : current.changes) {
         change.after = stateNow(change.id);
+        if (change.after.attachments && isSameAttachments(change.before, change.after))
+            change.after.attachments = change.before.attachments;
+    }
     // The group takes the records at their number; the list keeps its room.
-    Group group{std::move(current.name), {}, std::move(current.partials), {}, std::nullopt};
+    Group group{std::move(current.name), {}, std::move(current.partials), {}, nullptr};
     group.changes.reserve(current.changes.size());
     if (current.steps.empty()) {
         std::erase_if(current.changes,
@@ -115,14 +120,19 @@ void UndoRecorder::endGroup() {
     }
     std::move(current.changes.begin(), current.changes.end(), std::back_inserter(group.changes));
     current.changes.clear();
+    // Kept, a large command's list would hold its room through the rest of
+    // the session.
+    if (current.changes.capacity() > kKeptRoom)
+        current.changes = std::vector<Change>();
     current.partials = {};
     current.steps.clear();
     // What a replay changed is the replayed groups' own.
     if (database != nullptr && !replayedInGroup)
         if (const HeaderValues after = headerOf(*database); !(after == headerBefore))
-            group.header.emplace(headerBefore, after);
-    const bool isKept = !group.changes.empty() || !group.partials.empty() || group.header ||
-                        (keepsEmpty && !replayedInGroup);
+            group.header =
+                std::make_unique<std::pair<HeaderValues, HeaderValues>>(headerBefore, after);
+    const bool isKept = !group.changes.empty() || !group.partials.empty() ||
+                        group.header != nullptr || (keepsEmpty && !replayedInGroup);
     if (database == nullptr || !isKept)
         return;
     History& history = histories[database];
@@ -132,8 +142,31 @@ void UndoRecorder::endGroup() {
         else if (const auto head = history.heads.find(change.id); head != history.heads.end())
             head->second = change.after.stream;
     }
-    history.redoable.clear();
+    dropRedoable(history, group);
     history.undoable.push_back(std::move(group));
+}
+
+void UndoRecorder::dropRedoable(History& history, const Group& next) {
+    std::set<AcDbObjectId> edited;
+    for (const std::vector<Group>& undone : history.redoable)
+        for (const Group& group : undone)
+            for (const Change& change : group.changes)
+                if (change.edits)
+                    edited.insert(change.id);
+    history.redoable.clear();
+    // The history's copy of an object's stream serves the edits of its
+    // records; the copies no record left needs go with the dropped ones.
+    const auto keepEdited = [&edited](const Group& group) {
+        for (const Change& change : group.changes)
+            if (change.edits)
+                edited.erase(change.id);
+    };
+    keepEdited(next);
+    for (auto group = history.undoable.begin(); group != history.undoable.end() && !edited.empty();
+         ++group)
+        keepEdited(*group);
+    for (const AcDbObjectId id : edited)
+        history.heads.erase(id);
 }
 
 bool UndoRecorder::startsRecord(const AcDbObject* object) {
@@ -230,26 +263,39 @@ UndoRecorder::State UndoRecorder::stateOf(AcDbObject* object) {
         DwgMemoryFiler filer(object->database(), AcDb::kUndoFiler);
         object->dwgOut(&filer);
         const std::span<const Adesk::UInt8> stream = filer.written();
-        state = State{std::vector<Adesk::UInt8>(stream.begin(), stream.end()), object->isErased(),
-                      object->extensionDictionary(), DrawingFileAccess::reactorsOf(object),
-                      DrawingFileAccess::xdataOf(object)};
+        state.stream.emplace(stream.begin(), stream.end());
+        state.isErased = object->isErased();
+        const std::vector<AcDbObjectId>& reactors = DrawingFileAccess::reactorsOf(object);
+        const std::vector<OwnedDxfItem>& xdata = DrawingFileAccess::xdataOf(object);
+        if (!object->extensionDictionary().isNull() || !reactors.empty() || !xdata.empty())
+            state.attachments = std::make_shared<const Attachments>(
+                Attachments{object->extensionDictionary(), reactors, xdata});
         return Acad::eOk;
     });
     return state;
 }
 
-bool UndoRecorder::isSame(const State& a, const State& b) {
-    const auto sameItem = [](const OwnedDxfItem& x, const OwnedDxfItem& y) {
-        return x.code == y.code &&
-               std::equal(std::begin(x.reals), std::end(x.reals), std::begin(y.reals),
-                          std::end(y.reals),
-                          [](double p, double q) { return std::memcmp(&p, &q, sizeof p) == 0; }) &&
-               x.integer == y.integer && x.handle == y.handle && x.text == y.text &&
-               x.bytes == y.bytes && x.planar == y.planar;
+const UndoRecorder::Attachments UndoRecorder::kNoAttachments{};
+
+bool UndoRecorder::isSameAttachments(const State& a, const State& b) {
+    if (a.attachments == b.attachments)
+        return true;
+    const Attachments& x = a.attachments ? *a.attachments : kNoAttachments;
+    const Attachments& y = b.attachments ? *b.attachments : kNoAttachments;
+    const auto sameItem = [](const OwnedDxfItem& p, const OwnedDxfItem& q) {
+        return p.code == q.code &&
+               std::equal(std::begin(p.reals), std::end(p.reals), std::begin(q.reals),
+                          std::end(q.reals),
+                          [](double u, double v) { return std::memcmp(&u, &v, sizeof u) == 0; }) &&
+               p.integer == q.integer && p.handle == q.handle && p.text == q.text &&
+               p.bytes == q.bytes && p.planar == q.planar;
     };
-    return a.stream == b.stream && a.isErased == b.isErased &&
-           a.extensionDictionary == b.extensionDictionary && a.reactors == b.reactors &&
-           std::equal(a.xdata.begin(), a.xdata.end(), b.xdata.begin(), b.xdata.end(), sameItem);
+    return x.extensionDictionary == y.extensionDictionary && x.reactors == y.reactors &&
+           std::equal(x.xdata.begin(), x.xdata.end(), y.xdata.begin(), y.xdata.end(), sameItem);
+}
+
+bool UndoRecorder::isSame(const State& a, const State& b) {
+    return a.stream == b.stream && a.isErased == b.isErased && isSameAttachments(a, b);
 }
 
 UndoRecorder::HeaderValues UndoRecorder::headerOf(const AcDbDatabase& database) {
@@ -300,7 +346,9 @@ bool UndoRecorder::restore(AcDbObjectId id, const State& state) {
         DwgMemoryFiler filer(object->database(), AcDb::kUndoFiler);
         filer.setBytes(*state.stream);
         object->dwgIn(&filer);
-        DrawingFileAccess::attach(object, state.extensionDictionary, state.reactors, state.xdata);
+        const Attachments& attachments = state.attachments ? *state.attachments : kNoAttachments;
+        DrawingFileAccess::attach(object, attachments.extensionDictionary, attachments.reactors,
+                                  attachments.xdata);
     }
     if (object->isErased() != state.isErased)
         object->erase(state.isErased);
@@ -315,10 +363,11 @@ bool UndoRecorder::keepAsEdits(Change& change, std::vector<Adesk::UInt8>& after)
     const size_t whole = streamBefore.size() + streamAfter.size();
     if (whole < kSmallestEdited)
         return false;
-    StreamEdits edits{ByteEdits::between(streamAfter, streamBefore),
-                      ByteEdits::between(streamBefore, streamAfter), fingerprintOf(streamBefore),
-                      fingerprintOf(streamAfter)};
-    if (2 * (edits.beforeFromAfter.size() + edits.afterFromBefore.size()) > whole)
+    auto edits = std::make_unique<StreamEdits>(
+        StreamEdits{ByteEdits::between(streamAfter, streamBefore),
+                    ByteEdits::between(streamBefore, streamAfter), fingerprintOf(streamBefore),
+                    fingerprintOf(streamAfter)});
+    if (2 * (edits->beforeFromAfter.size() + edits->afterFromBefore.size()) > whole)
         return false;
     after.swap(*change.after.stream);
     change.before.stream.emplace();
@@ -506,9 +555,11 @@ size_t UndoRecorder::historyBytes(const AcDbDatabase* database) const {
         return 0;
     const auto stateBytes = [](const State& state) {
         size_t bytes = state.stream ? state.stream->size() : 0;
-        for (const OwnedDxfItem& item : state.xdata)
+        if (!state.attachments)
+            return bytes;
+        for (const OwnedDxfItem& item : state.attachments->xdata)
             bytes += item.text.size() * sizeof(wchar_t) + item.bytes.size();
-        return bytes + state.reactors.size() * sizeof(AcDbObjectId);
+        return bytes + state.attachments->reactors.size() * sizeof(AcDbObjectId);
     };
     const auto groupBytes = [&](const Group& group) {
         size_t bytes = 0;

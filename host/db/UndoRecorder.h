@@ -139,16 +139,24 @@ public:
 private:
     UndoRecorder() = default;
 
-    /// An object's recorded state: its DWG stream through the undo filer,
-    /// its erased flag and its attachments; no stream when the object was
-    /// not there yet.
-    struct State {
-        std::optional<std::vector<Adesk::UInt8>> stream;
-        bool isErased = true;
+    /// What an object carries beside its fields.
+    struct Attachments {
         AcDbObjectId extensionDictionary;
         std::vector<AcDbObjectId> reactors;
         std::vector<OwnedDxfItem> xdata;
     };
+    /// An object's recorded state: its DWG stream through the undo filer,
+    /// its erased flag and its attachments; no stream when the object was
+    /// not there yet. The history keeps many states: the attachments, which
+    /// most objects have none of, are kept apart, and shared by the states
+    /// before and after a change that left them alone.
+    struct State {
+        std::optional<std::vector<Adesk::UInt8>> stream;
+        bool isErased = true;
+        /// Null when the object has none.
+        std::shared_ptr<const Attachments> attachments;
+    };
+    static const Attachments kNoAttachments;
     /// The two streams of a large change, each kept as the edits that make
     /// it from the other, with the fingerprints of both to check against.
     struct StreamEdits {
@@ -163,7 +171,7 @@ private:
         State after;
         /// When set, the streams of `before` and `after` are empty and kept
         /// here instead.
-        std::optional<StreamEdits> edits;
+        std::unique_ptr<StreamEdits> edits;
         /// The object's stream before was not the history's copy: the
         /// record keeps its streams whole, as a redo may start from either.
         bool keepsWhole = false;
@@ -200,8 +208,9 @@ private:
         /// The steps in the order taken; empty when the group has no
         /// partial records (then `changes` is that order).
         std::vector<Step> steps;
-        /// The header values before and after the group, when it changed them.
-        std::optional<std::pair<HeaderValues, HeaderValues>> header;
+        /// The header values before and after the group, when it changed them
+        /// (few groups do).
+        std::unique_ptr<std::pair<HeaderValues, HeaderValues>> header;
     };
     struct History {
         std::vector<Group> undoable;
@@ -224,6 +233,10 @@ private:
     static State stateNow(AcDbObjectId id);
     /// True when the two states are one: a restore would change nothing.
     static bool isSame(const State& a, const State& b);
+    static bool isSameAttachments(const State& a, const State& b);
+    /// Drops the groups undone, which `next`, the group kept after them,
+    /// makes unrecoverable, and the copies of streams only they needed.
+    static void dropRedoable(History& history, const Group& next);
     /// Puts the object of `id` into `state`; false when it cannot be opened
     /// for write.
     bool restore(AcDbObjectId id, const State& state);
