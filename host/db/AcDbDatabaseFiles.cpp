@@ -39,10 +39,11 @@ Acad::ErrorStatus AcDbDatabase::saveAs(const ACHAR* fileName) {
     std::wstring message;
     Acad::ErrorStatus es = checkSavable(*this, message);
     if (es == Acad::eOk) {
-        // The head and the content go to the file as they are, rather than
-        // copied into one buffer first.
+        // The content goes to the file as it is made, and the head, which
+        // counts it, over its room at the start at the end.
         FileReplacement file(fileName);
-        es = writer.write([&file](std::span<const Adesk::UInt8> piece) { file.write(piece); });
+        es = writer.write([&file](std::span<const Adesk::UInt8> piece) { file.write(piece); },
+                          [&file](std::span<const Adesk::UInt8> head) { file.writeAt(0, head); });
         if (es != Acad::eOk)
             message = writer.message();
         else

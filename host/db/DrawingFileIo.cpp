@@ -135,6 +135,23 @@ void FileReplacement::write(std::span<const Adesk::UInt8> bytes) {
         failure = systemError("cannot write the file", errno);
 }
 
+void FileReplacement::writeAt(size_t offset, std::span<const Adesk::UInt8> bytes) {
+    if (!failure.empty() || !start())
+        return;
+    while (!bytes.empty()) {
+        const ssize_t written =
+            ::pwrite(descriptor, bytes.data(), bytes.size(), static_cast<off_t>(offset));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written < 0) {
+            failure = systemError("cannot write the file", errno);
+            return;
+        }
+        bytes = bytes.subspan(static_cast<size_t>(written));
+        offset += static_cast<size_t>(written);
+    }
+}
+
 Acad::ErrorStatus FileReplacement::commit(std::wstring& message) {
     if (failure.empty() && start()) {
         const bool flushed = ::fsync(descriptor) == 0;

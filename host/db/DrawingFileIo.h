@@ -37,6 +37,9 @@ public:
     FileReplacement& operator=(const FileReplacement&) = delete;
 
     void write(std::span<const Adesk::UInt8> bytes);
+    /// Writes `bytes` over what was written at `offset`, which they must not
+    /// pass the end of.
+    void writeAt(size_t offset, std::span<const Adesk::UInt8> bytes);
     /// Flushes the temporary file to the disk and renames it over the
     /// target; eFileAccessErr and `message` on failure.
     Acad::ErrorStatus commit(std::wstring& message);

@@ -72,11 +72,12 @@ SavedClasses savedClassesOf(const std::vector<AcDbObject*>& objects) {
     return saved;
 }
 
-/// The content as it is written: a filer that is emptied into a kept piece
+/// The content as it is written: a filer that is emptied into the sink
 /// once it holds kPieceBytes, with the content's size and checksum so far.
 class ContentPieces {
 public:
-    explicit ContentPieces(AcDbDatabase& db) : filer(&db, AcDb::kFileFiler) {
+    ContentPieces(AcDbDatabase& db, const std::function<void(std::span<const Adesk::UInt8>)>& sink)
+        : sink(sink), filer(&db, AcDb::kFileFiler) {
         filer.reserve(kPieceBytes + kPieceBytes / 4);
     }
 
@@ -89,11 +90,11 @@ public:
         const std::span<const Adesk::UInt8> piece = filer.written();
         checksum = dwgc::crc32(piece, checksum);
         size += piece.size();
-        pieces.emplace_back(piece.begin(), piece.end());
+        sink(piece);
         filer.clear();
     }
 
-    std::vector<std::vector<Adesk::UInt8>> pieces;
+    const std::function<void(std::span<const Adesk::UInt8>)>& sink;
     size_t size = 0;
     Adesk::UInt32 checksum = dwgc::crc32({});
 
@@ -193,20 +194,31 @@ void writeHead(const std::function<void(std::span<const Adesk::UInt8>)>& sink,
 
 Acad::ErrorStatus DwgContainerWriter::write(std::vector<Adesk::UInt8>& out) {
     out.clear();
-    return write([&out](std::span<const Adesk::UInt8> piece) {
-        out.insert(out.end(), piece.begin(), piece.end());
-    });
+    const Acad::ErrorStatus es = write(
+        [&out](std::span<const Adesk::UInt8> piece) {
+            out.insert(out.end(), piece.begin(), piece.end());
+        },
+        [&out](std::span<const Adesk::UInt8> head) {
+            std::copy(head.begin(), head.end(), out.begin());
+        });
+    if (es != Acad::eOk)
+        out.clear();
+    return es;
 }
 
 Acad::ErrorStatus
-DwgContainerWriter::write(const std::function<void(std::span<const Adesk::UInt8>)>& sink) {
+DwgContainerWriter::write(const std::function<void(std::span<const Adesk::UInt8>)>& sink,
+                          const std::function<void(std::span<const Adesk::UInt8>)>& putHead) {
     failure.clear();
     const std::vector<AcDbObject*> objects = DrawingFileAccess::savedObjects(db);
     const DrawingRoots roots = DrawingFileAccess::rootsOf(db);
     const SavedClasses saved = savedClassesOf(objects);
     const proxygraphics::LayerIndex layerIndex = proxygraphics::layerIndexOf(db);
 
-    ContentPieces pieces(db);
+    // The head's room first: its sizes are known once the content is written.
+    const Adesk::UInt8 headRoom[dwgc::kHeadSize] = {};
+    sink(headRoom);
+    ContentPieces pieces(db, sink);
     DwgMemoryFiler& content = pieces.content();
     writeDrawingValues(content, db, roots);
     writeClasses(content, saved.classes);
@@ -240,8 +252,6 @@ DwgContainerWriter::write(const std::function<void(std::span<const Adesk::UInt8>
         dwgOutKeptDxf(&content, kept);
 
     pieces.keep();
-    writeHead(sink, kept, pieces);
-    for (const std::vector<Adesk::UInt8>& piece : pieces.pieces)
-        sink(piece);
+    writeHead(putHead, kept, pieces);
     return Acad::eOk;
 }

@@ -24,10 +24,13 @@ public:
     /// real that is not finite, which no reader takes back, fails with
     /// eInvalidInput and the message of a refused save.
     Acad::ErrorStatus write(std::vector<Adesk::UInt8>& out);
-    /// The same bytes given to `sink` in pieces, the head then the content,
-    /// once every object is written: a failed write gives none, and a large
-    /// drawing's content is not copied behind its head.
-    Acad::ErrorStatus write(const std::function<void(std::span<const Adesk::UInt8>)>& sink);
+    /// The same bytes given to `sink` in pieces as the content is made, the
+    /// head's room (zeros) first, and once every object is written the head
+    /// given to `putHead`, to be put over that room: a large drawing's
+    /// content is never held whole. A failed write stops between pieces, so
+    /// that what the sink took is to be dropped.
+    Acad::ErrorStatus write(const std::function<void(std::span<const Adesk::UInt8>)>& sink,
+                            const std::function<void(std::span<const Adesk::UInt8>)>& putHead);
     const std::wstring& message() const { return failure; }
 
 private:
