@@ -93,7 +93,7 @@ void UndoRecorder::endGroup() {
     for (Change& change : current.changes)
         change.after = stateNow(change.id);
     // The group takes the records at their number; the list keeps its room.
-    Group group{std::move(current.name), {}, std::move(current.partials), {}, std::nullopt};
+    Group group{std::move(current.name), {}, std::move(current.partials), {}, std::nullopt, {}};
     group.changes.reserve(current.changes.size());
     if (current.steps.empty()) {
         std::erase_if(current.changes,
@@ -343,15 +343,40 @@ bool UndoRecorder::makeWhole(Change& change, const std::vector<Adesk::UInt8>& af
 void UndoRecorder::keepLastRecordWhole(History& history, AcDbObjectId id,
                                        const std::optional<std::vector<Adesk::UInt8>>& stream) {
     for (auto group = history.undoable.rbegin(); group != history.undoable.rend(); ++group) {
-        const auto change =
-            std::find_if(group->changes.begin(), group->changes.end(),
-                         [&](const Change& candidate) { return candidate.id == id; });
-        if (change == group->changes.end())
+        Change* change = findChange(*group, id);
+        if (change == nullptr)
             continue;
         if (change->edits && stream)
             makeWhole(*change, *stream);
         return;
     }
+}
+
+UndoRecorder::Change* UndoRecorder::findChange(Group& group, AcDbObjectId id) {
+    // A command that changes every placement asks this of each: a group of
+    // thousands of records is searched through its index, not record by record.
+    constexpr std::size_t kMostChangesScanned = 32;
+    if (group.changes.size() <= kMostChangesScanned) {
+        const auto change =
+            std::find_if(group.changes.begin(), group.changes.end(),
+                         [&](const Change& candidate) { return candidate.id == id; });
+        return change == group.changes.end() ? nullptr : &*change;
+    }
+    const auto byIdThenPlace = [](const std::pair<AcDbObjectId, std::uint32_t>& a,
+                                  const std::pair<AcDbObjectId, std::uint32_t>& b) {
+        return a.first < b.first || (!(b.first < a.first) && a.second < b.second);
+    };
+    if (group.changesById.empty()) {
+        group.changesById.reserve(group.changes.size());
+        for (std::uint32_t place = 0; place < group.changes.size(); ++place)
+            group.changesById.emplace_back(group.changes[place].id, place);
+        std::sort(group.changesById.begin(), group.changesById.end(), byIdThenPlace);
+    }
+    const auto entry = std::lower_bound(group.changesById.begin(), group.changesById.end(),
+                                        std::pair{id, std::uint32_t{0}}, byIdThenPlace);
+    if (entry == group.changesById.end() || entry->first != id)
+        return nullptr;
+    return &group.changes[entry->second];
 }
 
 void UndoRecorder::putBackWhole(History& history, const Change& change, bool undoing,

@@ -202,6 +202,10 @@ private:
         std::vector<Step> steps;
         /// The header values before and after the group, when it changed them.
         std::optional<std::pair<HeaderValues, HeaderValues>> header;
+        /// Each record's id and place in `changes`, in the order of ids: made
+        /// at the first search of a large kept group, whose records never
+        /// move once kept.
+        std::vector<std::pair<AcDbObjectId, std::uint32_t>> changesById;
     };
     struct History {
         std::vector<Group> undoable;
@@ -251,6 +255,8 @@ private:
     /// whole, as an undo of the new record leaves the object elsewhere.
     static void keepLastRecordWhole(History& history, AcDbObjectId id,
                                     const std::optional<std::vector<Adesk::UInt8>>& stream);
+    /// The first record of `id` in `group`, a kept group; null when it has none.
+    static Change* findChange(Group& group, AcDbObjectId id);
     static HeaderValues headerOf(const AcDbDatabase& database);
     static void restoreHeader(AcDbDatabase& database, const HeaderValues& values);
 

@@ -278,40 +278,51 @@ TEST_F(UndoRecorderTest, ALargeContainerComesBackExactlyThroughEveryStep) {
 // A change outside any group (or a cache its drawing refreshes) leaves a
 // large object recorded whole with a stream no record's edits were found
 // against: undo and redo still put back the states the groups recorded, also
-// through a later group that recorded it as the change left it.
+// through a later group that recorded it as the change left it; also when
+// the group that changed it changed many objects, its record among them.
 TEST_F(UndoRecorderTest, ALargeObjectChangedOutsideTheHistoryComesBackExactly) {
-    const AcDbObjectId id = addLongText(300);
-    const auto before = stateOf(id);
-    recorder.beginGroup(&db, L"FILE");
-    insertText(id, 150, L"A");
-    recorder.endGroup();
-    const auto after = stateOf(id);
-    insertText(id, 200, L"B");
-    AcDbDatabase other;
-    recorder.beginGroup(&other, L"ELSEWHERE");
-    insertText(id, 3, L"C");
-    recorder.endGroup();
+    for (const int othersChanged : {0, 40}) {
+        SCOPED_TRACE(othersChanged);
+        const AcDbObjectId id = addLongText(300);
+        std::vector<AcDbObjectId> others;
+        for (int i = 0; i < othersChanged; ++i)
+            others.push_back(addLongText(300));
+        const auto before = stateOf(id);
+        recorder.beginGroup(&db, L"FILE");
+        for (size_t i = 0; i < others.size() / 2; ++i)
+            insertText(others[i], 150, L"a");
+        insertText(id, 150, L"A");
+        for (size_t i = others.size() / 2; i < others.size(); ++i)
+            insertText(others[i], 150, L"a");
+        recorder.endGroup();
+        const auto after = stateOf(id);
+        insertText(id, 200, L"B");
+        AcDbDatabase other;
+        recorder.beginGroup(&other, L"ELSEWHERE");
+        insertText(id, 3, L"C");
+        recorder.endGroup();
 
-    EXPECT_EQ(recorder.undo(&db, 1).skippedObjects, 0);
-    EXPECT_EQ(stateOf(id), before);
-    insertText(id, 100, L"D");
-    EXPECT_EQ(recorder.redo(&db).skippedObjects, 0);
-    EXPECT_EQ(stateOf(id), after);
+        EXPECT_EQ(recorder.undo(&db, 1).skippedObjects, 0);
+        EXPECT_EQ(stateOf(id), before);
+        insertText(id, 100, L"D");
+        EXPECT_EQ(recorder.redo(&db).skippedObjects, 0);
+        EXPECT_EQ(stateOf(id), after);
 
-    insertText(id, 250, L"E");
-    const auto changedOutside = stateOf(id);
-    recorder.beginGroup(&db, L"AGAIN");
-    insertText(id, 260, L"F");
-    recorder.endGroup();
-    const auto again = stateOf(id);
-    EXPECT_EQ(recorder.undo(&db, 1).changedObjects, 0);
-    EXPECT_EQ(stateOf(id), changedOutside);
-    EXPECT_EQ(recorder.undo(&db, 1).changedObjects, 0);
-    EXPECT_EQ(stateOf(id), before);
-    recorder.redo(&db);
-    EXPECT_EQ(stateOf(id), after);
-    recorder.redo(&db);
-    EXPECT_EQ(stateOf(id), again);
+        insertText(id, 250, L"E");
+        const auto changedOutside = stateOf(id);
+        recorder.beginGroup(&db, L"AGAIN");
+        insertText(id, 260, L"F");
+        recorder.endGroup();
+        const auto again = stateOf(id);
+        EXPECT_EQ(recorder.undo(&db, 1).changedObjects, 0);
+        EXPECT_EQ(stateOf(id), changedOutside);
+        EXPECT_EQ(recorder.undo(&db, 1).changedObjects, 0);
+        EXPECT_EQ(stateOf(id), before);
+        recorder.redo(&db);
+        EXPECT_EQ(stateOf(id), after);
+        recorder.redo(&db);
+        EXPECT_EQ(stateOf(id), again);
+    }
 }
 
 TEST_F(UndoRecorderTest, UndoAndRedoPutBackTheExtendedData) {
