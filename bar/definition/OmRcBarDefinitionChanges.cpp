@@ -11,12 +11,12 @@
 // when the copy's outcome is acceptable, once on the definition itself.
 #include "bar/definition/OmRcBarDefinition.h"
 
+#include "bar/definition/BarKindTraits.h"
 #include "bar/definition/BarShapeCodes.h"
 #include "bar/definition/OmRcBarDefinitionFunctions.h"
 #include "bar/definition/OmRcBarDefinitionHelpers.h"
 
 #include "bar/definition/ConflictQuestion.h"
-#include "bar/subclasses/OmRcBarBaseDefinition.h"
 #include "core/OmVxEntity.h"
 
 #include <functional>
@@ -92,7 +92,7 @@ Acad::ErrorStatus changeThroughTrial(OmRcBarDefinition& definition, bool force, 
         tried = store(*trial);
     }
     if (rule == TrialRule::text && tried == Acad::eDegenerateGeometry &&
-        definition.isKindOf(OmRcBarBaseDefinition::desc()))
+        kindTraits(definition).degenerateTextTrialKept)
         tried = Acad::eOk;
     if (!isAcceptableTrial(definition, tried, rule))
         return tried;

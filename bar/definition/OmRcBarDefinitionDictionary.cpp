@@ -6,11 +6,11 @@
 // as it was, so the key and the item text of a definition always agree.
 #include "bar/definition/OmRcBarDefinition.h"
 
+#include "bar/definition/BarKindTraits.h"
 #include "bar/definition/OmRcBarDefinitionFunctions.h"
 #include "bar/definition/OmRcBarDefinitionHelpers.h"
 #include "bar/items/ItemNumbers.h"
 #include "bar/items/OmRcItemsRegister.h"
-#include "bar/subclasses/OmRcBarYardDefinition.h"
 #include "core/DictionaryUtilities.h"
 #include "core/ErrorReports.h"
 #include "core/OmRcException.h"
@@ -30,7 +30,7 @@ namespace {
 constexpr const ACHAR* kSourcePath = L"bar/definition/OmRcBarDefinitionDictionary.cpp";
 
 bool isYard(const OmRcBarDefinition& definition) {
-    return definition.isKindOf(OmRcBarYardDefinition::desc());
+    return kindTraits(definition).yard;
 }
 
 /// The register that books the numbers of the definition's class.

@@ -6,8 +6,8 @@
 // the transient `drawingIsolines`. Variants are drawn on a temporary copy.
 #include "bar/definition/OmRcBarDefinition.h"
 
+#include "bar/definition/BarKindTraits.h"
 #include "bar/definition/JointSection.h"
-#include "bar/subclasses/OmRcBarDefinitionSpring.h"
 #include "core/ArcGeometry.h"
 #include "core/OmRcDrawContext.h"
 #include "core/UnitsAndInputs.h"
@@ -175,7 +175,7 @@ void straightBodyMesh(const OmRcBarVertex& vertex, const OmRcBarVertex& next,
 Acad::ErrorStatus OmRcBarDefinition::worldDrawShape(
     AcGiWorldDraw* worldDraw, const AcGePoint3d& origin, const AcGeVector3d& xAxis,
     const AcGeVector3d& yAxis, const AcGeVector3d& zAxis, int* marker, int variant, double scale) {
-    if (isKindOf(OmRcBarDefinitionSpring::desc()) && objectId().isNull())
+    if (kindTraits(*this).coil && objectId().isNull())
         return Acad::eOk;
     OmRcDrawContext context(worldDraw);
     return drawPlaced(context, origin, xAxis, yAxis, zAxis, marker, variant, scale);
@@ -184,7 +184,7 @@ Acad::ErrorStatus OmRcBarDefinition::worldDrawShape(
 Acad::ErrorStatus OmRcBarDefinition::viewportDrawShape(
     AcGiViewportDraw* viewportDraw, const AcGePoint3d& origin, const AcGeVector3d& xAxis,
     const AcGeVector3d& yAxis, const AcGeVector3d& zAxis, int* marker, int variant, double scale) {
-    if (isKindOf(OmRcBarDefinitionSpring::desc()) && objectId().isNull())
+    if (kindTraits(*this).coil && objectId().isNull())
         return Acad::eOk;
     OmRcDrawContext context(viewportDraw);
     return drawPlaced(context, origin, xAxis, yAxis, zAxis, marker, variant, scale);
@@ -272,7 +272,7 @@ Acad::ErrorStatus OmRcBarDefinition::drawVariant(OmRcDrawContext& context,
 Acad::ErrorStatus OmRcBarDefinition::drawWire(OmRcDrawContext& context, const AcGeMatrix3d& matrix,
                                               AcGeVector3d viewDirection, int oblique,
                                               int* marker) {
-    const bool spring = isKindOf(OmRcBarDefinitionSpring::desc());
+    const bool spring = kindTraits(*this).coil;
     const int n = getIsolineCount();
     const int step = oblique != 0 ? 1 : n / 2;
     const OmRcBarVertexArray& chain = *vertices;

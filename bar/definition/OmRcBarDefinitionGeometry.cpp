@@ -6,12 +6,11 @@
 // always starts again from the designed points, so repeated rebuilds agree.
 #include "bar/definition/OmRcBarDefinition.h"
 
+#include "bar/definition/BarKindTraits.h"
 #include "bar/definition/BarShapeCodes.h"
 
 #include "bar/definition/OmRcBarDefinitionFunctions.h"
 #include "bar/definition/OmRcBarDefinitionHelpers.h"
-#include "bar/subclasses/OmRcBarDefinitionSpatial.h"
-#include "bar/subclasses/OmRcBarYardDefinitionSpatial.h"
 #include "core/ArcGeometry.h"
 #include "core/ProductSettings.h"
 #include "core/ScalingAndRounding.h"
@@ -94,8 +93,7 @@ AcGeTol diameterTolerance(double diameter) {
 }
 
 bool isSpatialDefinition(const OmRcBarDefinition& definition) {
-    return definition.isKindOf(OmRcBarDefinitionSpatial::desc()) ||
-           definition.isKindOf(OmRcBarYardDefinitionSpatial::desc());
+    return kindTraits(definition).spatial;
 }
 
 /// The measured length of the segment that starts at vertex `start`; −1 for

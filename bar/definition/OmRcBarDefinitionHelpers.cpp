@@ -2,8 +2,8 @@
 // statuses shared by the sources of the bar definition.
 #include "bar/definition/OmRcBarDefinitionHelpers.h"
 
+#include "bar/definition/BarKindTraits.h"
 #include "bar/definition/OmRcBarDefinition.h"
-#include "bar/subclasses/OmRcBarYardDefinition.h"
 
 #include <cmath>
 #include <numbers>
@@ -71,8 +71,7 @@ bool isTemporaryItem(const OmRcBarDefinition& definition) {
 }
 
 const ACHAR* filingDictionaryName(const OmRcBarDefinition& definition) {
-    return definition.isKindOf(OmRcBarYardDefinition::desc()) ? L"OMRC_YARD_DICT"
-                                                              : L"OMRC_BAR_DICT";
+    return kindTraits(definition).yard ? L"OMRC_YARD_DICT" : L"OMRC_BAR_DICT";
 }
 
 bool isLengthConflict(Acad::ErrorStatus es) {

@@ -5,9 +5,9 @@
 // instead of copying the whole definition.
 #include "bar/definition/OmRcBarDefinition.h"
 
+#include "bar/definition/BarKindTraits.h"
 #include "bar/definition/OmRcBarDefinitionFunctions.h"
 #include "bar/definition/OmRcBarDefinitionHelpers.h"
-#include "bar/subclasses/OmRcBarDefinitionSpatial.h"
 #include "core/UnitsAndInputs.h"
 #include "host/ge/AcGeLine3d.h"
 #include "host/ge/AcGeLineSeg3d.h"
@@ -123,7 +123,7 @@ int crossesPlanePair(const OmRcBarDefinition& definition, AcGePlane firstPlane,
             if (reaches)
                 return 1;
         }
-        if (!definition.isKindOf(OmRcBarDefinitionSpatial::desc()))
+        if (!kindTraits(definition).leavesCutPlanes)
             return 0;
     }
 
@@ -138,7 +138,7 @@ int crossesPlanePair(const OmRcBarDefinition& definition, AcGePlane firstPlane,
 
 bool isShapeParallelToPlane(const OmRcBarDefinition& definition, AcGePlane plane) {
     if (definition.vertices == nullptr || definition.vertices->length() < 2 ||
-        definition.isKindOf(OmRcBarDefinitionSpatial::desc()))
+        kindTraits(definition).leavesCutPlanes)
         return false;
     return AcGePlane(AcGePoint3d::kOrigin, AcGeVector3d::kZAxis).isParallelTo(plane);
 }

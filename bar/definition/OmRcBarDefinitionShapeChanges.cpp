@@ -7,14 +7,13 @@
 // A refused change leaves the definition as it was before the call: its
 // chain, its end records and what normalising the shape into its own frame
 // moves (placement, plane point, shape vectors).
+#include "bar/definition/BarKindTraits.h"
 #include "bar/definition/OmRcBarDefinition.h"
 #include "bar/definition/OmRcBarDefinitionFunctions.h"
 #include "bar/definition/OmRcBarDefinitionHelpers.h"
 
 #include "bar/items/OmRcItemsRegister.h"
 #include "bar/placement/OmRcBarReference.h"
-#include "bar/subclasses/OmRcBarDefinitionBinder.h"
-#include "bar/subclasses/OmRcBarDefinitionSpatial.h"
 
 #include "host/db/AcDbObjectPointer.h"
 #include "host/ed/SelectionSets.h"
@@ -203,18 +202,12 @@ Acad::ErrorStatus nextItemText(std::wstring* text) {
     return Acad::eOk;
 }
 
-/// The new item's definition, of the class that keeps its kind for a new
-/// item (spatial and binder definitions), else plain.
+/// The new item's definition, of the source's kind when the kind keeps its
+/// class for copies, else plain.
 template <class Shape>
 std::unique_ptr<OmRcBarDefinition> newItemDefinition(const OmRcBarDefinition& source,
                                                      const ACHAR* item, const Shape& shape) {
-    std::unique_ptr<OmRcBarDefinition> made;
-    if (source.isKindOf(OmRcBarDefinitionSpatial::desc()))
-        made = std::make_unique<OmRcBarDefinitionSpatial>(source, item, shape);
-    else if (source.isKindOf(OmRcBarDefinitionBinder::desc()))
-        made = std::make_unique<OmRcBarDefinitionBinder>(source, item, shape);
-    else
-        made = std::make_unique<OmRcBarDefinition>(source, item, shape);
+    std::unique_ptr<OmRcBarDefinition> made = copyOfKind(source, item, shape);
     // The closure of the new item is left undetermined: filing finds it
     // again from the chain.
     made->closure = -1;
@@ -356,8 +349,7 @@ Acad::ErrorStatus OmRcBarDefinition::applyPoints(const AcGePoint3dArray& points,
         changedPoints.append(vertex->point);
     std::unique_ptr<OmRcBarDefinition> made =
         newItemDefinition(*this, item.c_str(), &changedPoints);
-    if (!made->isKindOf(OmRcBarDefinitionSpatial::desc()) &&
-        !made->isKindOf(OmRcBarDefinitionBinder::desc()))
+    if (made->isA() == OmRcBarDefinition::desc())
         made->countedByFormwork = countedByFormwork;
     return fileNewItem(*this, std::move(made), this, newId, transform);
 }

@@ -3,11 +3,9 @@
 // across that axis in every variant.
 #include "bar/definition/OmRcBarDefinition.h"
 
+#include "bar/definition/BarKindTraits.h"
 #include "bar/definition/OmRcBarDefinitionHelpers.h"
 #include "bar/definition/OmRcBarSegmentLengths.h"
-#include "bar/subclasses/OmRcBarBaseDefinition.h"
-#include "bar/subclasses/OmRcBarDefinitionRing.h"
-#include "bar/subclasses/OmRcBarDefinitionSpatial.h"
 #include "core/AngleUtilities.h"
 #include "core/OmRcException.h"
 
@@ -297,8 +295,7 @@ Acad::ErrorStatus
 OmRcBarDefinition::getSlantedSegmentLengths(AcGeVector3d* viewDirection, bool skipFirst,
                                             bool skipLast,
                                             AcArray<OmRcBarSegmentLengths*>& records) {
-    if (isKindOf(OmRcBarBaseDefinition::desc()) || isKindOf(OmRcBarDefinitionRing::desc()) ||
-        isKindOf(OmRcBarDefinitionSpatial::desc()))
+    if (!kindTraits(*this).slantedLengths)
         return Acad::eNotApplicable;
 
     OmRcBarVertexArray chain;

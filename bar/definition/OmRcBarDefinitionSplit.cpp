@@ -11,12 +11,10 @@
 // source is open for write, as the caller opened it.
 #include "bar/definition/OmRcBarDefinition.h"
 
+#include "bar/definition/BarKindTraits.h"
 #include "bar/definition/BarShapeCodes.h"
 
 #include "bar/definition/OmRcBarDefinitionHelpers.h"
-#include "bar/subclasses/OmRcBarDefinitionBinder.h"
-#include "bar/subclasses/OmRcBarDefinitionRing.h"
-#include "bar/subclasses/OmRcBarDefinitionSpatial.h"
 #include "bar/subclasses/OmRcBarYardDefinition.h"
 #include "core/DictionaryUtilities.h"
 
@@ -237,18 +235,15 @@ void discard(std::unique_ptr<OmRcBarDefinition> piece) {
     piece.release()->close();
 }
 
-/// A new definition of the source's kind for a piece: spatial, binder (only
-/// when `binderKept`) or plain, copied from the source with `item` and
-/// `chain`.
+/// A new definition for a piece, copied from the source with `item` and
+/// `chain`: of the source's kind (see copyOfKind), except a kind whose open
+/// pieces are plain when `openForm`.
 std::unique_ptr<OmRcBarDefinition> newPieceOfKind(const OmRcBarDefinition& source,
                                                   const std::wstring& item,
-                                                  const OmRcBarVertexArray& chain,
-                                                  bool binderKept) {
-    if (source.isKindOf(OmRcBarDefinitionSpatial::desc()))
-        return std::make_unique<OmRcBarDefinitionSpatial>(source, item.c_str(), chain);
-    if (binderKept && source.isKindOf(OmRcBarDefinitionBinder::desc()))
-        return std::make_unique<OmRcBarDefinitionBinder>(source, item.c_str(), chain);
-    return std::make_unique<OmRcBarDefinition>(source, item.c_str(), chain);
+                                                  const OmRcBarVertexArray& chain, bool openForm) {
+    if (openForm && !kindTraits(source).openPiecesKeepKind)
+        return std::make_unique<OmRcBarDefinition>(source, item.c_str(), chain);
+    return copyOfKind(source, item.c_str(), chain);
 }
 
 /// Files a piece under the key check. A filed piece is closed, its id goes
@@ -292,7 +287,7 @@ class PointSplit {
 public:
     PointSplit(const OmRcBarDefinition& source, const CutPlace& place)
         : chain(*source.vertices), place(place), count(chain.length()),
-          ring(source.isKindOf(OmRcBarDefinitionRing::desc())) {}
+          ring(kindTraits(source).cutKeepsArcs) {}
 
     /// From the start to `cut`; on the second build (`retry`) without the
     /// vertex at the cut. False when a cut arc's middle cannot be found.
@@ -539,7 +534,7 @@ std::unique_ptr<OmRcBarDefinition> pointSplitPiece(const OmRcBarDefinition& sour
         yard->setBaseDefinition(yardSource->getBaseDefinition());
         piece = std::move(yard);
     } else {
-        piece = newPieceOfKind(source, itemText, chain, /*binderKept=*/true);
+        piece = newPieceOfKind(source, itemText, chain, /*openForm=*/false);
         const int shape = source.getShapeType();
         if (shape == kShapeCode24 || shape == kShapeCode22 || shape == kShapeOvalStirrup) {
             piece->name = std::wstring(L"X");
@@ -563,7 +558,7 @@ std::unique_ptr<OmRcBarDefinition> pointsSplitPiece(const OmRcBarDefinition& sou
                                                     const OmRcBarVertexArray& chain,
                                                     bool closedMode) {
     std::unique_ptr<OmRcBarDefinition> piece =
-        newPieceOfKind(source, itemText, chain, /*binderKept=*/closedMode);
+        newPieceOfKind(source, itemText, chain, /*openForm=*/!closedMode);
     if (!closedMode) {
         const OmRcBarEnd plainEnd(AcGeVector3d(), /*type=*/0, /*hookFactor=*/0.0, /*angle=*/0.0,
                                   /*length=*/0.0, /*lengthInDiameters=*/0.0);

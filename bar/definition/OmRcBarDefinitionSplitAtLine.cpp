@@ -10,17 +10,12 @@
 // that finds nothing to cut leaves the drawing as it was.
 #include "bar/definition/OmRcBarDefinition.h"
 
+#include "bar/definition/BarKindTraits.h"
 #include "bar/definition/BarShapeCodes.h"
 #include "bar/definition/OmRcBarDefinitionFunctions.h"
 #include "bar/definition/OmRcBarDefinitionHelpers.h"
 #include "bar/items/OmRcItemsRegister.h"
-#include "bar/subclasses/OmRcBarBaseDefinition.h"
-#include "bar/subclasses/OmRcBarDefinitionBinder.h"
 #include "bar/subclasses/OmRcBarDefinitionRing.h"
-#include "bar/subclasses/OmRcBarDefinitionSpatial.h"
-#include "bar/subclasses/OmRcBarDefinitionSpring.h"
-#include "bar/subclasses/OmRcBarYardDefinition.h"
-#include "bar/subclasses/OmRcBarYardDefinitionSpatial.h"
 
 #include "host/db/AcDbObject.h"
 #include "host/ge/AcGeInterval.h"
@@ -28,6 +23,7 @@
 #include "host/ge/AcGeLineSeg3d.h"
 
 #include <cmath>
+#include <cwchar>
 #include <limits>
 #include <memory>
 #include <numbers>
@@ -234,13 +230,10 @@ void moveShortCut(const OmRcBarVertexArray& source, const Cut& cut, OmRcBarDefin
     a.append(tail);
 }
 
-template <class T> OmRcBarDefinition* makeEmpty() {
-    return new T();
-}
-
-/// A new, empty definition of exactly the source's class. The classes of
-/// the bar family are registered without constructors of their own (other
-/// modules make their objects), so they are made here.
+/// A new, empty definition of exactly the source's class: by the class's
+/// registered constructor, else by its row in the table of kinds (a class
+/// may be registered without a constructor when other modules make its
+/// objects).
 std::unique_ptr<OmRcBarDefinition> newOfClassOf(const OmRcBarDefinition& source) {
     const AcRxClass* wanted = source.isA();
     if (wanted == nullptr)
@@ -251,22 +244,11 @@ std::unique_ptr<OmRcBarDefinition> newOfClassOf(const OmRcBarDefinition& source)
         delete made;
         return nullptr;
     }
-    const struct {
-        AcRxClass* (*desc)();
-        OmRcBarDefinition* (*make)();
-    } family[] = {
-        {&OmRcBarDefinitionRing::desc, &makeEmpty<OmRcBarDefinitionRing>},
-        {&OmRcBarDefinitionSpring::desc, &makeEmpty<OmRcBarDefinitionSpring>},
-        {&OmRcBarDefinitionSpatial::desc, &makeEmpty<OmRcBarDefinitionSpatial>},
-        {&OmRcBarDefinitionBinder::desc, &makeEmpty<OmRcBarDefinitionBinder>},
-        {&OmRcBarBaseDefinition::desc, &makeEmpty<OmRcBarBaseDefinition>},
-        {&OmRcBarYardDefinition::desc, &makeEmpty<OmRcBarYardDefinition>},
-        {&OmRcBarYardDefinitionSpatial::desc, &makeEmpty<OmRcBarYardDefinitionSpatial>},
-    };
-    for (const auto& member : family)
-        if (member.desc() == wanted)
-            return std::unique_ptr<OmRcBarDefinition>(member.make());
-    return nullptr;
+    const BarKind* kind = nearestBarKind(wanted);
+    if (kind == nullptr || kind->makeEmpty == nullptr ||
+        std::wcscmp(kind->className, wanted->name()) != 0)
+        return nullptr;
+    return std::unique_ptr<OmRcBarDefinition>(kind->makeEmpty());
 }
 
 /// A full copy of the source with `chain` as its shape; the status of the

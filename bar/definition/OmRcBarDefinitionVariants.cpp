@@ -3,12 +3,9 @@
 // variable (in place, or as a new item when several placements share it).
 #include "bar/definition/OmRcBarDefinition.h"
 
+#include "bar/definition/BarKindTraits.h"
 #include "bar/definition/OmRcBarDefinitionHelpers.h"
 #include "bar/items/OmRcItemsRegister.h"
-#include "bar/subclasses/OmRcBarBaseDefinition.h"
-#include "bar/subclasses/OmRcBarDefinitionBinder.h"
-#include "bar/subclasses/OmRcBarDefinitionSpatial.h"
-#include "bar/subclasses/OmRcBarYardDefinition.h"
 #include "core/BoundedText.h"
 
 #include <algorithm>
@@ -99,18 +96,6 @@ std::wstring letterLabel(int index, wchar_t first) {
     return label;
 }
 
-/// The copy a variable definition is made from under `item`: spatial and
-/// binder definitions stay of their own class, every other kind becomes a
-/// plain definition.
-std::unique_ptr<OmRcBarDefinition> makeVariableCopy(const OmRcBarDefinition& source,
-                                                    const ACHAR* item) {
-    if (source.isKindOf(OmRcBarDefinitionSpatial::desc()))
-        return std::make_unique<OmRcBarDefinitionSpatial>(source, item);
-    if (source.isKindOf(OmRcBarDefinitionBinder::desc()))
-        return std::make_unique<OmRcBarDefinitionBinder>(source, item);
-    return std::make_unique<OmRcBarDefinition>(source, item);
-}
-
 } // namespace
 
 Acad::ErrorStatus OmRcBarDefinition::makeVariable(int firstNumber, int numbering,
@@ -137,14 +122,15 @@ Acad::ErrorStatus OmRcBarDefinition::makeVariable(int firstNumber, int numbering
             return es;
         itemText = std::to_wstring(last + 1);
     }
-    if (isKindOf(OmRcBarYardDefinition::desc())) {
+    if (kindTraits(*this).yard) {
         variable = 1;
         if (newId != nullptr)
             *newId = objectId();
         return Acad::eNewItemMade;
     }
 
-    std::unique_ptr<OmRcBarDefinition> copy = makeVariableCopy(*this, itemText.c_str());
+    // Of the source's kind where its traits make copies, else plain.
+    std::unique_ptr<OmRcBarDefinition> copy = copyOfKind(*this, itemText.c_str());
     copy->variable = 1;
     const bool wasWriting = isWriteEnabled();
     if (wasWriting)
@@ -233,7 +219,7 @@ bool OmRcBarDefinition::isSegmentVariable(int segment) const {
 
 Acad::ErrorStatus OmRcBarDefinition::getVariantTable(AcArray<int>& table) {
     table.removeAll();
-    if (isKindOf(OmRcBarBaseDefinition::desc()))
+    if (!kindTraits(*this).variantTable)
         return Acad::eNotApplicable;
     const int segments = getSegmentCount();
     for (int i = 0; i < segments; ++i)

@@ -8,4 +8,6 @@
 /// must be registered first (registerBarDefinitionClasses). A class
 /// registered already is left as it is. The item registers pass
 /// `appNameChange` on to the host with their registration.
+/// Beside it stand the rows of barKinds (bar/definition/BarKindTraits.h):
+/// what the bar definition reads of each kind, so a new kind gets a row.
 void registerBarFamilyClasses(AppNameChangeFuncPtr appNameChange = nullptr);

@@ -90,8 +90,8 @@ Acad::ErrorStatus AcDbBlockTableRecord::applyPartialUndo(AcDbDwgFiler* filer, Ac
     assertWriteEnabled(Adesk::kFalse);
     if (change == kEntityAppended && !entities.empty() && entities.back() == id) {
         writeListRecord(undoFiler(), kEntityTakenOff, id);
+        ungroupLast();
         entities.pop_back();
-        forgetGroups();
         return Acad::eOk;
     }
     if (change == kEntityTakenOff) {
@@ -131,12 +131,40 @@ std::vector<std::uint32_t>& AcDbBlockTableRecord::groupOf(const AcRxClass* entit
     return classGroups.back().second;
 }
 
-void AcDbBlockTableRecord::groupNewEntities() const {
+void AcDbBlockTableRecord::ungroupLast() const {
+    const size_t last = entities.size() - 1;
+    if (groupedCount <= last)
+        return;
+    // Positions join their group in rising order, so the last entity is the
+    // last of its group.
+    for (auto& [groupClass, positions] : classGroups)
+        if (!positions.empty() && positions.back() == last) {
+            positions.pop_back();
+            groupedCount = last;
+            return;
+        }
+    forgetGroups();
+}
+
+void AcDbBlockTableRecord::groupEntities() const {
     if (groupedCount > entities.size())
         forgetGroups();
     for (; groupedCount < entities.size(); ++groupedCount)
         groupOf(entities[groupedCount].objectClass())
             .push_back(static_cast<std::uint32_t>(groupedCount));
+    // Objects not loaded when grouped join their class's group once loaded.
+    std::vector<std::uint32_t> unloaded;
+    std::swap(unloaded, groupOf(nullptr));
+    for (const std::uint32_t position : unloaded)
+        groupOf(entities[position].objectClass()).push_back(position);
+}
+
+bool AcDbBlockTableRecord::hasEntitiesNotLoaded() const {
+    assertReadEnabled();
+    groupEntities();
+    return std::ranges::any_of(classGroups, [](const auto& group) {
+        return group.first == nullptr && !group.second.empty();
+    });
 }
 
 Acad::ErrorStatus AcDbBlockTableRecord::getEntityIdsOfClass(const AcRxClass* entityClass,
@@ -146,12 +174,7 @@ Acad::ErrorStatus AcDbBlockTableRecord::getEntityIdsOfClass(const AcRxClass* ent
     ids.setLogicalLength(0);
     if (entityClass == nullptr)
         return Acad::eInvalidInput;
-    groupNewEntities();
-    // Objects not loaded when grouped join their class's group once loaded.
-    std::vector<std::uint32_t> unloaded;
-    std::swap(unloaded, groupOf(nullptr));
-    for (const std::uint32_t position : unloaded)
-        groupOf(entities[position].objectClass()).push_back(position);
+    groupEntities();
     std::vector<std::uint32_t> found;
     for (auto& [groupClass, positions] : classGroups)
         if (groupClass != nullptr && groupClass->isDerivedFrom(entityClass))

@@ -41,6 +41,9 @@ class AcDbBlockTableRecord : public AcDbSymbolTableRecord {
     /// loads.)
     Acad::ErrorStatus getEntityIdsOfClass(const AcRxClass* entityClass, AcDbObjectIdArray& ids,
                                           bool includeErased = false) const;
+    /// Whether an entity of the block has no object loaded: of no class, it
+    /// is in no answer of getEntityIdsOfClass, while an iterator visits it.
+    bool hasEntitiesNotLoaded() const;
 
     /// DWG: UInt32 count, then each entity as a hard ownership id. DXF: 100
     /// "AcDbBlockTableRecord", 2 name, 70 insertion units (0); in a drawing
@@ -65,12 +68,16 @@ private:
     friend class AcDbBlockTableRecordIterator;
     friend class DrawingFileAccess;
 
-    /// Groups the entities appended since the last grouping by class.
-    void groupNewEntities() const;
+    /// Groups the entities appended since the last grouping by class, and
+    /// moves those loaded since they were grouped to their class's group.
+    void groupEntities() const;
     /// The group of `entityClass`, made when there is none.
     std::vector<std::uint32_t>& groupOf(const AcRxClass* entityClass) const;
     /// Drops the grouping after a change other than an append.
     void forgetGroups() const;
+    /// Takes the last entity out of its group, when grouped, as it leaves
+    /// the list.
+    void ungroupLast() const;
 
     std::vector<AcDbObjectId> entities; // in the order appended
     // Positions in `entities` by the class of their object, for the first

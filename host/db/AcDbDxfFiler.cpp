@@ -80,21 +80,22 @@ resbuf itemOf(AcDb::DxfCode code) {
     return item;
 }
 
+// Every item filed asks a code's type, often more than once: the ranges are
+// spread into one entry per code up to the last, when compiled.
+constexpr int kCodes = kCodeRanges[std::size(kCodeRanges) - 1].last + 1;
+constexpr std::array<AcDb::DwgDataType, kCodes> kTypes = [] {
+    std::array<AcDb::DwgDataType, kCodes> types{};
+    types.fill(AcDb::kDwgNotRecognized);
+    // Backwards, so that the first range naming a code gives its type.
+    for (auto range = std::rbegin(kCodeRanges); range != std::rend(kCodeRanges); ++range)
+        for (int number = std::max(range->first, 0); number <= range->last; ++number)
+            types[static_cast<size_t>(number)] = range->type;
+    return types;
+}();
+
 } // namespace
 
 AcDb::DwgDataType acdbGroupCodeToType(AcDb::DxfCode code) {
-    // Every item filed asks this, often more than once: the ranges are
-    // spread into one entry per code up to the last.
-    static constexpr int kCodes = kCodeRanges[std::size(kCodeRanges) - 1].last + 1;
-    static const std::array<AcDb::DwgDataType, kCodes> kTypes = [] {
-        std::array<AcDb::DwgDataType, kCodes> types{};
-        types.fill(AcDb::kDwgNotRecognized);
-        // Backwards, so that the first range naming a code gives its type.
-        for (auto range = std::rbegin(kCodeRanges); range != std::rend(kCodeRanges); ++range)
-            for (int number = std::max(range->first, 0); number <= range->last; ++number)
-                types[static_cast<size_t>(number)] = range->type;
-        return types;
-    }();
     if (code >= 0 && code < kCodes)
         return kTypes[static_cast<size_t>(code)];
     for (const CodeRange& range : kCodeRanges)
@@ -230,8 +231,10 @@ Acad::ErrorStatus AcDbDxfFiler::writeObjectId(AcDb::DxfCode code, const AcDbObje
 Acad::ErrorStatus AcDbDxfFiler::writeHandle(AcDb::DxfCode code, const AcDbHandle& handle) {
     if (!isTextType(acdbGroupCodeToType(code)))
         return refuse();
-    const std::wstring text = handle.asText();
-    return writeString(code, text.c_str());
+    // Sixteen hexadecimal digits at most, spelled without a string made.
+    std::array<ACHAR, 17> text{};
+    handle.getIntoAsciiBuffer(text.data(), text.size());
+    return writeString(code, text.data());
 }
 
 Acad::ErrorStatus AcDbDxfFiler::writeBinaryChunk(AcDb::DxfCode code, const ads_binary& value) {

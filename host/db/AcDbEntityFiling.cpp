@@ -52,10 +52,13 @@ Acad::ErrorStatus AcDbEntity::dxfOutFields(AcDbDxfFiler* filer) const {
     filer->writeSubclassData(kSubclassName);
     filer->writeString(AcDb::kDxfLayerName,
                        db::recordNameOr(layer, AcDbLayerTableRecord::desc(), kDefaultLayerName));
-    const AcDbDatabase* drawing = filer->database() != nullptr ? filer->database() : database();
-    filer->writeString(
-        AcDb::kDxfLinetypeName,
-        db::recordNameOr(linetype, AcDbLinetypeTableRecord::desc(), defaultLinetypeName(drawing)));
+    // The default name is looked up only for an entity without a linetype.
+    const ACHAR* linetypeName =
+        db::recordNameOr(linetype, AcDbLinetypeTableRecord::desc(), /*defaultName=*/nullptr);
+    if (linetypeName == nullptr)
+        linetypeName =
+            defaultLinetypeName(filer->database() != nullptr ? filer->database() : database());
+    filer->writeString(AcDb::kDxfLinetypeName, linetypeName);
     filer->writeInt16(AcDb::kDxfColor, static_cast<Adesk::Int16>(entityColor.colorIndex()));
     if (entityColor.isByColor())
         filer->writeInt32(AcDb::kDxfColorRGB,

@@ -1,11 +1,12 @@
 // Handles as hexadecimal text.
 #include "host/db/AcDbHandle.h"
 
+#include <array>
 #include <cwchar>
 
 namespace {
 
-constexpr int kMaxHexDigits = 16;
+constexpr size_t kMaxHexDigits = 16;
 
 int hexDigitValue(ACHAR c) {
     if (c >= L'0' && c <= L'9')
@@ -17,13 +18,24 @@ int hexDigitValue(ACHAR c) {
     return -1;
 }
 
+/// Spells `value` at the end of `digits`; answers where the spelling starts.
+const ACHAR* spellHexadecimal(Adesk::UInt64 value, std::array<ACHAR, kMaxHexDigits>& digits) {
+    static constexpr ACHAR kDigits[] = L"0123456789ABCDEF";
+    ACHAR* first = digits.data() + digits.size();
+    do {
+        *--first = kDigits[value & 0xF];
+        value >>= 4;
+    } while (value != 0);
+    return first;
+}
+
 } // namespace
 
 AcDbHandle::AcDbHandle(const ACHAR* hexText) {
     if (hexText == nullptr || *hexText == 0)
         return;
     Adesk::UInt64 parsed = 0;
-    int digits = 0;
+    size_t digits = 0;
     for (const ACHAR* c = hexText; *c != 0; ++c) {
         const int digit = hexDigitValue(*c);
         if (digit < 0 || ++digits > kMaxHexDigits)
@@ -34,24 +46,22 @@ AcDbHandle::AcDbHandle(const ACHAR* hexText) {
 }
 
 std::wstring AcDbHandle::asText() const {
-    static constexpr ACHAR kDigits[] = L"0123456789ABCDEF";
-    std::wstring text;
-    Adesk::UInt64 rest = value;
-    do {
-        text.insert(text.begin(), kDigits[rest & 0xF]);
-        rest >>= 4;
-    } while (rest != 0);
-    return text;
+    std::array<ACHAR, kMaxHexDigits> digits{};
+    const ACHAR* const first = spellHexadecimal(value, digits);
+    return std::wstring(first, static_cast<size_t>(digits.data() + digits.size() - first));
 }
 
 bool AcDbHandle::getIntoAsciiBuffer(ACHAR* buffer, size_t bufferLength) const {
     if (buffer == nullptr || bufferLength == 0)
         return false;
-    const std::wstring text = asText();
-    if (text.size() + 1 > bufferLength) {
+    std::array<ACHAR, kMaxHexDigits> digits{};
+    const ACHAR* const first = spellHexadecimal(value, digits);
+    const auto length = static_cast<size_t>(digits.data() + digits.size() - first);
+    if (length + 1 > bufferLength) {
         buffer[0] = 0;
         return false;
     }
-    std::wmemcpy(buffer, text.c_str(), text.size() + 1);
+    std::wmemcpy(buffer, first, length);
+    buffer[length] = 0;
     return true;
 }

@@ -144,17 +144,28 @@ public:
         const auto sameListed = [](const Entry& a, const Entry& b) { return a.first == b.first; };
         entries.erase(std::unique(entries.begin(), entries.end(), sameListed), entries.end());
     }
-    /// The first lister of `listed`, or null.
-    const Adesk::UInt64* listerOf(Adesk::UInt64 listed) const {
-        const auto found = std::lower_bound(
-            entries.begin(), entries.end(), listed,
-            [](const Entry& entry, Adesk::UInt64 key) { return entry.first < key; });
-        return found != entries.end() && found->first == listed ? &found->second : nullptr;
+    /// The first lister of `listed`, or null. Asked in rising order, as the
+    /// checks walk the objects, each answer is looked for from the last on;
+    /// a lower one is searched for from the front.
+    const Adesk::UInt64* listerOf(Adesk::UInt64 listed) {
+        if (next != 0 && entries[next - 1].first >= listed) {
+            const auto below = [](const Entry& entry, Adesk::UInt64 key) {
+                return entry.first < key;
+            };
+            next = static_cast<size_t>(
+                std::lower_bound(entries.begin(), entries.end(), listed, below) - entries.begin());
+        }
+        while (next != entries.size() && entries[next].first < listed)
+            ++next;
+        if (next == entries.size() || entries[next].first != listed)
+            return nullptr;
+        return &entries[next].second;
     }
 
 private:
     using Entry = std::pair<Adesk::UInt64, Adesk::UInt64>;
     std::vector<Entry> entries;
+    size_t next = 0; // where the last answer was looked for
 };
 
 Listings listingsOf(const std::vector<AcDbObject*>& objects, KindsOf& kindsOf) {
@@ -179,7 +190,7 @@ Listings listingsOf(const std::vector<AcDbObject*>& objects, KindsOf& kindsOf) {
 
 /// Whether the owner of a record or an entity lists it: the DXF form keeps
 /// only the owner, the container only the list, so the two must agree.
-bool isListedByItsOwner(const AcDbObject* object, const Listings& listings) {
+bool isListedByItsOwner(const AcDbObject* object, Listings& listings) {
     const Adesk::UInt64* lister = listings.listerOf(object->objectId().handle().asUInt64());
     return lister != nullptr && *lister == object->ownerId().handle().asUInt64();
 }
@@ -196,8 +207,8 @@ bool isKeptBlockRecord(const AcDbObject* object) {
 /// a block owns the entities it lists, a table the records of its kind it
 /// lists, the drawing its tables, and an object its extension dictionary.
 /// Tables, records and entities own no other objects.
-std::wstring ownerFault(const AcDbObject* object, const DrawingRoots& roots,
-                        const Listings& listings, KindsOf& kindsOf) {
+std::wstring ownerFault(const AcDbObject* object, const DrawingRoots& roots, Listings& listings,
+                        KindsOf& kindsOf) {
     const AcDbObject* owner = objectOf(object->ownerId());
     const Kinds& kinds = kindsOf(object);
     const Kinds noOwner;
@@ -280,7 +291,7 @@ DrawingStructureFault findDrawingStructureFault(AcDbDatabase& db) {
     const DrawingRoots roots = DrawingFileAccess::rootsOf(db);
     const std::vector<AcDbObject*> objects = DrawingFileAccess::savedObjects(db);
     KindsOf kindsOf;
-    const Listings listings = listingsOf(objects, kindsOf);
+    Listings listings = listingsOf(objects, kindsOf);
     for (const AcDbObject* object : objects)
         if (std::wstring what = ownerFault(object, roots, listings, kindsOf); !what.empty())
             return faultOf(object, what);

@@ -218,16 +218,84 @@ void decodeText(std::string_view bytes, UINT codePage, std::wstring& wide) {
     wide = fromUtf16(units);
 }
 
-char* writeReal(char* at, double value) {
-    // A whole number below 10,000 is its digits and ".0": the shortest form
-    // is then never the exponent one. Minus zero keeps its sign below.
-    if (std::fabs(value) < 10000.0 && value == std::trunc(value) &&
-        !(value == 0.0 && std::signbit(value))) {
-        at = writeInteger(at, static_cast<Adesk::Int64>(value));
+namespace {
+
+/// The two digits of each number below 100.
+constexpr std::array<char, 200> kDigitPairs = [] {
+    std::array<char, 200> pairs{};
+    for (size_t number = 0; number < 100; ++number) {
+        pairs[2 * number] = static_cast<char>('0' + number / 10);
+        pairs[2 * number + 1] = static_cast<char>('0' + number % 10);
+    }
+    return pairs;
+}();
+
+char* writeDigitPair(char* at, std::uint32_t number) {
+    at[0] = kDigitPairs[2 * number];
+    at[1] = kDigitPairs[2 * number + 1];
+    return at + 2;
+}
+
+/// The shortest spelling of the common reals, without the general search:
+/// whole numbers, and reals of at most six decimals from 0.001 to 10^9.
+/// Such a real times 10^6 rounds to the one integer whose quotient by 10^6
+/// reads back as the real (the reals that near are less than a tenth of a
+/// unit apart), and that integer's digits less the trailing zeros of its
+/// decimals are the shortest spelling; in that range the exponent form is
+/// shorter only for a whole number of few digits but zeros. Null for
+/// another real, and for one whose shortest spelling is the exponent form,
+/// which the general search writes.
+char* writeCommonReal(char* at, double value) {
+    const double magnitude = std::fabs(value);
+    // A whole number below 10^5 is its digits: never longer than the
+    // exponent form. Minus zero goes to the general search.
+    if (magnitude < 1e5) {
+        const auto whole = static_cast<std::int64_t>(value);
+        if (static_cast<double>(whole) == value && (whole != 0 || !std::signbit(value))) {
+            at = writeInteger(at, whole);
+            *at++ = '.';
+            *at++ = '0';
+            return at;
+        }
+    }
+    if (!(magnitude >= 0.001 && magnitude < 1e9))
+        return nullptr;
+    constexpr double kScale = 1e6;
+    constexpr std::int64_t kWholeScale = 1000000;
+    const auto scaled = static_cast<std::int64_t>(magnitude * kScale + 0.5);
+    if (static_cast<double>(scaled) / kScale != magnitude)
+        return nullptr;
+    const auto fraction = static_cast<std::uint32_t>(scaled % kWholeScale);
+    if (std::signbit(value))
+        *at++ = '-';
+    char* const digits = at;
+    at = writeInteger(at, scaled / kWholeScale);
+    if (fraction == 0) {
+        // "d.ddde+XX" against the digits of a whole number from 10^5 on.
+        const auto count = static_cast<int>(at - digits);
+        int significant = count;
+        while (significant > 1 && digits[significant - 1] == '0')
+            --significant;
+        if (significant + (significant > 1 ? 1 : 0) + 4 < count)
+            return nullptr;
         *at++ = '.';
         *at++ = '0';
         return at;
     }
+    *at++ = '.';
+    at = writeDigitPair(at, fraction / 10000);
+    at = writeDigitPair(at, fraction / 100 % 100);
+    at = writeDigitPair(at, fraction % 100);
+    while (at[-1] == '0')
+        --at;
+    return at;
+}
+
+} // namespace
+
+char* writeReal(char* at, double value) {
+    if (char* end = writeCommonReal(at, value))
+        return end;
     const auto [end, error] = std::to_chars(at, at + kLongestReal - 2, value);
     if (error != std::errc())
         return at;
@@ -273,6 +341,13 @@ size_t plainLength(std::wstring_view text) {
     while (length < text.size() && isPlainAscii(text[length]))
         ++length;
     return length;
+}
+
+size_t writePlainRun(char* at, std::wstring_view text) {
+    size_t count = 0;
+    for (; count < text.size() && isPlainAscii(text[count]); ++count)
+        at[count] = static_cast<char>(text[count]);
+    return count;
 }
 
 char* writePlain(char* at, std::wstring_view text) {

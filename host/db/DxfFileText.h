@@ -47,6 +47,10 @@ char* writeInteger(char* at, Adesk::Int64 value);
 /// byte each; writePlain writes such characters.
 size_t plainLength(std::wstring_view text);
 char* writePlain(char* at, std::wstring_view text);
+/// Writes the characters at the start of `text` that are written as they
+/// are, up to the first that is not, at `at`, which has room for the whole
+/// text; answers how many it wrote.
+size_t writePlainRun(char* at, std::wstring_view text);
 
 /// The text without the spaces and tabs around it.
 std::string_view trimmed(std::string_view text);

@@ -32,6 +32,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <set>
@@ -71,7 +72,6 @@ constexpr int kGroupName = 0;
 constexpr int kGroupText = 1;
 constexpr int kGroupSectionName = 2;
 constexpr int kGroupVariable = 9;
-constexpr int kXCode = 10;
 constexpr short kGroupSubclass = 100;
 constexpr short kGroupFlags = 70;
 constexpr short kGroupAppName = 1001;
@@ -160,17 +160,17 @@ void DxfFileWriter::flush() {
     used = 0;
 }
 
-void DxfFileWriter::groupCode(int code) {
-    if (code < 0 || code >= kTabledCodes)
-        return untabledGroupCode(code);
-    char* at = room(kLongestLine);
-    const CodeLine& line = kCodeLines[static_cast<size_t>(code)];
-    std::copy(line.text.begin(), line.text.end(), at);
-    wrote(at + line.length);
-}
+namespace {
 
-void DxfFileWriter::untabledGroupCode(int code) {
-    char* at = room(kLongestLine);
+/// Writes the line of `code` at `at`, which has room for kLongestLine;
+/// answers its end.
+char* writeCodeLine(char* at, int code) {
+    if (code >= 0 && code < kTabledCodes) {
+        // The whole of the line's room at once, a move of eight bytes.
+        const CodeLine& line = kCodeLines[static_cast<size_t>(code)];
+        std::memcpy(at, line.text.data(), line.text.size());
+        return at + line.length;
+    }
     std::array<char, 12> digits{};
     const auto [end, error] = std::to_chars(digits.data(), digits.data() + digits.size(), code);
     const auto length = static_cast<size_t>(end - digits.data());
@@ -178,50 +178,70 @@ void DxfFileWriter::untabledGroupCode(int code) {
         at = std::fill_n(at, 3 - length, ' ');
     at = std::copy(digits.data(), end, at);
     *at++ = '\n';
-    wrote(at);
+    return at;
 }
 
+// The room of a real's group: its code's line, the real and its line break.
+constexpr size_t kRealGroupRoom = kLongestLine + dxf::kLongestReal + 1;
+
+char* writeRealGroup(char* at, int code, double value) {
+    at = dxf::writeReal(writeCodeLine(at, code), value);
+    *at++ = '\n';
+    return at;
+}
+
+} // namespace
+
 void DxfFileWriter::group(int code, std::string_view value) {
-    groupCode(code);
-    char* at = std::copy(value.begin(), value.end(), room(value.size() + 1));
+    char* at = writeCodeLine(room(kLongestLine + value.size() + 1), code);
+    at = std::copy(value.begin(), value.end(), at);
     *at++ = '\n';
     wrote(at);
 }
 
 void DxfFileWriter::realGroup(int code, double value) {
-    groupCode(code);
-    char* at = dxf::writeReal(room(dxf::kLongestReal + 1), value);
-    *at++ = '\n';
-    wrote(at);
+    wrote(writeRealGroup(room(kRealGroupRoom), code, value));
 }
 
 void DxfFileWriter::textGroup(int code, std::wstring_view value) {
-    if (dxf::plainLength(value) != value.size()) {
-        scratch.clear();
-        dxf::appendText(scratch, value, codePage);
-        group(code, scratch);
+    // The common text is plain, each character a byte, checked as written.
+    char* const at = writeCodeLine(room(kLongestLine + value.size() + 1), code);
+    if (const size_t plain = dxf::writePlainRun(at, value); plain == value.size()) {
+        at[plain] = '\n';
+        wrote(at + plain + 1);
         return;
     }
-    groupCode(code);
-    char* at = dxf::writePlain(room(value.size() + 1), value);
+    wrote(at);
+    scratch.clear();
+    dxf::appendText(scratch, value, codePage);
+    char* const spelled = std::copy(scratch.begin(), scratch.end(), room(scratch.size() + 1));
+    *spelled = '\n';
+    wrote(spelled + 1);
+}
+
+void DxfFileWriter::integerGroup(int code, Adesk::Int64 value) {
+    char* at = writeCodeLine(room(kLongestLine + dxf::kLongestNumber + 1), code);
+    at = dxf::writeInteger(at, value);
     *at++ = '\n';
     wrote(at);
 }
 
-void DxfFileWriter::integerGroup(int code, Adesk::Int64 value) {
-    groupCode(code);
-    char* at = dxf::writeInteger(room(dxf::kLongestNumber + 1), value);
+void DxfFileWriter::handleGroup(int code, AcDbHandle handle) {
+    char* at = writeCodeLine(room(kLongestLine + dxf::kLongestNumber + 1), code);
+    at = dxf::writeHandle(at, handle);
     *at++ = '\n';
     wrote(at);
 }
 
 Acad::ErrorStatus DxfFileWriter::pointGroups(int code, const double* reals, bool planar) {
-    // A point is its X group followed by Y and Z, ten codes apart; only an
-    // X code can start one.
-    if (code % 100 < kXCode || code % 100 >= kXCode + 10)
+    // A point is its X group followed by Y and Z, ten codes apart.
+    if (!isPointCode(code))
         return Acad::eInvalidDxfCode;
-    for (int axis = 0; axis < (planar ? 2 : 3); ++axis)
-        realGroup(code + 10 * axis, reals[axis]);
+    const int axes = planar ? 2 : 3;
+    char* at = room(3 * kRealGroupRoom);
+    for (int axis = 0; axis < axes; ++axis)
+        at = writeRealGroup(at, code + 10 * axis, reals[axis]);
+    wrote(at);
     return Acad::eOk;
 }
 
@@ -239,13 +259,9 @@ Acad::ErrorStatus DxfFileWriter::value(const GroupValue& value) {
     case AcDb::kDwgHardOwnershipId:
     case AcDb::kDwgSoftOwnershipId:
     case AcDb::kDwgHardPointerId:
-    case AcDb::kDwgSoftPointerId: {
-        groupCode(value.code);
-        char* at = dxf::writeHandle(room(dxf::kLongestNumber + 1), value.handle);
-        *at++ = '\n';
-        wrote(at);
+    case AcDb::kDwgSoftPointerId:
+        handleGroup(value.code, value.handle);
         return Acad::eOk;
-    }
     case AcDb::kDwgReal:
         realGroup(value.code, value.reals[0]);
         return Acad::eOk;
@@ -921,6 +937,7 @@ Acad::ErrorStatus DxfFileWriter::objectRecord(AcDbObject* object, std::string_vi
     record.tableKind = tableKind;
     record.addedEntries = addedEntries;
     record.first = true;
+    record.straight = false;
     record.nameToSkip = !tableKind.empty() && proxy != nullptr;
     record.inEntityPart = false;
     record.graphics.clear();
@@ -1001,12 +1018,9 @@ Acad::ErrorStatus DxfFileWriter::filedGroup(const resbuf& filed, AcDb::DwgDataTy
     }
     ++record.filed;
     resbuf read = filed;
-    if (read.restype == kGroupSubclass) {
-        if (record.inEntityPart)
-            proxyGraphics(record.graphics);
-        record.inEntityPart = read.resval.rstring != nullptr &&
-                              std::wstring_view(read.resval.rstring) == L"AcDbEntity";
-    }
+    if (read.restype == kGroupSubclass)
+        subclassMarker(read.resval.rstring != nullptr ? std::wstring_view(read.resval.rstring)
+                                                      : std::wstring_view());
     if (record.nameToSkip && read.restype == kGroupSectionName) {
         record.nameToSkip = false;
         return Acad::eOk;
@@ -1023,7 +1037,7 @@ Acad::ErrorStatus DxfFileWriter::filedGroup(const resbuf& filed, AcDb::DwgDataTy
     if (const std::wstring* renamed =
             renamedBlocks.empty() ? nullptr : renamedBlockName(record.recordType, read, type)) {
         textGroup(code, *renamed);
-        record.first = false;
+        settleRecord();
         return Acad::eOk;
     }
     if (Acad::ErrorStatus itemStatus = filedItem(read, code, type, planar);
@@ -1048,8 +1062,20 @@ Acad::ErrorStatus DxfFileWriter::filedGroup(const resbuf& filed, AcDb::DwgDataTy
             group(102, "}");
         }
     }
-    record.first = false;
+    settleRecord();
     return Acad::eOk;
+}
+
+void DxfFileWriter::subclassMarker(std::wstring_view name) {
+    if (record.inEntityPart)
+        proxyGraphics(record.graphics);
+    record.inEntityPart = name == L"AcDbEntity";
+}
+
+void DxfFileWriter::settleRecord() {
+    record.first = false;
+    record.straight = record.kept == nullptr && !record.nameToSkip && record.addedEntries == 0 &&
+                      renamedBlocks.empty();
 }
 
 Acad::ErrorStatus DxfFileWriter::GroupFiler::writeResBuf(const resbuf& item) {
@@ -1067,8 +1093,108 @@ Acad::ErrorStatus DxfFileWriter::GroupFiler::writeResBuf(const resbuf& item) {
     return Acad::eOk;
 }
 
+Acad::ErrorStatus DxfFileWriter::GroupFiler::writeString(AcDb::DxfCode code, const ACHAR* value) {
+    const AcDb::DwgDataType type = acdbGroupCodeToType(code);
+    if (!straight() || (type != AcDb::kDwgText && type != AcDb::kDwgHandle))
+        return DxfMemoryFiler::writeString(code, value);
+    const std::wstring_view text =
+        value != nullptr ? std::wstring_view(value) : std::wstring_view();
+    if (code == AcDb::kDxfSubclass)
+        writer.subclassMarker(text);
+    writer.textGroup(code, text);
+    return Acad::eOk;
+}
+
+bool DxfFileWriter::GroupFiler::straightInteger(AcDb::DxfCode code, Adesk::Int64 value) {
+    if (!straight())
+        return false;
+    // As the general way converts the value to the code's type.
+    switch (acdbGroupCodeToType(code)) {
+    case AcDb::kDwgInt8:
+        writer.integerGroup(code, static_cast<Adesk::Int8>(value));
+        return true;
+    case AcDb::kDwgInt16:
+        writer.integerGroup(code, static_cast<Adesk::Int16>(value));
+        return true;
+    case AcDb::kDwgBool:
+        writer.integerGroup(code, value != 0 ? 1 : 0);
+        return true;
+    case AcDb::kDwgInt32:
+        writer.integerGroup(code, static_cast<Adesk::Int32>(value));
+        return true;
+    case AcDb::kDwgInt64:
+        writer.integerGroup(code, value);
+        return true;
+    default:
+        return false;
+    }
+}
+
+Acad::ErrorStatus DxfFileWriter::GroupFiler::writeInt16(AcDb::DxfCode code, Adesk::Int16 value) {
+    return straightInteger(code, value) ? Acad::eOk : DxfMemoryFiler::writeInt16(code, value);
+}
+
+Acad::ErrorStatus DxfFileWriter::GroupFiler::writeInt32(AcDb::DxfCode code, Adesk::Int32 value) {
+    return straightInteger(code, value) ? Acad::eOk : DxfMemoryFiler::writeInt32(code, value);
+}
+
+Acad::ErrorStatus DxfFileWriter::GroupFiler::writeDouble(AcDb::DxfCode code, double value,
+                                                         int precision) {
+    if (!straight() || acdbGroupCodeToType(code) != AcDb::kDwgReal)
+        return DxfMemoryFiler::writeDouble(code, value, precision);
+    noteReal(value);
+    writer.realGroup(code, value);
+    return Acad::eOk;
+}
+
+bool DxfFileWriter::GroupFiler::straightPoint(AcDb::DxfCode code, double x, double y, double z,
+                                              bool isPlanar) {
+    // A code that starts no point takes the general way, which tells why.
+    if (!straight() || acdbGroupCodeToType(code) != AcDb::kDwg3Real || !isPointCode(code))
+        return false;
+    const std::array<double, 3> reals = {x, y, z};
+    for (const double real : reals)
+        noteReal(real);
+    writer.pointGroups(code, reals.data(), isPlanar);
+    return true;
+}
+
+Acad::ErrorStatus DxfFileWriter::GroupFiler::writePoint3d(AcDb::DxfCode code,
+                                                          const AcGePoint3d& value, int precision) {
+    if (straightPoint(code, value.x, value.y, value.z, /*isPlanar=*/false))
+        return Acad::eOk;
+    return DxfMemoryFiler::writePoint3d(code, value, precision);
+}
+
+Acad::ErrorStatus DxfFileWriter::GroupFiler::writeVector3d(AcDb::DxfCode code,
+                                                           const AcGeVector3d& value,
+                                                           int precision) {
+    if (straightPoint(code, value.x, value.y, value.z, /*isPlanar=*/false))
+        return Acad::eOk;
+    return DxfMemoryFiler::writeVector3d(code, value, precision);
+}
+
+Acad::ErrorStatus DxfFileWriter::GroupFiler::writeObjectId(AcDb::DxfCode code,
+                                                           const AcDbObjectId& id) {
+    switch (acdbGroupCodeToType(code)) {
+    case AcDb::kDwgHardOwnershipId:
+    case AcDb::kDwgSoftOwnershipId:
+    case AcDb::kDwgHardPointerId:
+    case AcDb::kDwgSoftPointerId:
+        if (!straight())
+            break;
+        writer.handleGroup(code, writer.fileHandleOf(id));
+        return Acad::eOk;
+    default:
+        break;
+    }
+    return DxfMemoryFiler::writeObjectId(code, id);
+}
+
 Acad::ErrorStatus DxfFileWriter::GroupFiler::writePoint2d(AcDb::DxfCode code,
                                                           const AcGePoint2d& value, int precision) {
+    if (straightPoint(code, value.x, value.y, 0.0, /*isPlanar=*/true))
+        return Acad::eOk;
     planar = true;
     const Acad::ErrorStatus es = AcDbDxfFiler::writePoint2d(code, value, precision);
     planar = false;
@@ -1078,6 +1204,8 @@ Acad::ErrorStatus DxfFileWriter::GroupFiler::writePoint2d(AcDb::DxfCode code,
 Acad::ErrorStatus DxfFileWriter::GroupFiler::writeVector2d(AcDb::DxfCode code,
                                                            const AcGeVector2d& value,
                                                            int precision) {
+    if (straightPoint(code, value.x, value.y, 0.0, /*isPlanar=*/true))
+        return Acad::eOk;
     planar = true;
     const Acad::ErrorStatus es = AcDbDxfFiler::writeVector2d(code, value, precision);
     planar = false;

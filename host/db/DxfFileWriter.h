@@ -97,11 +97,12 @@ private:
     void flush();
     void wrote(const char* end) { used = static_cast<size_t>(end - text.data()); }
     Acad::ErrorStatus writeSections();
-    void groupCode(int code);
-    /// groupCode for a code outside the table of code lines.
-    void untabledGroupCode(int code);
     void realGroup(int code, double value);
     void integerGroup(int code, Adesk::Int64 value);
+    void handleGroup(int code, AcDbHandle handle);
+    /// Whether `code` is the X code of a point, the only code that starts one.
+    static bool isPointCode(int code) { return code % 100 >= kXCode && code % 100 < kXCode + 10; }
+    static constexpr int kXCode = 10;
     /// A point's groups from its X code: eInvalidDxfCode for another code.
     Acad::ErrorStatus pointGroups(int code, const double* reals, bool planar);
     void textGroup(int code, std::wstring_view text);
@@ -181,6 +182,11 @@ private:
         int addedEntries = 0;
         /// The object's first group is still to come.
         bool first = true;
+        /// The groups the object files from now on need nothing of the
+        /// record but their text: not the first group, no kept groups, no
+        /// table or renamed block to mind. The filer then writes a value
+        /// straight into the text.
+        bool straight = false;
         /// A kept table holds its name among its own groups; it stands above.
         bool nameToSkip = false;
         /// The proxy graphics close the entity's common part, before the
@@ -193,13 +199,18 @@ private:
         size_t nextKept = 0;
         /// The codes of the kept groups written before the current group.
         std::vector<short> keptBefore;
-        size_t filed = 0; // the groups filed so far
+        size_t filed = 0; // the groups filed so far, counted for the kept ones
     };
     /// Writes the kept groups that stood before the filed group `position`.
     Acad::ErrorStatus keptUpTo(size_t position);
     /// The next group the object files, as the file writes it; a failure
     /// leaves its message in `failure`.
     Acad::ErrorStatus filedGroup(const resbuf& filed, AcDb::DwgDataType type, bool planar);
+    /// Whether the record's next groups go straight into the text (Record::straight).
+    void settleRecord();
+    /// A subclass marker closes an entity's common part, where the proxy
+    /// graphics go; the one of the common part opens it.
+    void subclassMarker(std::wstring_view name);
     /// The groups of an entity's proxy graphics (none for none); empties
     /// them, so that they are written once.
     void proxyGraphics(std::vector<Adesk::UInt8>& graphics);
@@ -290,19 +301,43 @@ private:
     AcDbHandle nextHandle; // the file's handle seed once the records are made
     /// The filer every object files into: it hands each group to
     /// filedGroup as the object writes it, so the file's text is made as
-    /// the object files, with no copy of its groups held between.
+    /// the object files, with no copy of its groups held between. While the
+    /// record is straight, the common values (reals, points, integers,
+    /// texts, subclass markers and ids) skip the group's resbuf and go into
+    /// the text at once, spelled as filedGroup spells them; any other group,
+    /// and any value of a code of another type, takes the general way.
     class GroupFiler : public DxfMemoryFiler {
     public:
         GroupFiler(DxfFileWriter& writer, AcDbDatabase* database)
             : DxfMemoryFiler(database, AcDb::kFileFiler), writer(writer) {}
 
         Acad::ErrorStatus writeResBuf(const resbuf& item) override;
+        Acad::ErrorStatus writeString(AcDb::DxfCode code, const ACHAR* value) override;
+        Acad::ErrorStatus writeInt16(AcDb::DxfCode code, Adesk::Int16 value) override;
+        Acad::ErrorStatus writeInt32(AcDb::DxfCode code, Adesk::Int32 value) override;
+        Acad::ErrorStatus writeDouble(AcDb::DxfCode code, double value, int precision) override;
         Acad::ErrorStatus writePoint2d(AcDb::DxfCode code, const AcGePoint2d& value,
+                                       int precision) override;
+        Acad::ErrorStatus writePoint3d(AcDb::DxfCode code, const AcGePoint3d& value,
                                        int precision) override;
         Acad::ErrorStatus writeVector2d(AcDb::DxfCode code, const AcGeVector2d& value,
                                         int precision) override;
+        Acad::ErrorStatus writeVector3d(AcDb::DxfCode code, const AcGeVector3d& value,
+                                        int precision) override;
+        Acad::ErrorStatus writeObjectId(AcDb::DxfCode code, const AcDbObjectId& id) override;
 
     private:
+        /// Whether the group can go straight into the text.
+        bool straight() const {
+            return writer.record.straight && DxfMemoryFiler::filerStatus() == Acad::eOk;
+        }
+        /// An integer's group straight into the text; false when it takes
+        /// the general way.
+        bool straightInteger(AcDb::DxfCode code, Adesk::Int64 value);
+        /// A point's groups straight into the text; false when they take
+        /// the general way.
+        bool straightPoint(AcDb::DxfCode code, double x, double y, double z, bool isPlanar);
+
         DxfFileWriter& writer;
         bool planar = false; // the group is a 2D point: the file gives it no Z
     };

@@ -88,6 +88,9 @@ public:
     }
 
 protected:
+    /// Notes for wroteNonFinite a real that a subclass writes past
+    /// writeResBuf.
+    void noteReal(double value) { nonFinite = nonFinite || !std::isfinite(value); }
     /// What writeResBuf asks of an item before it keeps it: its type in
     /// `type`, else eInvalidDxfCode (left as the status) for a code without
     /// one, or eInvalidInput for a binary value without bytes; a real that

@@ -16,7 +16,6 @@
 #include "summary/KorvaneCut.h"
 
 #include "host/db/AcDbBlockTableRecord.h"
-#include "host/db/AcDbBlockTableRecordIterator.h"
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbDictionary.h"
 #include "host/db/AcDbDictionaryIterator.h"
@@ -66,7 +65,10 @@ void flagSummaries(const AcDbObjectIdArray& ids, Adesk::UInt32 bits) {
 
 /// The summaries (cut summaries left out) of model space in its order,
 /// each noted in the gathered summaries; its formworks join the record's
-/// list and the module's.
+/// list and the module's. Model space answers them from its entities
+/// grouped by class, so the scan costs what its summaries and formworks
+/// cost, not what the drawing holds; an entity whose object is not loaded,
+/// of no class yet, counts as a change, as does one that does not open.
 AcDbObjectIdArray scanModelSpace(AcDbDatabase* database, SummaryChangeRecord& record) {
     AcDbObjectIdArray summaries;
     const AcDbObjectId spaceId =
@@ -76,38 +78,39 @@ AcDbObjectIdArray scanModelSpace(AcDbDatabase* database, SummaryChangeRecord& re
     record.modelSpaceScanned = true;
     markModelSpaceFormworksComplete();
     AcDbObjectPointer<AcDbBlockTableRecord> space(spaceId, AcDb::kForRead);
-    AcDbBlockTableRecordIterator* iterator = nullptr;
-    if (space.openStatus() != Acad::eOk || space->newIterator(iterator) != Acad::eOk) {
+    if (space.openStatus() != Acad::eOk) {
         record.modelSpaceChanged = true;
         return summaries;
     }
-    const std::unique_ptr<AcDbBlockTableRecordIterator> entities(iterator);
+    if (space->hasEntitiesNotLoaded())
+        record.modelSpaceChanged = true;
+    const auto opens = [&record](AcDbObjectId id) {
+        AcDbObjectPointer<AcDbEntity> entity(id, AcDb::kForRead);
+        if (entity.openStatus() == Acad::eOk)
+            return true;
+        record.modelSpaceChanged = true;
+        return false;
+    };
     AcRxClass* const formworkClass = OmRcFormwork::desc();
-    AcRxClass* const summaryClass = Korvane::desc();
-    for (entities->start(); !entities->done(); entities->step()) {
-        AcDbObjectId id;
-        entities->getEntityId(id);
-        // Each entity's class is read from its id, so only formworks and
-        // summaries are opened, not the drawing's other entities.
+    AcDbObjectIdArray found;
+    if (formworkClass != nullptr) {
+        space->getEntityIdsOfClass(formworkClass, found);
+        for (const AcDbObjectId& id : found)
+            if (opens(id)) {
+                record.addModelSpaceFormwork(id);
+                addModelSpaceFormwork(id);
+            }
+    }
+    space->getEntityIdsOfClass(Korvane::desc(), found);
+    for (const AcDbObjectId& id : found) {
         const AcRxClass* const entityClass = id.objectClass();
-        if (entityClass == nullptr) {
-            record.modelSpaceChanged = true;
+        if (entityClass != nullptr &&
+            (entityClass == KorvaneCut::desc() ||
+             (formworkClass != nullptr && entityClass->isDerivedFrom(formworkClass))))
             continue;
-        }
-        const bool isFormwork =
-            formworkClass != nullptr && entityClass->isDerivedFrom(formworkClass);
-        if (!isFormwork &&
-            (!entityClass->isDerivedFrom(summaryClass) || entityClass == KorvaneCut::desc()))
-            continue;
-        if (AcDbObjectPointer<AcDbEntity> entity(id, AcDb::kForRead);
-            entity.openStatus() != Acad::eOk) {
-            record.modelSpaceChanged = true;
-        } else if (isFormwork) {
-            record.addModelSpaceFormwork(id);
-            addModelSpaceFormwork(id);
-        } else if (record.gathered.modelSpaceSummaries.try_emplace(id, summaries.length()).second) {
+        if (opens(id) &&
+            record.gathered.modelSpaceSummaries.try_emplace(id, summaries.length()).second)
             summaries.append(id);
-        }
     }
     return summaries;
 }

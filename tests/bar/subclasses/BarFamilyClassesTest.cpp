@@ -1,6 +1,7 @@
 // The neighbours of the bar definition as the definition tests them: the
 // family's classes, the placement and the row, registered by name below their
 // parents, and the row's per-bar variants.
+#include "bar/definition/BarKindTraits.h"
 #include "bar/items/OmRcBarItemsDef.h"
 #include "bar/rows/OmRcBarRowReference.h"
 #include "bar/subclasses/OmRcBarBaseDefinition.h"
@@ -19,6 +20,9 @@
 #include "host/rx/AcRxFatalError.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
 
 namespace {
 
@@ -140,6 +144,88 @@ TEST(BarFamilyClasses, AnotherClassUnderTheNameStopsTheRegistration) {
     acrxBuildClassHierarchy();
     EXPECT_STREQ(OmRcBarYardDefinitionSpring::desc()->myParent()->name(), L"OmRcBarYardDefinition");
     EXPECT_EQ(OmRcBarYardDefinitionSpring::desc(), ours) << "the class comes back as it was";
+}
+
+/// A spring whose registered class is a kind the family has no row for.
+class SpringOfAnotherKind : public OmRcBarDefinitionSpring {
+public:
+    explicit SpringOfAnotherKind(AcRxClass* kind) : kind(kind) {}
+    AcRxClass* isA() const override { return kind; }
+
+private:
+    AcRxClass* kind;
+};
+
+TEST(BarFamilyClasses, EachKindAnswersItsTraitsAndAKindBelowItAnswersAsItsParent) {
+    registerBarClasses();
+    AcRxClass* belowSpring = newAcRxClass(L"TestKindBelowSpring", L"OmRcBarDefinitionSpring",
+                                          /*dwgVersion=*/23, /*maintenanceVersion=*/0);
+    ASSERT_NE(belowSpring, nullptr);
+
+    struct Expected {
+        const char* kind;
+        std::unique_ptr<OmRcBarDefinition> definition;
+        bool yard, slantedLengths, variantTable, degenerateTextTrialKept, cutKeepsArcs, coil,
+            spatial, leavesCutPlanes, copiesOfItsKind, openPiecesKeepKind;
+    };
+    auto made = [](AcRxClass* (*desc)()) {
+        return std::unique_ptr<OmRcBarDefinition>(OmRcBarDefinition::cast(desc()->create()));
+    };
+    // yard, slanted, variant table, degenerate kept, arcs kept, coil, spatial,
+    // leaves cut planes, copies of its kind, open pieces keep the kind
+    Expected cases[] = {
+        {"plain", std::make_unique<OmRcBarDefinition>(), false, true, true, false, false, false,
+         false, false, false, true},
+        {"base", made(&OmRcBarBaseDefinition::desc), false, false, false, true, false, false, false,
+         false, false, true},
+        {"binder", made(&OmRcBarDefinitionBinder::desc), false, true, true, false, false, false,
+         false, false, true, false},
+        {"ring", made(&OmRcBarDefinitionRing::desc), false, false, true, false, true, false, false,
+         false, false, true},
+        {"spring", made(&OmRcBarDefinitionSpring::desc), false, false, true, false, true, true,
+         false, false, false, true},
+        {"below the spring", std::make_unique<SpringOfAnotherKind>(belowSpring), false, false, true,
+         false, true, true, false, false, false, true},
+        {"spatial", made(&OmRcBarDefinitionSpatial::desc), false, false, true, false, false, false,
+         true, true, true, true},
+        {"yard", made(&OmRcBarYardDefinition::desc), true, true, true, false, false, false, false,
+         false, false, true},
+        {"yard spatial", made(&OmRcBarYardDefinitionSpatial::desc), true, true, true, false, false,
+         false, true, false, false, true},
+        {"yard ring", made(&OmRcBarYardDefinitionRing::desc), true, true, true, false, false, false,
+         false, false, false, true},
+        {"yard spring", made(&OmRcBarYardDefinitionSpring::desc), true, true, true, false, false,
+         false, false, false, false, true},
+        {"yard binder", made(&OmRcBarYardDefinitionBinder::desc), true, true, true, false, false,
+         false, false, false, false, true},
+    };
+    for (const Expected& c : cases) {
+        SCOPED_TRACE(c.kind);
+        ASSERT_NE(c.definition, nullptr);
+        const BarKindTraits& traits = kindTraits(*c.definition);
+        EXPECT_EQ(traits.yard, c.yard);
+        EXPECT_EQ(traits.slantedLengths, c.slantedLengths);
+        EXPECT_EQ(traits.variantTable, c.variantTable);
+        EXPECT_EQ(traits.degenerateTextTrialKept, c.degenerateTextTrialKept);
+        EXPECT_EQ(traits.cutKeepsArcs, c.cutKeepsArcs);
+        EXPECT_EQ(traits.coil, c.coil);
+        EXPECT_EQ(traits.spatial, c.spatial);
+        EXPECT_EQ(traits.leavesCutPlanes, c.leavesCutPlanes);
+        EXPECT_EQ(traits.copyWithPoints != nullptr, c.copiesOfItsKind);
+        EXPECT_EQ(traits.copyWithChain != nullptr, c.copiesOfItsKind);
+        EXPECT_EQ(traits.openPiecesKeepKind, c.openPiecesKeepKind);
+    }
+
+    // Only a kind's own row makes empty objects of exactly its class.
+    for (const BarKind& kind : barKinds()) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(kind.className)));
+        ASSERT_NE(kind.makeEmpty, nullptr);
+        std::unique_ptr<OmRcBarDefinition> empty(kind.makeEmpty());
+        EXPECT_STREQ(empty->isA()->name(), kind.className);
+    }
+    EXPECT_STREQ(nearestBarKind(belowSpring)->className, L"OmRcBarDefinitionSpring");
+    EXPECT_EQ(nearestBarKind(OmRcBarDefinition::desc()), nullptr);
+    deleteAcRxClass(belowSpring);
 }
 
 /// A row with a per-bar variant list of its own, as a row's rebuild leaves it.

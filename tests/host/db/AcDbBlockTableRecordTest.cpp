@@ -1,6 +1,7 @@
 // Blocks: appending entities (ownership, refusal of resident entities, the
 // database's defaults), walking them with erased entities passed over, and
-// the entities of a class as appends, undo and a list read again change them.
+// the entities of a class as appends, undo and a list read again change them,
+// and an entity whose object is not loaded.
 #include "host/db/AcDbBlockTableRecord.h"
 
 #include "host/db/AcDbBlockTable.h"
@@ -8,7 +9,9 @@
 #include "host/db/AcDbCircle.h"
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbLine.h"
+#include "host/db/AcDbStub.h"
 #include "host/db/AcDbText.h"
+#include "host/db/DrawingFileAccess.h"
 #include "host/db/DwgMemoryFiler.h"
 #include "host/db/UndoRecorder.h"
 
@@ -189,6 +192,27 @@ TEST_F(AcDbBlockTableRecordTest, TheEntitiesOfAClassFollowAListReadAgain) {
     const AcDbObjectId thirdLine = appendClosed(new AcDbLine());
     const AcDbObjectId text = appendClosed(new AcDbText());
     EXPECT_EQ(ofClass(AcDbCurve::desc()), (Ids{line, thirdLine}));
+    EXPECT_EQ(ofClass(AcDbText::desc()), Ids{text});
+}
+
+// An entity whose object is not loaded (here: its object gone before the
+// block grouped it) is of no class: the iterator visits it, no class's
+// entities hold it, and the block says it has such an entity until the
+// object loads, when it joins its class in its place.
+TEST_F(AcDbBlockTableRecordTest, AnEntityWhoseObjectIsNotLoadedIsOfNoClassUntilItLoads) {
+    const AcDbObjectId line = appendClosed(new AcDbLine());
+    const AcDbObjectId text = appendClosed(new AcDbText());
+    const AcDbObjectId secondLine = appendClosed(new AcDbLine());
+    delete AcDbStub::objectOf(text.stub());
+    ASSERT_EQ(AcDbStub::objectOf(text.stub()), nullptr);
+
+    EXPECT_TRUE(modelSpace->hasEntitiesNotLoaded());
+    EXPECT_EQ(walk(/*skipDeleted=*/true), (Ids{line, text, secondLine}));
+    EXPECT_EQ(ofClass(AcDbEntity::desc()), (Ids{line, secondLine}));
+
+    ASSERT_EQ(DrawingFileAccess::place(db, text.handle(), new AcDbText()), Acad::eOk);
+    EXPECT_FALSE(modelSpace->hasEntitiesNotLoaded());
+    EXPECT_EQ(ofClass(AcDbEntity::desc()), (Ids{line, text, secondLine}));
     EXPECT_EQ(ofClass(AcDbText::desc()), Ids{text});
 }
 

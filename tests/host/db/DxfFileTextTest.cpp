@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <random>
 #include <string>
 #include <string_view>
@@ -72,6 +73,75 @@ TEST(DxfFileText, RealsWrittenInShortestAndFixedFormReadBackAsTheStandardParserR
         ASSERT_EQ(fixed.ec, std::errc());
         expectReadAsBefore(std::string(buffer, fixed.ptr));
     }
+}
+
+/// The spelling of the standard formatter's shortest form, with a point
+/// added to a whole number, which the writer gave every real before it
+/// spelled the common ones at once.
+std::string standardSpelling(double value) {
+    char buffer[dxf::kLongestReal];
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    std::string text(buffer, end);
+    if (std::isfinite(value) && text.find_first_of(".e") == std::string::npos)
+        text += ".0";
+    return text;
+}
+
+TEST(DxfFileText, RealsAreSpelledAsTheStandardFormattersShortestForm) {
+    // Whole numbers, decimals of one to eight places and their neighbours,
+    // at every magnitude around the reals spelled at once (six decimals
+    // below 10^9, whole numbers below 10^15) and where the exponent form
+    // is the shorter one.
+    std::vector<double> values = {0.0,
+                                  -0.0,
+                                  1.0,
+                                  10000.0,
+                                  99999.0,
+                                  100000.0,
+                                  120000.0,
+                                  1e6,
+                                  0.1,
+                                  0.5,
+                                  2.5,
+                                  1.5,
+                                  0.001,
+                                  0.0015,
+                                  0.0001,
+                                  0.000001,
+                                  0.00000123,
+                                  999999999.999999,
+                                  1e9,
+                                  999999999999999.0,
+                                  1e15,
+                                  123456789012345.0,
+                                  1234500000000.0,
+                                  0.1 + 0.2,
+                                  1.0 / 3.0,
+                                  5.729577951308232,
+                                  std::nextafter(0.1, 1.0),
+                                  std::nextafter(2.5, 0.0),
+                                  1e-300,
+                                  1e300,
+                                  std::numeric_limits<double>::infinity(),
+                                  std::numeric_limits<double>::quiet_NaN(),
+                                  std::numeric_limits<double>::denorm_min()};
+    for (int exponent = -9; exponent <= 17; ++exponent)
+        values.push_back(std::pow(10.0, exponent));
+    std::mt19937_64 random(77);
+    for (int i = 0; i < 20000; ++i) {
+        const auto decimals = static_cast<int>(random() % 9);
+        const auto digits = static_cast<std::int64_t>(random() % 1000000000000000);
+        const double value =
+            static_cast<double>(digits >> (random() % 50)) / std::pow(10.0, decimals);
+        values.push_back(value);
+        values.push_back(std::nextafter(value, 0.0));
+        values.push_back(std::bit_cast<double>(random()));
+    }
+    char buffer[dxf::kLongestReal];
+    for (const double magnitude : values)
+        for (const double value : {magnitude, -magnitude})
+            ASSERT_EQ(std::string(buffer, dxf::writeReal(buffer, value)), standardSpelling(value))
+                << std::hexfloat << value;
 }
 
 /// The standard parser over the trimmed text, as the reader took integers
