@@ -378,7 +378,7 @@ Acad::ErrorStatus DxfFileReader::sortGroups(std::vector<Group>& groups, RecordGr
 }
 
 void DxfFileReader::HeldGroups::addBlock() {
-    void* room = objectpool::mapHugePages(kBlock * sizeof(HeldGroup));
+    void* room = objectpool::allocateHugePages(kBlock * sizeof(HeldGroup));
     if (room == nullptr)
         throw std::bad_alloc();
     blocks.push_back(static_cast<HeldGroup*>(room));
@@ -386,12 +386,12 @@ void DxfFileReader::HeldGroups::addBlock() {
 
 DxfFileReader::HeldGroups::~HeldGroups() {
     for (HeldGroup* block : blocks)
-        objectpool::unmapHugePages(block, kBlock * sizeof(HeldGroup));
+        objectpool::freeHugePages(block, kBlock * sizeof(HeldGroup));
 }
 
 void DxfFileReader::HeldGroups::releaseBefore(size_t index) {
     for (size_t block = 0; block < index / kBlock && block < blocks.size(); ++block) {
-        objectpool::unmapHugePages(blocks[block], kBlock * sizeof(HeldGroup));
+        objectpool::freeHugePages(blocks[block], kBlock * sizeof(HeldGroup));
         blocks[block] = nullptr;
     }
 }

@@ -42,13 +42,13 @@ struct Pool {
     char* fresh[kClasses + 1] = {};
     char* freshEnd[kClasses + 1] = {};
 
-    /// Maps a new region aligned to a huge page; false when the system has
+    /// Takes a new region aligned to a huge page; false when the heap has
     /// no room for one.
     bool addRegion() {
-        void* mapped = objectpool::mapHugePages(kRegion);
-        if (mapped == nullptr)
+        void* room = objectpool::allocateHugePages(kRegion);
+        if (room == nullptr)
             return false;
-        const auto begin = reinterpret_cast<std::uintptr_t>(mapped);
+        const auto begin = reinterpret_cast<std::uintptr_t>(room);
         const std::uintptr_t end = begin + kRegion;
         // In address order, for holds.
         regions.insert(std::upper_bound(regions.begin(), regions.end(), begin,
@@ -61,7 +61,7 @@ struct Pool {
         return true;
     }
 
-    /// Room of size class `sizeClass`; null when no region can be mapped.
+    /// Room of size class `sizeClass`; null when no region can be had.
     void* take(size_t sizeClass) {
         if (FreeRoom* room = freeRooms[sizeClass]) {
             freeRooms[sizeClass] = room->next;
@@ -81,7 +81,7 @@ struct Pool {
         return room;
     }
 
-    /// Whole slabs for `size` bytes; null when no region can be mapped.
+    /// Whole slabs for `size` bytes; null when no region can be had.
     void* takeSlabs(size_t size) {
         const size_t slabs = (size + kSlab - 1) / kSlab * kSlab;
         if (static_cast<size_t>(slabsEnd - nextSlab) < slabs && !addRegion())
@@ -154,7 +154,7 @@ void* allocateLasting(std::size_t size) {
     return ::operator new(size);
 }
 
-void* mapHugePages(std::size_t size) noexcept {
+void* allocateHugePages(std::size_t size) noexcept {
     void* room = ::operator new(size, std::align_val_t(kHugePage), std::nothrow);
     // Not in sanitizer builds, whose heap keeps its own pages.
     if (kPooled && room != nullptr)
@@ -162,7 +162,7 @@ void* mapHugePages(std::size_t size) noexcept {
     return room;
 }
 
-void unmapHugePages(void* start, std::size_t) noexcept {
+void freeHugePages(void* start, std::size_t) noexcept {
     ::operator delete(start, std::align_val_t(kHugePage));
 }
 

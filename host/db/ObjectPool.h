@@ -49,13 +49,13 @@ void* allocateLasting(std::size_t size);
 /// huge page and advised to take huge pages, for a large passing store that
 /// would otherwise take a page fault for every four kilobytes of new memory
 /// it fills, and that takes what the heap holds free before new memory;
-/// null when there is no room. Given back to the heap by unmapHugePages.
+/// null when there is no room. Given back to the heap by freeHugePages.
 inline constexpr std::size_t kHugePage = std::size_t{2} << 20;
-void* mapHugePages(std::size_t size) noexcept;
-void unmapHugePages(void* start, std::size_t size) noexcept;
+void* allocateHugePages(std::size_t size) noexcept;
+void freeHugePages(void* start, std::size_t size) noexcept;
 
 /// An allocator whose room of a huge page or more is whole huge pages
-/// (mapHugePages), and any less the ordinary heap's: for a large list that
+/// (allocateHugePages), and any less the ordinary heap's: for a large list that
 /// a file's reading fills, whose first pages would otherwise each take a
 /// page fault up to the first boundary of a huge page.
 template <class T> struct HugePageAllocator {
@@ -64,23 +64,23 @@ template <class T> struct HugePageAllocator {
     HugePageAllocator() = default;
     template <class U> HugePageAllocator(const HugePageAllocator<U>&) noexcept {}
 
-    static bool isMapped(std::size_t count) { return count * sizeof(T) >= kHugePage; }
-    static std::size_t mappedSize(std::size_t count) {
+    static bool isHugePaged(std::size_t count) { return count * sizeof(T) >= kHugePage; }
+    static std::size_t hugePagedSize(std::size_t count) {
         return (count * sizeof(T) + kHugePage - 1) / kHugePage * kHugePage;
     }
     T* allocate(std::size_t count) {
-        if (!isMapped(count))
+        if (!isHugePaged(count))
             return static_cast<T*>(::operator new(count * sizeof(T)));
-        void* room = mapHugePages(mappedSize(count));
+        void* room = allocateHugePages(hugePagedSize(count));
         if (room == nullptr)
             throw std::bad_alloc();
         return static_cast<T*>(room);
     }
     void deallocate(T* room, std::size_t count) noexcept {
-        if (!isMapped(count))
+        if (!isHugePaged(count))
             ::operator delete(room);
         else
-            unmapHugePages(room, mappedSize(count));
+            freeHugePages(room, hugePagedSize(count));
     }
     template <class U> bool operator==(const HugePageAllocator<U>&) const noexcept { return true; }
 };
