@@ -9,6 +9,7 @@
 // one written into a record back into the stored form.
 #include "description/OmShBarDescription.h"
 
+#include "bar/definition/SpaceEntityIterator.h"
 #include "bar/placement/OmRcBarReference.h"
 #include "bar/rows/OmRcBarRowReference.h"
 #include "core/DatabaseUtilities.h"
@@ -26,8 +27,6 @@
 #include "description/OmShBarDescriptionPlain.h"
 #include "formwork/OmRcFormworkCut.h"
 
-#include "host/db/AcDbBlockTableRecord.h"
-#include "host/db/AcDbBlockTableRecordIterator.h"
 #include "host/db/AcDbHostApplicationServices.h"
 #include "host/db/AcDbObjectPointer.h"
 #include "host/db/AcDbTextStyleConversion.h"
@@ -116,44 +115,32 @@ Acad::ErrorStatus countBarsOfElement(AcDbObjectId formworkCutId, AcDbObjectId de
     AcDbObjectIdArray knownCuts;
     knownCuts.append(formworkCutId);
 
-    AcDbBlockTableRecord* modelSpace = nullptr;
-    if (Acad::ErrorStatus es = openBlock(acdbHostApplicationServices()->workingDatabase(),
-                                         L"*Model_Space", AcDb::kForRead, &modelSpace);
-        es != Acad::eOk)
-        return es;
-    AcDbBlockTableRecordIterator* raw = nullptr;
-    if (Acad::ErrorStatus es = modelSpace->newIterator(raw, /*atBeginning=*/true,
-                                                       /*skipDeleted=*/true);
-        es != Acad::eOk) {
-        modelSpace->close();
-        return es;
-    }
-    const std::unique_ptr<AcDbBlockTableRecordIterator> iterator(raw);
+    SpaceEntityIterator entities;
+    if (entities.openStatus() != Acad::eOk)
+        return entities.openStatus();
     int bars = 0;
     Acad::ErrorStatus status = Acad::eOk;
-    for (; status == Acad::eOk && !iterator->done(); iterator->step()) {
-        AcDbEntity* entity = nullptr;
-        if (iterator->getEntity(entity, AcDb::kForRead) != Acad::eOk)
+    for (AcDbObjectId id; status == Acad::eOk && !entities.done();) {
+        if (entities.getEntityId(&id, /*stepAfterwards=*/true) != Acad::eOk)
             continue;
-        if (auto* placement = OmRcBarReference::cast(entity)) {
-            const AcDbObjectId ownerId = placement->getOwnerId();
-            bool counts = knownCuts.contains(ownerId);
-            if (!counts) {
-                AcDbObjectPointer<OmRcFormworkCut> owner(ownerId, AcDb::kForRead);
-                status = owner.openStatus();
-                if (status == Acad::eOk && owner->formworkId() == formworkId) {
-                    knownCuts.append(ownerId);
-                    counts = true;
-                }
-            }
-            if (status == Acad::eOk && counts && placement->getDefinitionId() == definitionId) {
-                auto* row = OmRcBarRowReference::cast(placement);
-                bars += row != nullptr ? row->getBarCount(false) : 1;
+        AcDbObjectPointer<OmRcBarReference> placement(id, AcDb::kForRead);
+        if (placement.openStatus() != Acad::eOk)
+            continue;
+        const AcDbObjectId ownerId = placement->getOwnerId();
+        bool counts = knownCuts.contains(ownerId);
+        if (!counts) {
+            AcDbObjectPointer<OmRcFormworkCut> owner(ownerId, AcDb::kForRead);
+            status = owner.openStatus();
+            if (status == Acad::eOk && owner->formworkId() == formworkId) {
+                knownCuts.append(ownerId);
+                counts = true;
             }
         }
-        entity->close();
+        if (status == Acad::eOk && counts && placement->getDefinitionId() == definitionId) {
+            auto* row = OmRcBarRowReference::cast(placement.object());
+            bars += row != nullptr ? row->getBarCount(false) : 1;
+        }
     }
-    modelSpace->close();
     if (status != Acad::eOk)
         return status;
     *count = bars;

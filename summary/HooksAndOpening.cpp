@@ -3,16 +3,12 @@
 
 #include "bar/definition/BarShapeCodes.h"
 #include "bar/definition/OmRcBarDefinition.h"
+#include "bar/definition/SpaceEntityIterator.h"
 #include "bar/placement/OmRcBarReference.h"
 #include "core/AngleUtilities.h"
-#include "core/DatabaseUtilities.h"
-#include "host/db/AcDbBlockTableRecord.h"
-#include "host/db/AcDbBlockTableRecordIterator.h"
-#include "host/db/AcDbHostApplicationServices.h"
 #include "host/db/AcDbObjectPointer.h"
 
 #include <cmath>
-#include <memory>
 #include <vector>
 
 namespace {
@@ -189,27 +185,17 @@ void applyStirrupOpening(std::span<AcGePoint3d> vertices, int firstCount,
 
 Acad::ErrorStatus findReferenceOfDefinition(AcDbObjectId definitionId, AcDbObjectId* placementId) {
     *placementId = AcDbObjectId();
-    AcDbBlockTableRecord* modelSpace = nullptr;
-    if (Acad::ErrorStatus es = openBlock(acdbHostApplicationServices()->workingDatabase(),
-                                         L"*Model_Space", AcDb::kForRead, &modelSpace);
-        es != Acad::eOk)
-        return es;
-
-    AcDbBlockTableRecordIterator* raw = nullptr;
-    if (modelSpace->newIterator(raw, /*atBeginning=*/true, /*skipDeleted=*/true) == Acad::eOk) {
-        const std::unique_ptr<AcDbBlockTableRecordIterator> iterator(raw);
-        for (; !iterator->done(); iterator->step()) {
-            AcDbObjectId id;
-            if (iterator->getEntityId(id) != Acad::eOk)
-                continue;
-            AcDbObjectPointer<OmRcBarReference> placement(id, AcDb::kForRead);
-            if (placement.openStatus() == Acad::eOk &&
-                placement->getDefinitionId() == definitionId) {
-                *placementId = id;
-                break;
-            }
+    SpaceEntityIterator entities;
+    if (entities.openStatus() != Acad::eOk)
+        return entities.openStatus();
+    for (AcDbObjectId id; !entities.done();) {
+        if (entities.getEntityId(&id, /*stepAfterwards=*/true) != Acad::eOk)
+            continue;
+        AcDbObjectPointer<OmRcBarReference> placement(id, AcDb::kForRead);
+        if (placement.openStatus() == Acad::eOk && placement->getDefinitionId() == definitionId) {
+            *placementId = id;
+            break;
         }
     }
-    modelSpace->close();
     return Acad::eOk;
 }

@@ -1,27 +1,22 @@
 // The walk over one block of the working drawing.
 #include "bar/definition/SpaceEntityIterator.h"
 
-#include "host/db/AcDbBlockTable.h"
+#include "core/DatabaseUtilities.h"
+#include "host/db/AcDbBlockTableRecord.h"
 #include "host/db/AcDbBlockTableRecordIterator.h"
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbHostApplicationServices.h"
 
 SpaceEntityIterator::SpaceEntityIterator(const ACHAR* blockName, AcDbDatabase* database) {
-    if (database == nullptr)
-        database = acdbHostApplicationServices()->workingDatabase();
-    if (database == nullptr)
-        return;
-    AcDbBlockTable* table = nullptr;
-    if (acdbOpenObject(table, database->blockTableId(), AcDb::kForRead) != Acad::eOk)
-        return;
-    const Acad::ErrorStatus es =
-        table->getAt(blockName != nullptr ? blockName : L"*Model_Space", block, AcDb::kForRead);
-    table->close();
-    if (es != Acad::eOk) {
+    opened =
+        openBlock(database != nullptr ? database : acdbHostApplicationServices()->workingDatabase(),
+                  blockName != nullptr ? blockName : L"*Model_Space", AcDb::kForRead, &block);
+    if (opened != Acad::eOk) {
         block = nullptr;
         return;
     }
-    if (block->newIterator(iterator, /*atBeginning=*/true, /*skipDeleted=*/true) != Acad::eOk) {
+    if (opened = block->newIterator(iterator, /*atBeginning=*/true, /*skipDeleted=*/true);
+        opened != Acad::eOk) {
         iterator = nullptr;
         close();
     }

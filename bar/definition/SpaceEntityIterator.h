@@ -21,6 +21,9 @@ public:
     SpaceEntityIterator(const SpaceEntityIterator&) = delete;
     SpaceEntityIterator& operator=(const SpaceEntityIterator&) = delete;
 
+    /// Why the walk is closed from the start (the drawing, its block or the
+    /// block's iterator could not be had); eOk when it opened.
+    Acad::ErrorStatus openStatus() const { return opened; }
     /// Closed, or at the end.
     bool done() const;
     void step();
@@ -33,4 +36,5 @@ public:
 private:
     AcDbBlockTableRecord* block = nullptr;
     AcDbBlockTableRecordIterator* iterator = nullptr;
+    Acad::ErrorStatus opened = Acad::eOk;
 };

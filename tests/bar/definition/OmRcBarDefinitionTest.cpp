@@ -409,6 +409,7 @@ TEST_F(OmRcBarDefinitionConstruction, SpaceEntityIteratorWalksTheLiveEntitiesOfA
     modelSpace->close();
 
     SpaceEntityIterator iterator;
+    EXPECT_EQ(iterator.openStatus(), Acad::eOk);
     std::vector<AcDbObjectId> walked;
     AcDbObjectId id;
     while (iterator.getEntityId(&id, /*stepAfterwards=*/true) == Acad::eOk)
@@ -418,6 +419,7 @@ TEST_F(OmRcBarDefinitionConstruction, SpaceEntityIteratorWalksTheLiveEntitiesOfA
     EXPECT_EQ(iterator.getEntityId(&id, false), Acad::eIteratorDone);
 
     SpaceEntityIterator missing(L"NoSuchBlock");
+    EXPECT_EQ(missing.openStatus(), Acad::eKeyNotFound);
     EXPECT_TRUE(missing.done());
     EXPECT_EQ(missing.getEntityId(&id, true), Acad::eIteratorDone);
     missing.close();
