@@ -1,7 +1,8 @@
 // The DXF file read in three passes: the text into records (checking every
 // group), the records into placed objects, then each object's groups into
-// the object. The first pass holds each record's checked groups, the number
-// each gives with them, so that the others read no number twice.
+// the object. The first pass keeps of a record only where its text stands:
+// the others read its groups again from there, so that the reader holds no
+// more than the file's text beside the records.
 #include "host/db/DxfFileReader.h"
 
 #include "host/db/AcDbBlockTableRecord.h"
@@ -387,12 +388,9 @@ Acad::ErrorStatus DxfFileReader::load() {
     // the drawing's seed on.
     DrawingFileAccess::setRoots(db, roots, firstMade.isNull() ? headerHandseed() : firstMade);
 
-    for (Record& record : records) {
+    for (Record& record : records)
         if (Acad::ErrorStatus es = readObject(record); es != Acad::eOk)
             return abandon(es);
-        // The groups of the records read are not needed again.
-        held.releaseBefore(record.firstHeld);
-    }
     if (Acad::ErrorStatus es = applyHeader(); es != Acad::eOk)
         return abandon(es);
     if (Acad::ErrorStatus es = checkStructure(); es != Acad::eOk)

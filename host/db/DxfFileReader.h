@@ -92,26 +92,10 @@ private:
             Adesk::UInt64 handle;
         } number{};
     };
-    /// A checked group as the first pass keeps it for the objects: where
-    /// its value stands and its code, then the number a number or handle
-    /// code gives, or the value's length for any other code. Two thirds of
-    /// a Group, as a file holds millions of them.
-    struct HeldGroup {
-        Adesk::UInt64 offset : 48 = 0;
-        /// Codes stop at 1071.
-        Adesk::UInt64 code : 15 = 0;
-        /// Whether `value` holds a number rather than a length.
-        Adesk::UInt64 numeric : 1 = 0;
-        union {
-            Group::Number number;
-            Adesk::UInt32 length;
-        } value{};
-    };
     enum class Section { none, header, classes, tables, blocks, entities, objects };
     /// A record as the first pass leaves it: what places its object, and
-    /// where its checked groups stand among the held ones (`held`), sorted
-    /// as RecordGroups sorts them: its own, its extended data, its reactors,
-    /// then its extension dictionary when it has one.
+    /// where its groups' text starts, from which groupsOf reads them again;
+    /// a large file's groups are many times its records.
     struct Record {
         /// One of typeNames, which keeps each record type once.
         std::wstring_view type;
@@ -122,15 +106,10 @@ private:
         Section section = Section::none;
         /// Whether giveOwners gave the record the owner the file does not.
         bool ownerGiven = false;
-        /// Whether the file gives the record an extension dictionary.
-        bool extensionDictionary = false;
         size_t line = 0;
-        /// Where its groups start among the held ones, and how many of each
-        /// sort it has.
-        size_t firstHeld = 0;
-        Adesk::UInt32 ownCount = 0;
-        Adesk::UInt32 xdataCount = 0;
-        Adesk::UInt32 reactorCount = 0;
+        /// Where the line of its first group's code starts in the text,
+        /// after its type's group 0.
+        size_t textStart = 0;
         AcDbHandle handle;
         AcDbHandle owner;
         /// The built-in class its type and subclass markers name, or null.
@@ -212,11 +191,11 @@ private:
     /// The number a checked group gives: the one checkItems kept, or read
     /// again from its value.
     Group::Number numberOf(const Group& group) const;
-    /// Keeps a record's groups as sortGroups sorted and checked them.
-    void holdGroups(Record& record, const RecordGroups& checked);
-    /// A record's groups as the first pass sorted and checked them, into
-    /// `sorted`, with the owner giveOwners gave it and without the entries
-    /// leaveOutMadeRecords took from the named-object dictionary.
+    /// A record's groups as the first pass arranged and sorted them, read
+    /// again from its text without checking their values again, into
+    /// `sorted` (by way of `scratch`), with the owner giveOwners gave it and
+    /// without the entries leaveOutMadeRecords took from the named-object
+    /// dictionary.
     void groupsOf(const Record& record, RecordGroups& sorted);
     /// The built-in class a record's type and subclass markers name.
     AcRxClass* builtInClassOf(std::wstring_view type, const std::vector<Group>& groups);
@@ -337,6 +316,9 @@ private:
 
     AcDbDatabase& db;
     std::string_view text;
+    /// Where the next group's code line starts. After the first pass
+    /// groupsOf reads each record's groups again from there, and the line
+    /// count, which names no line after that pass, runs on.
     size_t position = 0;
     size_t lineNumber = 0;
     Group current{};
@@ -359,47 +341,6 @@ private:
     std::vector<std::vector<Group>> classRecords;
     std::map<std::wstring, SavedClass, std::less<>> classes;
     std::vector<Record, objectpool::HugePageAllocator<Record>> records;
-    /// The checked groups of every record, one after another, in blocks
-    /// that never move: a large file's are not copied as they grow, and the
-    /// objects' reading gives back each block it has passed.
-    class HeldGroups {
-    public:
-        HeldGroups() = default;
-        HeldGroups(const HeldGroups&) = delete;
-        HeldGroups& operator=(const HeldGroups&) = delete;
-        ~HeldGroups();
-
-        size_t size() const { return count; }
-        /// Room for up to `wanted` more groups in one block, counted as
-        /// held; the caller makes a group in each place.
-        std::span<HeldGroup> extend(size_t wanted) {
-            if (count == blocks.size() * kBlock)
-                addBlock();
-            const size_t taken = std::min(wanted, kBlock - count % kBlock);
-            HeldGroup* first = blocks[count / kBlock] + count % kBlock;
-            count += taken;
-            return {first, taken};
-        }
-        const HeldGroup& operator[](size_t index) const {
-            return blocks[index / kBlock][index % kBlock];
-        }
-        /// The groups from `index` on that stand in its block, at most
-        /// `count`.
-        std::span<const HeldGroup> run(size_t index, size_t count) const {
-            return {blocks[index / kBlock] + index % kBlock,
-                    std::min(count, kBlock - index % kBlock)};
-        }
-        /// Gives back the blocks that hold only groups before `index`.
-        void releaseBefore(size_t index);
-
-    private:
-        void addBlock();
-        /// Two huge pages of groups.
-        static constexpr size_t kBlock = (size_t{4} << 20) / sizeof(HeldGroup);
-        std::vector<HeldGroup*> blocks;
-        size_t count = 0;
-    };
-    HeldGroups held;
     /// Every record type of the file, once.
     std::set<std::wstring, std::less<>> typeNames;
     std::wstring typeRoom;

@@ -1,6 +1,7 @@
 // The DXF reader's first pass over each section: the header's variables, the
 // classes, the tables, blocks, entities and objects into records, every
-// group checked against its code and held with the number it gives.
+// group checked against its code; and a record's groups read again from its
+// text for the later passes.
 #include "host/db/DxfFileReader.h"
 
 #include "host/db/AcDbSymbolTable.h"
@@ -8,13 +9,11 @@
 #include "host/db/DrawingFileAccess.h"
 #include "host/db/DxfFileReaderGroups.h"
 #include "host/db/DxfFileText.h"
-#include "host/db/ObjectPool.h"
 #include "host/db/OwnedDxfItem.h"
 
 #include <algorithm>
 #include <array>
 #include <cwchar>
-#include <new>
 #include <utility>
 
 using dxfreader::inRange;
@@ -49,13 +48,6 @@ bool isPlainValue(std::string_view bytes) {
     return plain;
 }
 
-/// Whether a checked group of the code gives a number (or a handle) rather
-/// than a text or bytes.
-bool isNumberCode(Adesk::Int64 code) {
-    const AcDb::DwgDataType type = typeOfCode(code);
-    return type != AcDb::kDwgText && type != AcDb::kDwgHandle && type != AcDb::kDwgBChunk;
-}
-
 bool isXCode(int code) {
     return code % 100 >= 10 && code % 100 < 20;
 }
@@ -84,6 +76,7 @@ Acad::ErrorStatus DxfFileReader::parseSection(Section section) {
             return es;
         record.section = section;
         record.line = currentLine;
+        record.textStart = position;
         if (Acad::ErrorStatus es = checkRecordSection(type, section, record.line); es != Acad::eOk)
             return es;
         if (Acad::ErrorStatus es = gatherRecordGroups(group); es != Acad::eOk)
@@ -310,7 +303,6 @@ Acad::ErrorStatus DxfFileReader::parseObject(Record record) {
         record.builtIn = builtInClassOf(record.type, sorted.groups);
     if (record.section == Section::objects)
         objectsStarted = true;
-    holdGroups(record, sorted);
     records.push_back(record);
     return Acad::eOk;
 }
@@ -377,85 +369,19 @@ Acad::ErrorStatus DxfFileReader::sortGroups(std::vector<Group>& groups, RecordGr
     return checkItems(sorted.xdata);
 }
 
-void DxfFileReader::HeldGroups::addBlock() {
-    void* room = objectpool::allocateHugePages(kBlock * sizeof(HeldGroup));
-    if (room == nullptr)
-        throw std::bad_alloc();
-    blocks.push_back(static_cast<HeldGroup*>(room));
-}
-
-DxfFileReader::HeldGroups::~HeldGroups() {
-    for (HeldGroup* block : blocks)
-        objectpool::freeHugePages(block, kBlock * sizeof(HeldGroup));
-}
-
-void DxfFileReader::HeldGroups::releaseBefore(size_t index) {
-    for (size_t block = 0; block < index / kBlock && block < blocks.size(); ++block) {
-        objectpool::freeHugePages(blocks[block], kBlock * sizeof(HeldGroup));
-        blocks[block] = nullptr;
-    }
-}
-
-void DxfFileReader::holdGroups(Record& record, const RecordGroups& checked) {
-    record.firstHeld = held.size();
-    record.ownCount = static_cast<Adesk::UInt32>(checked.groups.size());
-    record.xdataCount = static_cast<Adesk::UInt32>(checked.xdata.size());
-    record.reactorCount = static_cast<Adesk::UInt32>(checked.reactors.size());
-    record.extensionDictionary = !checked.extensionDictionary.isNull();
-    const auto hold = [this](size_t count, const auto& make) {
-        for (size_t done = 0; done < count;)
-            for (HeldGroup& place : held.extend(count - done))
-                new (&place) HeldGroup(make(done++));
-    };
-    const auto fromGroup = [](const Group& group) {
-        HeldGroup kept;
-        kept.offset = group.offset;
-        kept.code = static_cast<Adesk::UInt64>(group.code);
-        kept.numeric = isNumberCode(group.code);
-        if (kept.numeric)
-            kept.value.number = group.number;
-        else
-            kept.value.length = group.length;
-        return kept;
-    };
-    // The handles alone: the reader names no line of them.
-    const auto fromHandle = [](AcDbHandle handle) {
-        HeldGroup kept;
-        kept.numeric = true;
-        kept.value.number.handle = handle.asUInt64();
-        return kept;
-    };
-    hold(checked.groups.size(), [&](size_t i) { return fromGroup(checked.groups[i]); });
-    hold(checked.xdata.size(), [&](size_t i) { return fromGroup(checked.xdata[i]); });
-    hold(checked.reactors.size(), [&](size_t i) { return fromHandle(checked.reactors[i]); });
-    if (record.extensionDictionary)
-        hold(1, [&](size_t) { return fromHandle(checked.extensionDictionary); });
-}
-
 void DxfFileReader::groupsOf(const Record& record, RecordGroups& into) {
-    size_t at = record.firstHeld;
-    const auto groupsFrom = [&](std::vector<Group>& groups, size_t count) {
-        groups.resize(count);
-        for (size_t done = 0; done < count;) {
-            for (const HeldGroup& kept : held.run(at, count - done)) {
-                Group& group = groups[done++];
-                group.offset = kept.offset;
-                group.code = static_cast<Adesk::Int64>(kept.code);
-                group.numbered = true;
-                // A number group's value is read by numberOf, never as text.
-                group.length = kept.numeric ? 0 : kept.value.length;
-                group.number = kept.value.number;
-                ++at;
-            }
-        }
-    };
-    groupsFrom(into.groups, record.ownCount);
-    groupsFrom(into.xdata, record.xdataCount);
-    into.reactors.clear();
-    for (size_t i = 0; i < record.reactorCount; ++i)
-        into.reactors.emplace_back(held[at++].value.number.handle);
-    into.extensionDictionary =
-        record.extensionDictionary ? AcDbHandle(held[at].value.number.handle) : AcDbHandle();
+    // The first pass checked the record's text whole: its groups read again
+    // are those it read, arranged as it arranged them, and their values are
+    // not checked again.
+    position = record.textStart;
+    pushedBack = false;
+    Group group{};
+    gatherRecordGroups(group);
+    pushedBack = false;
+    if (!record.tableKind.empty())
+        arrangeTable(record.tableKind, scratch);
+    fixDimStyleHandle(record.type, scratch);
+    sortGroups(scratch, into, /*checkValues=*/false);
     into.owner = record.owner;
     if (record.ownerGiven) {
         // The owner as the file would have given it, after the handle.
