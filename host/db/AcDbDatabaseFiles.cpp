@@ -92,7 +92,10 @@ Acad::ErrorStatus AcDbDatabase::dxfIn(const ACHAR* fileName) {
     Acad::ErrorStatus es = readWholeFile(fileName, bytes, message);
     if (es == Acad::eOk) {
         DxfFileReader reader(*this);
-        es = reader.read({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+        // The bytes go once read: the reader gives back their pages as it
+        // goes.
+        es = reader.read({reinterpret_cast<const char*>(bytes.data()), bytes.size()},
+                         DxfFileReader::TextPages::givenBack);
         message = reader.message();
         appendLosses(es, reader.losses(), message);
     }

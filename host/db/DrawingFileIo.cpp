@@ -38,17 +38,25 @@ bool writeAll(int descriptor, std::span<const Adesk::UInt8> bytes) {
     return true;
 }
 
-} // namespace
-
-void adviseHugePages(void* start, size_t size) {
-    constexpr size_t kHugePage = size_t{2} << 20;
-    if (size < 2 * kHugePage)
-        return;
+/// Gives the system `advice` for the whole pages within the buffer.
+void advisePagesWithin(void* start, size_t size, int advice) {
     const auto page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
     const auto begin = (reinterpret_cast<uintptr_t>(start) + page - 1) / page * page;
     const auto end = (reinterpret_cast<uintptr_t>(start) + size) / page * page;
     if (end > begin)
-        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+        ::madvise(reinterpret_cast<void*>(begin), end - begin, advice);
+}
+
+} // namespace
+
+void adviseHugePages(void* start, size_t size) {
+    constexpr size_t kHugePage = size_t{2} << 20;
+    if (size >= 2 * kHugePage)
+        advisePagesWithin(start, size, MADV_HUGEPAGE);
+}
+
+void giveBackPages(void* start, size_t size) {
+    advisePagesWithin(start, size, MADV_DONTNEED);
 }
 
 Acad::ErrorStatus readWholeFile(const ACHAR* fileName, std::vector<Adesk::UInt8>& bytes,

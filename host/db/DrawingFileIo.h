@@ -17,6 +17,11 @@
 /// where the system has no huge pages.
 void adviseHugePages(void* start, size_t size);
 
+/// Gives the whole pages within a buffer of the process's own memory back to
+/// the system: they read as zeros when touched again. For a large buffer
+/// whose bytes already read are not needed again.
+void giveBackPages(void* start, size_t size);
+
 /// The file's bytes; eFileNotFound when it cannot be opened or read, or is
 /// not a regular file (a device, FIFO or folder is refused at once).
 Acad::ErrorStatus readWholeFile(const ACHAR* fileName, std::vector<Adesk::UInt8>& bytes,

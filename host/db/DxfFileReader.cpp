@@ -12,6 +12,7 @@
 #include "host/db/AcDbSymbolTable.h"
 #include "host/db/CodePageScope.h"
 #include "host/db/DrawingFileAccess.h"
+#include "host/db/DrawingFileIo.h"
 #include "host/db/DrawingStructure.h"
 #include "host/db/DxfFileReaderGroups.h"
 #include "host/db/DxfFileText.h"
@@ -145,7 +146,11 @@ Acad::ErrorStatus DxfFileReader::failLongLine(size_t line) {
 size_t DxfFileReader::lineOf(const Group& group) const {
     // The value's line follows as many line breaks as lie before it, and the
     // code's line is the one before.
-    return static_cast<size_t>(std::count(text.begin(), text.begin() + group.offset, '\n'));
+    const size_t from = givenBackTo != 0 && group.offset >= givenBackTo ? givenBackTo : 0;
+    return (from != 0 ? breaksBeforeGivenBack : 0) +
+           static_cast<size_t>(std::count(text.begin() + static_cast<std::ptrdiff_t>(from),
+                                          text.begin() + static_cast<std::ptrdiff_t>(group.offset),
+                                          '\n'));
 }
 
 Acad::ErrorStatus DxfFileReader::nextGroup(Group& group) {
@@ -203,8 +208,12 @@ Acad::ErrorStatus DxfFileReader::nextGroup(Group& group) {
     }
 }
 
-Acad::ErrorStatus DxfFileReader::read(std::string_view bytes) {
+Acad::ErrorStatus DxfFileReader::read(std::string_view bytes, TextPages pages) {
     text = bytes;
+    textPages = pages;
+    keptTextEnd = 0;
+    givenBackTo = 0;
+    breaksBeforeGivenBack = 0;
     position = 0;
     lineNumber = 0;
     headerLine = 0;
@@ -268,9 +277,11 @@ Acad::ErrorStatus DxfFileReader::parse() {
         if (section == "HEADER") {
             headerLine = currentLine;
             es = parseHeader();
-        } else if (section == "CLASSES")
+            keptTextEnd = std::max(keptTextEnd, position);
+        } else if (section == "CLASSES") {
             es = parseSection(Section::classes);
-        else if (section == "TABLES")
+            keptTextEnd = std::max(keptTextEnd, position);
+        } else if (section == "TABLES")
             es = parseSection(Section::tables);
         else if (section == "BLOCKS")
             es = parseSection(Section::blocks);
@@ -388,15 +399,29 @@ Acad::ErrorStatus DxfFileReader::load() {
     // the drawing's seed on.
     DrawingFileAccess::setRoots(db, roots, firstMade.isNull() ? headerHandseed() : firstMade);
 
-    for (Record& record : records)
+    for (Record& record : records) {
+        giveBackTextBefore(record);
         if (Acad::ErrorStatus es = readObject(record); es != Acad::eOk)
             return abandon(es);
+    }
     if (Acad::ErrorStatus es = applyHeader(); es != Acad::eOk)
         return abandon(es);
     if (Acad::ErrorStatus es = checkStructure(); es != Acad::eOk)
         return abandon(es);
     keepTheRest();
     return Acad::eOk;
+}
+
+void DxfFileReader::giveBackTextBefore(const Record& record) {
+    // Given back a few megabytes at a time, up to the record's first group:
+    // its type stands on the two lines before.
+    constexpr size_t kLeastGivenBack = size_t{4} << 20;
+    const size_t from = std::max(givenBackTo, keptTextEnd);
+    if (textPages != TextPages::givenBack || record.textStart < from + kLeastGivenBack)
+        return;
+    giveBackPages(const_cast<char*>(text.data()) + from, record.textStart - from);
+    givenBackTo = record.textStart;
+    breaksBeforeGivenBack = record.line + 1;
 }
 
 Acad::ErrorStatus DxfFileReader::makeObjects(RootRecords* rootRecords) {

@@ -56,10 +56,22 @@ class DxfFileReader {
 public:
     explicit DxfFileReader(AcDbDatabase& database);
 
+    /// What the reader may do with the file's bytes as it reads them.
+    enum class TextPages {
+        /// They stay as they are.
+        kept,
+        /// The pages of the records whose objects are read are given back
+        /// to the system as the reading goes on, and read as zeros after:
+        /// a large file's text does not stand beside the whole drawing made
+        /// of it. For bytes in the caller's own memory that it drops after
+        /// the read.
+        givenBack,
+    };
+
     /// eDxfError for damage to the file, the status of an object's reader
     /// for an object that refuses its groups, or the status of a database
     /// that cannot be replaced (an object of it is open).
-    Acad::ErrorStatus read(std::string_view bytes);
+    Acad::ErrorStatus read(std::string_view bytes, TextPages pages = TextPages::kept);
     /// "line N: what was wrong", or "" after a success.
     const std::wstring& message() const { return failure; }
     /// After a success, what the drawing lost of the file, a line for each
@@ -129,7 +141,8 @@ private:
 
     Acad::ErrorStatus nextGroup(Group& group);
     /// The line of a group's code, counted when a message needs it: a group
-    /// keeps only where its value stands.
+    /// keeps only where its value stands. No group of the text given back
+    /// is asked for.
     size_t lineOf(const Group& group) const;
     /// A group's value: its line, without the line break.
     std::string_view valueOf(const Group& group) const {
@@ -289,6 +302,11 @@ private:
     /// other object that leaves one refuses the file, naming the line of
     /// the group.
     Acad::ErrorStatus readObject(Record& record);
+    /// Gives back the text of the records before `record`, whose objects
+    /// are read, when the caller lets it and there is enough of it; never
+    /// the text of the HEADER and CLASSES sections, whose groups the load
+    /// reads at its end.
+    void giveBackTextBefore(const Record& record);
     /// The groups filed item by item into the filer and read by `object`;
     /// itemStarts gets where each item starts.
     Acad::ErrorStatus readGroupsInto(AcDbObject* object, const std::vector<Group>& groups);
@@ -329,6 +347,13 @@ private:
     bool pushedBack = false;
     /// The table or block the records being parsed stand in.
     std::string_view currentPlace;
+    TextPages textPages = TextPages::kept;
+    /// Where the text of the HEADER and CLASSES sections ends.
+    size_t keptTextEnd = 0;
+    /// Where the text given back ends, 0 while none is, and how many line
+    /// breaks stand before that: lines are counted on from there.
+    size_t givenBackTo = 0;
+    size_t breaksBeforeGivenBack = 0;
     /// The line of the HEADER section's name; 0 before it is met.
     size_t headerLine = 0;
     /// The standard sections met so far, one bit each.

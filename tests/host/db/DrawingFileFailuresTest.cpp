@@ -441,6 +441,90 @@ std::string expectSavesToItself(AcDbDatabase& db, const TempFolder& folder) {
     return saved;
 }
 
+/// Whether two large texts are the same; else where they first differ,
+/// where a diff of the whole would take longer than the test.
+testing::AssertionResult sameLargeText(const std::string& found, const std::string& expected) {
+    if (found == expected)
+        return testing::AssertionSuccess();
+    const size_t at = static_cast<size_t>(
+        std::mismatch(found.begin(), found.begin() + std::min(found.size(), expected.size()),
+                      expected.begin())
+            .first -
+        found.begin());
+    const size_t from = at < 80 ? 0 : at - 80;
+    return testing::AssertionFailure()
+           << "they differ from byte " << at << ": \"" << found.substr(from, 160) << "\" where \""
+           << expected.substr(from, 160) << "\" was expected";
+}
+
+// The reader gives back the text of a large file as it reads the objects,
+// a few megabytes at a time: the drawing, whose objects come after most of
+// the text, opens and saves to itself, with its classes moved after its
+// tables too, and a group left unread in the last object is named at its
+// line.
+TEST(DrawingFileOpen, ALargeFileSavesToItselfAndADamageLateInItIsNamedAtItsLine) {
+    SampleDrawing sample;
+    AcDbDatabase& db = sample.database();
+    for (int i = 0; i < 32000; ++i)
+        omrc::test::appendToBlock(db, L"*Model_Space",
+                                  new AcDbLine(AcGePoint3d(i, 0, 0), AcGePoint3d(i, 1, 0)));
+    TempFolder folder;
+    const std::string saved = textOf(saveDrawing(db, DrawingForm::dxf, folder.path() / "a.dxf"));
+    ASSERT_GT(saved.size(), size_t{5} << 20) << "more than a piece of text to give back";
+    auto again = openDrawing(DrawingForm::dxf, folder.path() / "a.dxf");
+    EXPECT_TRUE(sameLargeText(
+        textOf(saveDrawing(*again, DrawingForm::dxf, folder.path() / "b.dxf")), saved));
+
+    // The classes, read as the drawing's header is after the objects, stay
+    // whole when they come after the tables: among them a class the host
+    // does not know, of no object, which the save writes as the file gave it.
+    const std::string classesHead = "  0\nSECTION\n  2\nCLASSES\n";
+    const size_t classes = saved.find(classesHead);
+    ASSERT_NE(classes, std::string::npos);
+    const size_t classesEnd = saved.find("  0\nENDSEC\n", classes) + 11;
+    const size_t testClass = saved.find("  0\nCLASS\n  1\nTESTOBJECT\n", classes);
+    ASSERT_LT(testClass, classesEnd);
+    std::string otherClass =
+        saved.substr(testClass, saved.find("  0\n", testClass + 4) - testClass);
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"TESTOBJECT", "OTHEROBJECT"},
+                                   {"TestObject", "OtherObject"}})
+        otherClass.replace(otherClass.find(from), from.size(), to);
+    std::string classesMoved = saved;
+    classesMoved.erase(classes, classesEnd - classes);
+    classesMoved.insert(
+        classesMoved.find("  0\nSECTION\n  2\nBLOCKS\n"),
+        classesHead + otherClass +
+            saved.substr(classes + classesHead.size(), classesEnd - classes - classesHead.size()));
+    writeFileBytes(folder.path() / "classes-moved.dxf", bytesOf(classesMoved));
+    auto moved = openDrawing(DrawingForm::dxf, folder.path() / "classes-moved.dxf");
+    ASSERT_NE(moved, nullptr);
+    EXPECT_TRUE(
+        sameLargeText(textOf(saveDrawing(*moved, DrawingForm::dxf, folder.path() / "c.dxf")),
+                      std::string(saved).insert(classes + classesHead.size(), otherClass)));
+
+    // After the test object's last group, in the file's last records.
+    const size_t marker = saved.rfind("100\nTestObject\n");
+    ASSERT_NE(marker, std::string::npos);
+    const size_t reference = saved.find("\n340\n", marker);
+    ASSERT_NE(reference, std::string::npos);
+    const size_t after = saved.find('\n', reference + 5) + 1;
+    ASSERT_GT(after, saved.size() - (size_t{1} << 20));
+    std::string damaged = saved;
+    damaged.insert(after, " 40\n1.0\n");
+    writeFileBytes(folder.path() / "damaged.dxf", bytesOf(damaged));
+    Acad::ErrorStatus es = Acad::eOk;
+    auto refused = openDrawing(DrawingForm::dxf, folder.path() / "damaged.dxf", &es);
+    EXPECT_EQ(es, Acad::eDxfError);
+    const size_t line =
+        static_cast<size_t>(std::count(saved.begin(), saved.begin() + after, '\n')) + 1;
+    EXPECT_NE(refused->lastFileMessage().find(L"line " + std::to_wstring(line) + L": object "),
+              std::wstring::npos)
+        << toUtf8(refused->lastFileMessage());
+    EXPECT_NE(refused->lastFileMessage().find(L"(TESTOBJECT): group 40 is not read by its class"),
+              std::wstring::npos)
+        << toUtf8(refused->lastFileMessage());
+}
+
 // A link to an object the file does not hold is dropped as the drawing is
 // read: the drawing opens, and its message names each object that lost one.
 TEST(DxfLosses, EachObjectNamingAnObjectTheFileLacksIsNamed) {
