@@ -92,11 +92,8 @@ void UndoRecorder::endGroup() {
     appended.clear();
     // Objects are recorded when opened for write; those left as they were
     // are no change.
-    for (Change& change : current.changes) {
-        change.after = stateNow(change.id);
-        if (change.after.attachments && isSameAttachments(change.before, change.after))
-            change.after.attachments = change.before.attachments;
-    }
+    for (Change& change : current.changes)
+        takeStateAfter(change);
     // The group takes the records at their number; the list keeps its room.
     Group group{std::move(current.name), {}, std::move(current.partials), {}, nullptr, {}};
     group.changes.reserve(current.changes.size());
@@ -141,7 +138,12 @@ void UndoRecorder::endGroup() {
             history.heads[change.id] = std::move(after);
         else if (const auto head = history.heads.find(change.id); head != history.heads.end())
             head->second = change.after.stream;
+        // A record kept as edits, or of an object the history keeps a copy of, keeps its
+        // state after: the copy is what its redo and the later records' edits start from.
+        else
+            change.takesAfterAtUndo = true;
     }
+    letGoOfStatesAfter(group);
     dropRedoable(history, group);
     history.undoable.push_back(std::move(group));
 }
@@ -488,7 +490,27 @@ void UndoRecorder::replayPartial(Partial& partial, Replay& replay) {
     partial.records = std::move(written);
 }
 
+void UndoRecorder::takeStateAfter(Change& change) {
+    change.after = stateNow(change.id);
+    if (change.after.attachments && isSameAttachments(change.before, change.after))
+        change.after.attachments = change.before.attachments;
+}
+
+void UndoRecorder::takeStatesAfter(Group& group) {
+    for (Change& change : group.changes)
+        if (change.takesAfterAtUndo)
+            takeStateAfter(change);
+}
+
+void UndoRecorder::letGoOfStatesAfter(Group& group) {
+    for (Change& change : group.changes)
+        if (change.takesAfterAtUndo)
+            change.after = State{};
+}
+
 void UndoRecorder::putBack(History& history, Group& group, bool undoing, Replay& replay) {
+    if (undoing)
+        takeStatesAfter(group);
     if (group.steps.empty()) {
         // An undo puts the objects back in the reverse order of their records.
         if (undoing)
@@ -554,6 +576,7 @@ UndoRecorder::Replay UndoRecorder::redo(AcDbDatabase* database) {
     // The oldest group undone comes back first.
     for (auto group = undone.rbegin(); group != undone.rend(); ++group) {
         putBack(history, *group, /*undoing=*/false, replay);
+        letGoOfStatesAfter(*group);
         if (group->header)
             restoreHeader(*database, group->header->second);
         replay.groups.push_back(group->name);
