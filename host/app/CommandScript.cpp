@@ -79,6 +79,7 @@ bool CommandScript::run() {
             return stop(token.line, L"unknown command " + token.quoted());
         const int commandLine = token.line;
         answerProblem.reset();
+        answers.forgetAsked();
         const CommandOutcome outcome = runCommand(*command);
         if (answerProblem)
             return stop(answerProblem->line, answerProblem->message);

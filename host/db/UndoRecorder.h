@@ -8,16 +8,18 @@
 // as they were before the change; an object only read is not recorded, unless its class keeps a
 // cache in what it saves (keepsSavedCache); an object added to the drawing is
 // recorded as not there before (undo erases it). When the group ends, each recorded object's stream
-// and flag as the command left it are recorded beside, for REDO; an object left as it was is
-// dropped from the group. A large stream (a long text, a drawing's list kept whole) is kept as the
-// edits that make each of the two states from the other, so that a record grows with what changed
-// more than with the size of the object (containers record their entries instead: see below); the
-// history keeps one whole stream of each such object, the one it has at the history's place, and
-// replays the edits against that copy rather than against the object, whose stream may change
-// without a record (a cache its drawing refreshes). Undoing reads the earlier stream back into the
-// object with the undo filer and erases or unerases it (subErase runs), while isUndoing() is true
-// and nothing is recorded; REDO does the same with the later state. The streams then match the
-// recorded ones byte for byte.
+// and flag as the command left it are compared with those before; an object left as it was is
+// dropped from the group. The state after, which only a REDO needs, is taken when the group is
+// undone: the undos of the later groups have put the object back into it by then. A history
+// keeps one state of most changes, as a drawing keeps one of each object. A large stream (a long
+// text, a drawing's list kept whole) is kept as the edits that make each of the two states from the
+// other, so that a record grows with what changed more than with the size of the object (containers
+// record their entries instead: see below); the history keeps one whole stream of each such object,
+// the one it has at the history's place, and replays the edits against that copy rather than
+// against the object, whose stream may change without a record (a cache its drawing refreshes).
+// Undoing reads the earlier stream back into the object with the undo filer and erases or unerases
+// it (subErase runs), while isUndoing() is true and nothing is recorded; REDO does the same with
+// the later state. The streams then match the recorded ones byte for byte.
 //
 // An object may instead record a change itself (partial undo, for an entry of
 // a container): it asserts write enablement without autoUndo and writes the
@@ -168,13 +170,18 @@ private:
     struct Change {
         AcDbObjectId id;
         State before;
-        State after;
+        /// Apart, as most records of a history hold none (takesAfterAtUndo).
+        std::unique_ptr<State> after;
         /// When set, the streams of `before` and `after` are empty and kept
         /// here instead.
         std::unique_ptr<StreamEdits> edits;
         /// The object's stream before was not the history's copy: the
         /// record keeps its streams whole, as a redo may start from either.
         bool keepsWhole = false;
+        /// The state after is not kept while the group can be undone: the
+        /// group's undo takes it from the object, which the undos of the
+        /// later groups have brought back to it, and its redo lets it go.
+        bool takesAfterAtUndo = false;
     };
     /// Records an object wrote of its own changes, in the order written; a
     /// replay reads them last first.
@@ -249,6 +256,14 @@ private:
     /// back: an object it cannot open for write, or one whose stream in the
     /// history is not the one its record's edits were found against.
     void putBack(History& history, Group& group, bool undoing, Replay& replay);
+    /// Takes the state of `change`'s object as it is now as its state after;
+    /// attachments left alone are shared with the state before.
+    static void takeStateAfter(Change& change);
+    /// Takes the states after of the records of `group` that wait for its
+    /// undo to take them; before anything of the group is put back.
+    static void takeStatesAfter(Group& group);
+    /// Lets go of the states after that the next undo of `group` takes again.
+    static void letGoOfStatesAfter(Group& group);
     /// Puts `change` back into its state before (`undoing`) or after.
     void putBackWhole(History& history, const Change& change, bool undoing, Replay& replay);
     /// Replays the records of `partial` into its object, last first, and

@@ -120,7 +120,7 @@ bool ScriptedAnswers::allAnswered() const {
 
 void ScriptedAnswers::clear() {
     answers.clear();
-    questions.clear();
+    forgetAsked();
     source = nullptr;
     isCancelSent = false;
 }

@@ -147,8 +147,11 @@ public:
     /// null detaches it.
     void setSource(Source* answerSource) { source = answerSource; }
 
-    /// Every question asked since the last clear(), in order.
+    /// Every question asked since the last clear() or forgetAsked(), in order.
     const std::vector<Question>& asked() const { return questions; }
+    /// Forgets the questions asked so far, and their room: a script forgets
+    /// them command by command, so that a long session keeps none.
+    void forgetAsked() { questions = {}; }
 
     /// True when every question asked found its answer.
     bool allAnswered() const;

@@ -25,8 +25,9 @@ public:
     /// All that was appended since the last clear().
     const std::wstring& text() const { return contents; }
 
-    /// Empties the memory; the attached file keeps what it has.
-    void clear() { contents.clear(); }
+    /// Empties the memory, its room too (a long script's text leaves none);
+    /// the attached file keeps what it has.
+    void clear() { contents = std::wstring(); }
 
     /// Copies what is appended from now on to a new file at path (UTF-8),
     /// replacing one of that name. False when it cannot be created; then

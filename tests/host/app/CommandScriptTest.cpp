@@ -15,6 +15,7 @@
 #include "host/ed/AcEdCommandStack.h"
 #include "host/ed/AcEdUserInput.h"
 #include "host/ed/HostVariables.h"
+#include "host/ed/ScriptedAnswers.h"
 #include "host/ed/Transcript.h"
 
 #include <gtest/gtest.h>
@@ -282,6 +283,14 @@ TEST_F(CommandScriptTest, EachCommandRunsUnderItsNameAndReleasesItsLockOnce) {
         L"2>4 U",     L"4>2 #U",     L"2>4 REDO",  L"4>2 #REDO",  L"2>4 UNDO",  L"4>2 #UNDO",
     };
     EXPECT_EQ(locks.changes, expected);
+}
+
+TEST_F(CommandScriptTest, AScriptForgetsTheQuestionsOfEachCommandBeforeTheNext) {
+    const Run run = runScript(L"PROBE 1,1 2,2 \"\"\nPROBE \"\"");
+    ASSERT_TRUE(run.isOk) << run.diagnostic;
+    // A session of thousands of commands keeps the questions of its last alone.
+    ASSERT_EQ(hostScriptedAnswers().asked().size(), 1U);
+    EXPECT_EQ(hostScriptedAnswers().asked().front().text, L"\nNext point or [Stirrup]: ");
 }
 
 } // namespace

@@ -512,6 +512,36 @@ TEST_F(UndoRecorderTest, AnObjectAddedInTheGroupIsErasedByUndoAndBroughtBackByRe
     EXPECT_EQ(stateOf(id), added);
 }
 
+// A kept group holds the states before alone: the state after, which only a
+// redo needs, is taken from the object when the group is undone, and let go
+// again when it is redone. A redo puts back what the undo took away, a
+// change made meanwhile outside any group (a cache refreshed) included.
+TEST_F(UndoRecorderTest, AGroupKeepsTheStateAfterOnlyBetweenItsUndoAndItsRedo) {
+    const AcDbObjectId moved = addProbe(1.0);
+    const size_t streamBytes = stateOf(moved).first.size();
+    recorder.beginGroup(&db, L"MOVE");
+    moveTo(moved, 2.0);
+    const AcDbObjectId added = addProbe(5.0);
+    recorder.endGroup();
+    EXPECT_EQ(recorder.historyBytes(&db), streamBytes) << "the moved object's state before alone";
+
+    moveTo(moved, 3.0);
+    const auto movedAtUndo = stateOf(moved);
+    const auto addedAtUndo = stateOf(added);
+    recorder.undo(&db, 1);
+    EXPECT_EQ(stateOf(moved).first.size(), streamBytes);
+    EXPECT_TRUE(stateOf(added).second);
+    EXPECT_EQ(recorder.historyBytes(&db), 3 * streamBytes) << "and both states after, for redo";
+
+    recorder.redo(&db);
+    EXPECT_EQ(stateOf(moved), movedAtUndo);
+    EXPECT_EQ(stateOf(added), addedAtUndo);
+    EXPECT_EQ(recorder.historyBytes(&db), streamBytes);
+    recorder.undo(&db, 1);
+    recorder.redo(&db);
+    EXPECT_EQ(stateOf(moved), movedAtUndo) << "the second undo took the state after again";
+}
+
 TEST_F(UndoRecorderTest, UndoTakesTheLastGroupsFirstAndRedoReappliesThemAsOneStep) {
     const AcDbObjectId id = addProbe(0.0);
     std::vector<std::pair<std::vector<Adesk::UInt8>, bool>> states = {stateOf(id)};
