@@ -212,6 +212,7 @@ Acad::ErrorStatus DxfFileReader::read(std::string_view bytes, TextPages pages) {
     text = bytes;
     textPages = pages;
     keptTextEnd = 0;
+    givenBackEnd = 0;
     givenBackTo = 0;
     breaksBeforeGivenBack = 0;
     position = 0;
@@ -413,13 +414,23 @@ Acad::ErrorStatus DxfFileReader::load() {
 }
 
 void DxfFileReader::giveBackTextBefore(const Record& record) {
-    // Given back a few megabytes at a time, up to the record's first group:
-    // its type stands on the two lines before.
-    constexpr size_t kLeastGivenBack = size_t{4} << 20;
-    const size_t from = std::max(givenBackTo, keptTextEnd);
-    if (textPages != TextPages::givenBack || record.textStart < from + kLeastGivenBack)
+    // Given back a few megabytes at a time, in whole huge pages, which come
+    // back whole when the memory is used again; up to the record's first
+    // group: its type stands on the two lines before.
+    constexpr uintptr_t kHugePage = uintptr_t{2} << 20;
+    constexpr uintptr_t kLeastGivenBack = 2 * kHugePage;
+    if (textPages != TextPages::givenBack)
         return;
-    giveBackPages(const_cast<char*>(text.data()) + from, record.textStart - from);
+    const auto at = [this](size_t offset) {
+        return reinterpret_cast<uintptr_t>(text.data()) + offset;
+    };
+    const uintptr_t begin =
+        (at(std::max(givenBackEnd, keptTextEnd)) + kHugePage - 1) / kHugePage * kHugePage;
+    const uintptr_t end = at(record.textStart) / kHugePage * kHugePage;
+    if (end < begin + kLeastGivenBack)
+        return;
+    giveBackPages(reinterpret_cast<void*>(begin), end - begin);
+    givenBackEnd = end - at(0);
     givenBackTo = record.textStart;
     breaksBeforeGivenBack = record.line + 1;
 }

@@ -350,8 +350,10 @@ private:
     TextPages textPages = TextPages::kept;
     /// Where the text of the HEADER and CLASSES sections ends.
     size_t keptTextEnd = 0;
-    /// Where the text given back ends, 0 while none is, and how many line
-    /// breaks stand before that: lines are counted on from there.
+    /// Where the text given back ends, 0 while none is.
+    size_t givenBackEnd = 0;
+    /// Where the record's text after it starts, and how many line breaks
+    /// stand before that: lines are counted on from there.
     size_t givenBackTo = 0;
     size_t breaksBeforeGivenBack = 0;
     /// The line of the HEADER section's name; 0 before it is met.
