@@ -101,13 +101,13 @@ void UndoRecorder::endGroup() {
     group.changes.reserve(current.changes.size());
     if (current.steps.empty()) {
         std::erase_if(current.changes,
-                      [](const Change& change) { return isSame(change.before, change.after); });
+                      [](const Change& change) { return isSame(change.before, *change.after); });
     } else {
         // The steps follow the whole states that stay.
         for (const Step step : current.steps) {
             if (!step.isPartial) {
                 const Change& change = current.changes[step.index];
-                if (isSame(change.before, change.after))
+                if (isSame(change.before, *change.after))
                     continue;
                 group.steps.push_back({false, static_cast<std::uint32_t>(group.changes.size())});
                 group.changes.push_back(std::move(current.changes[step.index]));
@@ -139,7 +139,7 @@ void UndoRecorder::endGroup() {
         if (std::vector<Adesk::UInt8> after; keepAsEdits(change, after))
             history.heads[change.id] = std::move(after);
         else if (const auto head = history.heads.find(change.id); head != history.heads.end())
-            head->second = change.after.stream;
+            head->second = change.after->stream;
         // A record kept as edits, or of an object the history keeps a copy of, keeps its
         // state after: the copy is what its redo and the later records' edits start from.
         else
@@ -369,10 +369,10 @@ bool UndoRecorder::restore(AcDbObjectId id, const State& state) {
 }
 
 bool UndoRecorder::keepAsEdits(Change& change, std::vector<Adesk::UInt8>& after) {
-    if (change.keepsWhole || !change.before.stream || !change.after.stream)
+    if (change.keepsWhole || !change.before.stream || !change.after->stream)
         return false;
     const std::vector<Adesk::UInt8>& streamBefore = *change.before.stream;
-    const std::vector<Adesk::UInt8>& streamAfter = *change.after.stream;
+    const std::vector<Adesk::UInt8>& streamAfter = *change.after->stream;
     const size_t whole = streamBefore.size() + streamAfter.size();
     if (whole < kSmallestEdited)
         return false;
@@ -382,9 +382,9 @@ bool UndoRecorder::keepAsEdits(Change& change, std::vector<Adesk::UInt8>& after)
                     fingerprintOf(streamAfter)});
     if (2 * (edits->beforeFromAfter.size() + edits->afterFromBefore.size()) > whole)
         return false;
-    after.swap(*change.after.stream);
+    after.swap(*change.after->stream);
     change.before.stream.emplace();
-    change.after.stream.emplace();
+    change.after->stream.emplace();
     change.edits = std::move(edits);
     return true;
 }
@@ -397,7 +397,7 @@ bool UndoRecorder::makeWhole(Change& change, const std::vector<Adesk::UInt8>& af
     if (fingerprintOf(before) != edits.beforePrint)
         return false;
     change.before.stream = std::move(before);
-    change.after.stream = after;
+    change.after->stream = after;
     change.edits.reset();
     return true;
 }
@@ -443,7 +443,7 @@ UndoRecorder::Change* UndoRecorder::findChange(Group& group, AcDbObjectId id) {
 
 void UndoRecorder::putBackWhole(History& history, const Change& change, bool undoing,
                                 Replay& replay) {
-    const State& wanted = undoing ? change.before : change.after;
+    const State& wanted = undoing ? change.before : *change.after;
     const auto head = history.heads.find(change.id);
     if (!change.edits) {
         if (!restore(change.id, wanted))
@@ -502,9 +502,9 @@ void UndoRecorder::replayPartial(Partial& partial, Replay& replay) {
 }
 
 void UndoRecorder::takeStateAfter(Change& change) {
-    change.after = stateNow(change.id);
-    if (change.after.attachments && isSameAttachments(change.before, change.after))
-        change.after.attachments = change.before.attachments;
+    change.after = std::make_unique<State>(stateNow(change.id));
+    if (change.after->attachments && isSameAttachments(change.before, *change.after))
+        change.after->attachments = change.before.attachments;
 }
 
 void UndoRecorder::takeStatesAfter(Group& group) {
@@ -516,7 +516,7 @@ void UndoRecorder::takeStatesAfter(Group& group) {
 void UndoRecorder::letGoOfStatesAfter(Group& group) {
     for (Change& change : group.changes)
         if (change.takesAfterAtUndo)
-            change.after = State{};
+            change.after.reset();
 }
 
 void UndoRecorder::putBack(History& history, Group& group, bool undoing, Replay& replay) {
@@ -622,7 +622,7 @@ size_t UndoRecorder::historyBytes(const AcDbDatabase* database) const {
     const auto groupBytes = [&](const Group& group) {
         size_t bytes = 0;
         for (const Change& change : group.changes) {
-            bytes += stateBytes(change.before) + stateBytes(change.after);
+            bytes += stateBytes(change.before) + (change.after ? stateBytes(*change.after) : 0);
             if (change.edits)
                 bytes +=
                     change.edits->beforeFromAfter.size() + change.edits->afterFromBefore.size();

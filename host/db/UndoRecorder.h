@@ -169,7 +169,8 @@ private:
     struct Change {
         AcDbObjectId id;
         State before;
-        State after;
+        /// Apart, as most records of a history hold none (takesAfterAtUndo).
+        std::unique_ptr<State> after;
         /// When set, the streams of `before` and `after` are empty and kept
         /// here instead.
         std::unique_ptr<StreamEdits> edits;
