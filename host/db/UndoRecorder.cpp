@@ -79,7 +79,10 @@ void UndoRecorder::beginGroup(AcDbDatabase* database, std::wstring_view commandN
     current.header.reset();
     headerBefore = database != nullptr ? headerOf(*database) : HeaderValues{};
     ++groupNumber;
+    // The last group's list goes now: it is kept for a look after its end.
     recorded.clear();
+    if (recorded.capacity() > kKeptRoom)
+        recorded = std::vector<AcDbObjectId>();
     keepsEmpty = keepsEmptyGroup;
     replayedInGroup = false;
 }
@@ -89,9 +92,6 @@ void UndoRecorder::endGroup() {
         return;
     sealRecord();
     AcDbDatabase* const database = std::exchange(recordingDatabase, nullptr);
-    recorded.clear();
-    if (recorded.capacity() > kKeptRoom)
-        recorded = std::vector<AcDbObjectId>();
     // Objects are recorded when opened for write; those left as they were
     // are no change.
     for (Change& change : current.changes)
