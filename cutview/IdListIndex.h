@@ -4,10 +4,11 @@
 #pragma once
 
 #include "core/ArrayGrowth.h"
+#include "core/ObjectIdHash.h"
 
 #include "host/db/AcDbObjectId.h"
 
-#include <map>
+#include <unordered_map>
 
 /// Where the entries of one list are, by id. It covers the list while the
 /// list's length and last id are those it last saw; a list emptied or
@@ -46,7 +47,7 @@ public:
     }
 
 private:
-    std::map<AcDbObjectId, int> where;
+    std::unordered_map<AcDbObjectId, int, ObjectIdHash> where;
     int covered = 0;
     AcDbObjectId last;
 };

@@ -114,10 +114,14 @@ Acad::ErrorStatus Miradex::createLimitsLayer(AcDbObjectId* layerId) {
     AcDbDatabase* database = acdbHostApplicationServices()->workingDatabase();
     if (database == nullptr)
         return Acad::eNoDatabase;
-    AcDbObjectPointer<AcDbLayerTable> table(database->layerTableId(), AcDb::kForWrite);
+    // Written only when the layer is missing: a cut view made as a prototype
+    // (a save's proxy graphics) changes nothing.
+    AcDbObjectPointer<AcDbLayerTable> table(database->layerTableId(), AcDb::kForRead);
     if (table.openStatus() != Acad::eOk)
         return table.openStatus();
     if (!table->has(kLimitsLayerName)) {
+        if (Acad::ErrorStatus es = table->upgradeOpen(); es != Acad::eOk)
+            return es;
         auto layer = std::make_unique<AcDbLayerTableRecord>();
         layer->setName(kLimitsLayerName);
         layer->setIsFrozen(false);

@@ -75,8 +75,11 @@ void Miradex::drawView(OmRcDrawContext& context) {
     }
 
     if (!sectionMarkId.isNull()) {
-        AcDbObjectPointer<MiradexMark> mark(sectionMarkId, AcDb::kForWrite);
-        if (mark.openStatus() == Acad::eOk)
+        // A draw changes the mark only when its label is not the view's name.
+        const ACHAR* const name = sectionName.get() != nullptr ? sectionName.get() : L"";
+        AcDbObjectPointer<MiradexMark> mark(sectionMarkId, AcDb::kForRead);
+        if (mark.openStatus() == Acad::eOk && std::wcscmp(mark->getLabelText(), name) != 0 &&
+            mark->upgradeOpen() == Acad::eOk)
             mark->setSectionName(sectionName.get());
     }
 

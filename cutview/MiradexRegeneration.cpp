@@ -18,6 +18,7 @@
 #include "core/DatabaseUtilities.h"
 #include "core/ErrorReports.h"
 #include "core/LayerUtilities.h"
+#include "core/ObjectIdHash.h"
 #include "core/ProductMessageBox.h"
 #include "cuts/OmRcBarCut.h"
 #include "cuts/OmRcBarCutRing.h"
@@ -35,8 +36,8 @@
 #include <cfloat>
 #include <cmath>
 #include <cwchar>
-#include <map>
 #include <set>
+#include <unordered_map>
 
 namespace {
 
@@ -121,7 +122,7 @@ int barCrossing(const Miradex& view, const AcGeMatrix3d& matrix, AcDbObject* bar
 /// The bar cuts of a view by the placement each shows, in the view's order,
 /// read once so that a placement's cuts are found without opening every bar
 /// cut of the view; cuts that do not open are left out.
-using BarCutsByPlacement = std::map<AcDbObjectId, AcDbObjectIdArray>;
+using BarCutsByPlacement = std::unordered_map<AcDbObjectId, AcDbObjectIdArray, ObjectIdHash>;
 
 BarCutsByPlacement barCutsByPlacement(const AcDbObjectIdArray& barCutIds) {
     BarCutsByPlacement byPlacement;

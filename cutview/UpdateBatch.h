@@ -2,6 +2,7 @@
 // command runs and applied once when it ends.
 #pragma once
 
+#include "core/ObjectIdHash.h"
 #include "cutview/IdListIndex.h"
 #include "cutview/ObjectOpenRegistry.h"
 
@@ -10,9 +11,9 @@
 #include "host/rx/AcadErrorStatus.h"
 #include "host/rx/Adesk.h"
 
-#include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 /// The part common to the change records: the command (CMDNAMES) that made
@@ -183,7 +184,12 @@ private:
     /// Where each record of `referenceChanges` is, by placement and flag;
     /// it covers the first `indexedChanges` records and is built again when
     /// the list was emptied or filled elsewhere.
-    std::map<std::pair<AcDbObjectId, bool>, int> referenceChangeIndex;
+    struct ReferenceKeyHash {
+        size_t operator()(const std::pair<AcDbObjectId, bool>& key) const {
+            return ObjectIdHash()(key.first) * 2 + (key.second ? 1 : 0);
+        }
+    };
+    std::unordered_map<std::pair<AcDbObjectId, bool>, int, ReferenceKeyHash> referenceChangeIndex;
     int indexedChanges = 0;
 
     /// Where the ids of the lists above are: a command that moves thousands

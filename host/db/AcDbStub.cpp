@@ -79,6 +79,7 @@ AcDbStub* AcDbStub::make(AcDbDatabase* database, AcDbHandle handle) {
     stub->database = database;
     stub->handle = handle;
     stub->objectErased = false;
+    stub->undoStamp = 0;
     return stub;
 }
 
@@ -87,6 +88,7 @@ void AcDbStub::release(AcDbStub* stub) {
     stub->database = nullptr;
     stub->handle = AcDbHandle();
     stub->objectErased = false;
+    stub->undoStamp = 0;
     pool().dead.push_back(stub);
 }
 

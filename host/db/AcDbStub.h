@@ -12,6 +12,8 @@
 
 #include "host/db/AcDbHandle.h"
 
+#include <cstdint>
+
 class AcDbDatabase;
 class AcDbObject;
 
@@ -59,4 +61,9 @@ public:
     /// Whether the object is erased, kept by the object as it changes, so
     /// that an owner filing its ids asks the stubs rather than every object.
     bool objectErased = false;
+    /// The undo group that recorded the object last, as the undo recorder
+    /// numbers its groups, times two, plus one when that group added it; 0
+    /// for none. A group finds whether it has the object already through
+    /// the stub its id leads to, not through a set of every object it has.
+    std::uint32_t undoStamp = 0;
 };

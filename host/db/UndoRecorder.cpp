@@ -12,6 +12,7 @@
 #include <cstring>
 #include <cwchar>
 #include <iterator>
+#include <set>
 #include <span>
 #include <unordered_map>
 #include <utility>
@@ -77,8 +78,11 @@ void UndoRecorder::beginGroup(AcDbDatabase* database, std::wstring_view commandN
     current.steps.clear();
     current.header.reset();
     headerBefore = database != nullptr ? headerOf(*database) : HeaderValues{};
+    ++groupNumber;
+    // The last group's list goes now: it is kept for a look after its end.
     recorded.clear();
-    appended.clear();
+    if (recorded.capacity() > kKeptRoom)
+        recorded = std::vector<AcDbObjectId>();
     keepsEmpty = keepsEmptyGroup;
     replayedInGroup = false;
 }
@@ -88,8 +92,6 @@ void UndoRecorder::endGroup() {
         return;
     sealRecord();
     AcDbDatabase* const database = std::exchange(recordingDatabase, nullptr);
-    recorded.clear();
-    appended.clear();
     // Objects are recorded when opened for write; those left as they were
     // are no change.
     for (Change& change : current.changes)
@@ -174,7 +176,16 @@ void UndoRecorder::dropRedoable(History& history, const Group& next) {
 bool UndoRecorder::startsRecord(const AcDbObject* object) {
     if (replaying || recordingDatabase == nullptr || object->database() != recordingDatabase)
         return false;
-    return recorded.insert(object->objectId()).second;
+    AcDbStub* const stub = object->objectId().stub();
+    if (stub->undoStamp >> 1 == groupNumber)
+        return false;
+    stub->undoStamp = groupNumber << 1;
+    recorded.push_back(object->objectId());
+    return true;
+}
+
+bool UndoRecorder::isAppendedInGroup(const AcDbObject* object) const {
+    return object->objectId().stub()->undoStamp == (groupNumber << 1 | 1);
 }
 
 void UndoRecorder::recordChange(AcDbObject* object) {
@@ -216,7 +227,7 @@ bool UndoRecorder::keepsSavedCache(const AcRxClass* objectClass) {
 void UndoRecorder::recordAppend(AcDbObject* object) {
     if (!startsRecord(object))
         return;
-    appended.insert(object->objectId());
+    object->objectId().stub()->undoStamp |= 1;
     if (!current.partials.empty())
         current.steps.push_back({false, static_cast<std::uint32_t>(current.changes.size())});
     current.changes.push_back({object->objectId(), State{}, {}, {}, false});
@@ -226,7 +237,7 @@ AcDbDwgFiler* UndoRecorder::partialFiler(const AcDbObject* object) {
     const bool records =
         replaying ? replayRecords != nullptr && object->objectId() == replayingPartial
                   : recordingDatabase != nullptr && object->database() == recordingDatabase &&
-                        !appended.contains(object->objectId());
+                        !isAppendedInGroup(object);
     if (!records)
         return nullptr;
     // The record before ends first: the list it goes to may move.
@@ -591,7 +602,6 @@ void UndoRecorder::forget(const AcDbDatabase* database) {
         recordingDatabase = nullptr;
         current = Group();
         recorded.clear();
-        appended.clear();
         recordFiler.reset();
         recordTarget = nullptr;
     }

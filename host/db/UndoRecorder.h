@@ -56,7 +56,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -132,7 +131,7 @@ public:
 
     /// The objects the last group recorded, changed or not, and those added
     /// in it: what the group copied, kept until the next group begins.
-    const std::set<AcDbObjectId>& recordedInLastGroup() const { return recorded; }
+    const std::vector<AcDbObjectId>& recordedInLastGroup() const { return recorded; }
 
     /// What the history of `database` keeps, in bytes: the streams, edits
     /// and records of its groups, undoable and redoable.
@@ -237,6 +236,8 @@ private:
     /// not of the group's drawing, is recorded already, or a replay runs;
     /// false then.
     bool startsRecord(const AcDbObject* object);
+    /// True when the open group added `object`, one of its drawing.
+    bool isAppendedInGroup(const AcDbObject* object) const;
     /// The state of `object` as it is, read without opening it the way the
     /// modules do (no subOpen or subClose runs: the host only looks).
     static State stateOf(AcDbObject* object);
@@ -292,9 +293,11 @@ private:
     AcDbDatabase* recordingDatabase = nullptr;
     Group current;
     HeaderValues headerBefore;
-    std::set<AcDbObjectId> recorded;
-    /// The objects added to the drawing in the open group.
-    std::set<AcDbObjectId> appended;
+    /// The number of the open group, or of the last one, which the stubs
+    /// of the objects it records carry (AcDbStub::undoStamp).
+    std::uint32_t groupNumber = 0;
+    /// The objects the open group recorded, each once, in the order recorded.
+    std::vector<AcDbObjectId> recorded;
     /// The record being written through partialFiler, and where it goes:
     /// the open group's partial records, or those a replay collects.
     std::unique_ptr<DwgMemoryFiler> recordFiler;

@@ -3,10 +3,12 @@
 // reads and empties it.
 #pragma once
 
+#include "core/ObjectIdHash.h"
 #include "host/db/AcDbObjectId.h"
 
 #include <map>
 #include <set>
+#include <unordered_set>
 
 class AcDbObject;
 
@@ -27,7 +29,7 @@ public:
 
 private:
     AcDbObjectIdArray ids;
-    std::set<AcDbObjectId> listed;
+    std::unordered_set<AcDbObjectId, ObjectIdHash> listed;
 };
 
 /// What replaces a placement that was erased, exploded or derived from.
