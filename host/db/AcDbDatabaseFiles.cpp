@@ -59,7 +59,9 @@ Acad::ErrorStatus AcDbDatabase::readDwgFile(const ACHAR* fileName, int, bool, co
     Acad::ErrorStatus es = readWholeFile(fileName, bytes, message);
     if (es == Acad::eOk) {
         DwgContainerReader reader(*this);
-        es = reader.read(bytes);
+        // The bytes go once read: the reader gives back their pages as it
+        // goes.
+        es = reader.read(bytes, FilePages::givenBack);
         message = reader.message();
         appendLosses(es, reader.losses(), message);
     }
@@ -95,7 +97,7 @@ Acad::ErrorStatus AcDbDatabase::dxfIn(const ACHAR* fileName) {
         // The bytes go once read: the reader gives back their pages as it
         // goes.
         es = reader.read({reinterpret_cast<const char*>(bytes.data()), bytes.size()},
-                         DxfFileReader::TextPages::givenBack);
+                         FilePages::givenBack);
         message = reader.message();
         appendLosses(es, reader.losses(), message);
     }

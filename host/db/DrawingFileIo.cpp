@@ -59,6 +59,18 @@ void giveBackPages(void* start, size_t size) {
     advisePagesWithin(start, size, MADV_DONTNEED);
 }
 
+size_t giveBackHugePages(const void* buffer, size_t from, size_t to) {
+    constexpr uintptr_t kHugePage = uintptr_t{2} << 20;
+    constexpr uintptr_t kLeastGivenBack = 2 * kHugePage;
+    const auto base = reinterpret_cast<uintptr_t>(buffer);
+    const uintptr_t begin = (base + from + kHugePage - 1) / kHugePage * kHugePage;
+    const uintptr_t end = (base + to) / kHugePage * kHugePage;
+    if (end < begin + kLeastGivenBack)
+        return from;
+    giveBackPages(reinterpret_cast<void*>(begin), end - begin);
+    return end - base;
+}
+
 Acad::ErrorStatus readWholeFile(const ACHAR* fileName, std::vector<Adesk::UInt8>& bytes,
                                 std::wstring& message) {
     bytes.clear();

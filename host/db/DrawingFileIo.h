@@ -22,6 +22,24 @@ void adviseHugePages(void* start, size_t size);
 /// whose bytes already read are not needed again.
 void giveBackPages(void* start, size_t size);
 
+/// What a file's reader may do with the file's bytes as it reads them.
+enum class FilePages {
+    /// They stay as they are.
+    kept,
+    /// The pages of the records whose objects are read are given back to
+    /// the system as the reading goes on, and read as zeros after: a large
+    /// file's bytes do not stand beside the whole drawing made of them. For
+    /// bytes in the caller's own memory that it drops after the read.
+    givenBack,
+};
+
+/// Gives back the whole huge pages of `buffer` (bytes of the process's own
+/// memory, read once from front to back) from offset `from` up to offset
+/// `to`, once they make a few megabytes, which come back whole when the
+/// memory is used again. Answers the offset up to which the pages are given
+/// back now: `from` when none were.
+size_t giveBackHugePages(const void* buffer, size_t from, size_t to);
+
 /// The file's bytes; eFileNotFound when it cannot be opened or read, or is
 /// not a regular file (a device, FIFO or folder is refused at once).
 Acad::ErrorStatus readWholeFile(const ACHAR* fileName, std::vector<Adesk::UInt8>& bytes,

@@ -3,6 +3,8 @@
 // the object.
 #include "host/db/DwgContainerReader.h"
 
+#include "host/db/DrawingFileIo.h"
+
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbSymbolTable.h"
 #include "host/db/CodePageScope.h"
@@ -50,7 +52,9 @@ Acad::ErrorStatus DwgContainerReader::fail(Acad::ErrorStatus es, std::wstring wh
     return es;
 }
 
-Acad::ErrorStatus DwgContainerReader::read(std::span<const Adesk::UInt8> bytes) {
+Acad::ErrorStatus DwgContainerReader::read(std::span<const Adesk::UInt8> bytes, FilePages pages) {
+    fileBytes = bytes;
+    bytePages = pages;
     failure.clear();
     lost.clear();
     if (bytes.size() < dwgc::kHeadSize ||
@@ -277,7 +281,13 @@ Acad::ErrorStatus DwgContainerReader::readObjects() {
     // reads as null, and is named.
     std::vector<Adesk::UInt64> unknown;
     filer.noteUnknownHandles(&unknown);
+    // The records stand in the file in the order read, each object's
+    // stream after what the parse took before it.
+    size_t givenBackEnd = 0;
     for (Record& record : records) {
+        if (bytePages == FilePages::givenBack)
+            givenBackEnd = giveBackHugePages(fileBytes.data(), givenBackEnd,
+                                             record.data.data() - fileBytes.data());
         AcDbObject* object = record.object;
         unknown.clear();
         filer.lendBytes(record.data);

@@ -16,6 +16,7 @@
 #pragma once
 
 #include "host/db/AcDbHandle.h"
+#include "host/db/DrawingFileIo.h"
 #include "host/db/DxfKeptData.h"
 #include "host/db/OwnedDxfItem.h"
 #include "host/db/SavedClass.h"
@@ -34,7 +35,7 @@ class DwgContainerReader {
 public:
     explicit DwgContainerReader(AcDbDatabase& database) : db(database) {}
 
-    Acad::ErrorStatus read(std::span<const Adesk::UInt8> bytes);
+    Acad::ErrorStatus read(std::span<const Adesk::UInt8> bytes, FilePages pages = FilePages::kept);
     /// What was wrong, or "" after a success.
     const std::wstring& message() const { return failure; }
     /// After a success, what the drawing lost of the file, a line for each
@@ -94,6 +95,9 @@ private:
     void noteMissingReferences(const Record& record, std::vector<Adesk::UInt64>& unknown);
 
     AcDbDatabase& db;
+    /// The file's bytes, and what may be done with them once read.
+    std::span<const Adesk::UInt8> fileBytes;
+    FilePages bytePages = FilePages::kept;
     UINT codePage = 0;
     AcDbHandle handseed;
     Adesk::UInt32 version = 0;

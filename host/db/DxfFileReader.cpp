@@ -208,7 +208,7 @@ Acad::ErrorStatus DxfFileReader::nextGroup(Group& group) {
     }
 }
 
-Acad::ErrorStatus DxfFileReader::read(std::string_view bytes, TextPages pages) {
+Acad::ErrorStatus DxfFileReader::read(std::string_view bytes, FilePages pages) {
     text = bytes;
     textPages = pages;
     keptTextEnd = 0;
@@ -414,23 +414,15 @@ Acad::ErrorStatus DxfFileReader::load() {
 }
 
 void DxfFileReader::giveBackTextBefore(const Record& record) {
-    // Given back a few megabytes at a time, in whole huge pages, which come
-    // back whole when the memory is used again; up to the record's first
-    // group: its type stands on the two lines before.
-    constexpr uintptr_t kHugePage = uintptr_t{2} << 20;
-    constexpr uintptr_t kLeastGivenBack = 2 * kHugePage;
-    if (textPages != TextPages::givenBack)
+    // Up to the record's first group: its type stands on the two lines
+    // before.
+    if (textPages != FilePages::givenBack)
         return;
-    const auto at = [this](size_t offset) {
-        return reinterpret_cast<uintptr_t>(text.data()) + offset;
-    };
-    const uintptr_t begin =
-        (at(std::max(givenBackEnd, keptTextEnd)) + kHugePage - 1) / kHugePage * kHugePage;
-    const uintptr_t end = at(record.textStart) / kHugePage * kHugePage;
-    if (end < begin + kLeastGivenBack)
+    const size_t from = std::max(givenBackEnd, keptTextEnd);
+    const size_t end = giveBackHugePages(text.data(), from, record.textStart);
+    if (end == from)
         return;
-    giveBackPages(reinterpret_cast<void*>(begin), end - begin);
-    givenBackEnd = end - at(0);
+    givenBackEnd = end;
     givenBackTo = record.textStart;
     breaksBeforeGivenBack = record.line + 1;
 }

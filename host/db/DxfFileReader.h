@@ -29,6 +29,7 @@
 
 #include "host/db/AcDbHandle.h"
 #include "host/db/AcDbObjectId.h"
+#include "host/db/DrawingFileIo.h"
 #include "host/db/DxfFileLayout.h"
 #include "host/db/DxfMemoryFiler.h"
 #include "host/db/ObjectPool.h"
@@ -56,22 +57,10 @@ class DxfFileReader {
 public:
     explicit DxfFileReader(AcDbDatabase& database);
 
-    /// What the reader may do with the file's bytes as it reads them.
-    enum class TextPages {
-        /// They stay as they are.
-        kept,
-        /// The pages of the records whose objects are read are given back
-        /// to the system as the reading goes on, and read as zeros after:
-        /// a large file's text does not stand beside the whole drawing made
-        /// of it. For bytes in the caller's own memory that it drops after
-        /// the read.
-        givenBack,
-    };
-
     /// eDxfError for damage to the file, the status of an object's reader
     /// for an object that refuses its groups, or the status of a database
     /// that cannot be replaced (an object of it is open).
-    Acad::ErrorStatus read(std::string_view bytes, TextPages pages = TextPages::kept);
+    Acad::ErrorStatus read(std::string_view bytes, FilePages pages = FilePages::kept);
     /// "line N: what was wrong", or "" after a success.
     const std::wstring& message() const { return failure; }
     /// After a success, what the drawing lost of the file, a line for each
@@ -347,7 +336,7 @@ private:
     bool pushedBack = false;
     /// The table or block the records being parsed stand in.
     std::string_view currentPlace;
-    TextPages textPages = TextPages::kept;
+    FilePages textPages = FilePages::kept;
     /// Where the text of the HEADER and CLASSES sections ends.
     size_t keptTextEnd = 0;
     /// Where the text given back ends, 0 while none is.

@@ -457,19 +457,39 @@ testing::AssertionResult sameLargeText(const std::string& found, const std::stri
            << expected.substr(from, 160) << "\" was expected";
 }
 
+/// The sample drawing with `lines` lines more in model space, saved in
+/// `form` as `name` in `folder`: a large file of a small drawing.
+std::string savedLargeSample(DrawingForm form, int lines, const TempFolder& folder,
+                             const char* name) {
+    SampleDrawing sample;
+    AcDbDatabase& db = sample.database();
+    for (int i = 0; i < lines; ++i)
+        omrc::test::appendToBlock(db, L"*Model_Space",
+                                  new AcDbLine(AcGePoint3d(i, 0, 0), AcGePoint3d(i, 1, 0)));
+    return textOf(saveDrawing(db, form, folder.path() / name));
+}
+
+// The container's reader gives back the bytes of a large file as it reads
+// the objects, a few megabytes at a time: each object reads its own stream
+// whole, and the drawing saves to itself.
+TEST(DrawingFileOpen, ALargeContainerSavesToItselfThroughAnOpenThatGivesBackItsBytes) {
+    TempFolder folder;
+    const std::string saved = savedLargeSample(DrawingForm::container, 64000, folder, "a.cdwg");
+    ASSERT_GT(saved.size(), size_t{5} << 20) << "more than a piece of the file to give back";
+    auto again = openDrawing(DrawingForm::container, folder.path() / "a.cdwg");
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(sameLargeText(
+        textOf(saveDrawing(*again, DrawingForm::container, folder.path() / "b.cdwg")), saved));
+}
+
 // The reader gives back the text of a large file as it reads the objects,
 // a few megabytes at a time: the drawing, whose objects come after most of
 // the text, opens and saves to itself, with its classes moved after its
 // tables too, and a group left unread in the last object is named at its
 // line.
 TEST(DrawingFileOpen, ALargeFileSavesToItselfAndADamageLateInItIsNamedAtItsLine) {
-    SampleDrawing sample;
-    AcDbDatabase& db = sample.database();
-    for (int i = 0; i < 32000; ++i)
-        omrc::test::appendToBlock(db, L"*Model_Space",
-                                  new AcDbLine(AcGePoint3d(i, 0, 0), AcGePoint3d(i, 1, 0)));
     TempFolder folder;
-    const std::string saved = textOf(saveDrawing(db, DrawingForm::dxf, folder.path() / "a.dxf"));
+    const std::string saved = savedLargeSample(DrawingForm::dxf, 32000, folder, "a.dxf");
     ASSERT_GT(saved.size(), size_t{5} << 20) << "more than a piece of text to give back";
     auto again = openDrawing(DrawingForm::dxf, folder.path() / "a.dxf");
     EXPECT_TRUE(sameLargeText(
