@@ -20,6 +20,9 @@ std::string hostPath(const ACHAR* fileName) {
     return path;
 }
 
+/// A huge page of the system's memory.
+constexpr uintptr_t kHugePage = uintptr_t{2} << 20;
+
 std::wstring systemError(const char* what, int error) {
     return fromUtf8(std::string(what) + ": " + std::strerror(error));
 }
@@ -38,36 +41,27 @@ bool writeAll(int descriptor, std::span<const Adesk::UInt8> bytes) {
     return true;
 }
 
-/// Gives the system `advice` for the whole pages within the buffer.
-void advisePagesWithin(void* start, size_t size, int advice) {
+} // namespace
+
+void adviseHugePages(void* start, size_t size) {
+    if (size < 2 * kHugePage)
+        return;
     const auto page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
     const auto begin = (reinterpret_cast<uintptr_t>(start) + page - 1) / page * page;
     const auto end = (reinterpret_cast<uintptr_t>(start) + size) / page * page;
     if (end > begin)
-        ::madvise(reinterpret_cast<void*>(begin), end - begin, advice);
-}
-
-} // namespace
-
-void adviseHugePages(void* start, size_t size) {
-    constexpr size_t kHugePage = size_t{2} << 20;
-    if (size >= 2 * kHugePage)
-        advisePagesWithin(start, size, MADV_HUGEPAGE);
-}
-
-void giveBackPages(void* start, size_t size) {
-    advisePagesWithin(start, size, MADV_DONTNEED);
+        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }
 
 size_t giveBackHugePages(const void* buffer, size_t from, size_t to) {
-    constexpr uintptr_t kHugePage = uintptr_t{2} << 20;
     constexpr uintptr_t kLeastGivenBack = 2 * kHugePage;
     const auto base = reinterpret_cast<uintptr_t>(buffer);
     const uintptr_t begin = (base + from + kHugePage - 1) / kHugePage * kHugePage;
     const uintptr_t end = (base + to) / kHugePage * kHugePage;
     if (end < begin + kLeastGivenBack)
         return from;
-    giveBackPages(reinterpret_cast<void*>(begin), end - begin);
+    // Pages given back read as zeros when touched again.
+    ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
     return end - base;
 }
 

@@ -17,11 +17,6 @@
 /// where the system has no huge pages.
 void adviseHugePages(void* start, size_t size);
 
-/// Gives the whole pages within a buffer of the process's own memory back to
-/// the system: they read as zeros when touched again. For a large buffer
-/// whose bytes already read are not needed again.
-void giveBackPages(void* start, size_t size);
-
 /// What a file's reader may do with the file's bytes as it reads them.
 enum class FilePages {
     /// They stay as they are.

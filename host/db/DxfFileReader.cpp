@@ -172,7 +172,6 @@ Acad::ErrorStatus DxfFileReader::nextGroup(Group& group) {
     };
     while (true) {
         std::string_view value;
-        const size_t start = position;
         Adesk::Int64 code = 0;
         if (const size_t codeEnd = position < text.size() ? plainCodeLineEnd(text, position, &code)
                                                           : std::string_view::npos;
@@ -201,7 +200,6 @@ Acad::ErrorStatus DxfFileReader::nextGroup(Group& group) {
         current.offset = static_cast<Adesk::UInt64>(value.data() - text.data());
         current.code = code;
         current.length = static_cast<Adesk::UInt32>(value.size());
-        currentStart = start;
         currentLine = line;
         group = current;
         return Acad::eOk;

@@ -329,8 +329,6 @@ private:
     size_t position = 0;
     size_t lineNumber = 0;
     Group current{};
-    /// Where current's code line starts in the text.
-    size_t currentStart = 0;
     /// The line of current's code.
     size_t currentLine = 0;
     bool pushedBack = false;
