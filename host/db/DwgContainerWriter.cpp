@@ -135,10 +135,11 @@ Acad::ErrorStatus writeObjectStream(const AcDbObject* object, DwgMemoryFiler& fi
                                     const proxygraphics::LayerIndex& layerIndex,
                                     std::vector<Adesk::UInt8>* graphics) {
     filer.clear();
+    graphics->clear();
     auto* entity = AcDbEntity::cast(const_cast<AcDbObject*>(object));
     return DrawingFileAccess::withReadAccess(object, [&] {
         if (entity != nullptr && proxygraphics::isDrawnForOthers(entity))
-            *graphics = proxygraphics::of(entity, proxygraphics::Form::container, layerIndex);
+            proxygraphics::of(entity, proxygraphics::Form::container, layerIndex, *graphics);
         else if (const ProxyContent* proxy = ProxyContent::of(object);
                  proxy != nullptr && !proxy->dxfForm)
             *graphics = proxy->graphics;
@@ -223,13 +224,14 @@ DwgContainerWriter::write(const std::function<void(std::span<const Adesk::UInt8>
     writeDrawingValues(content, db, roots);
     writeClasses(content, saved.classes);
     content.writeUInt32(static_cast<Adesk::UInt32>(objects.size()));
-    // One buffer takes every object's stream in turn, so a save allocates
-    // for its largest object once instead of for each object.
+    // One buffer takes every object's stream in turn, and one its drawing,
+    // so a save allocates for its largest object once instead of for each
+    // object.
     DwgMemoryFiler filer(&db, AcDb::kFileFiler);
+    std::vector<Adesk::UInt8> graphics;
     for (size_t i = 0; i < objects.size(); ++i) {
         const AcDbObject* object = objects[i];
         const SavedClass& savedClass = saved.classes[saved.ofObject[i]];
-        std::vector<Adesk::UInt8> graphics;
         if (Acad::ErrorStatus es = writeObjectStream(object, filer, layerIndex, &graphics);
             es != Acad::eOk) {
             failure = L"object " + object->objectId().handle().asText() + L" (" + savedClass.name +

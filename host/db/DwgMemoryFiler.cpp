@@ -10,14 +10,18 @@
 #include <bit>
 #include <cstring>
 #include <cwchar>
+#include <typeinfo>
 
 static_assert(std::endian::native == std::endian::little, "the binary stream is little-endian");
 
 namespace {
 
 constexpr Adesk::UInt32 kMaxChunkLength = 0xFFFF;
-/// The room a filer takes at its first write.
-constexpr size_t kFirstRoom = 2048;
+/// The room a filer takes at its first write: the largest block the C
+/// library's heap keeps in its caches by size, so that a filer of a small
+/// stream made and dropped again and again (a piece's copy) takes the same
+/// block each time instead of one searched for in the heap's free lists.
+constexpr size_t kFirstRoom = 1024;
 
 bool isSurrogate(char16_t unit) {
     return unit >= 0xD800 && unit < 0xE000;
@@ -76,6 +80,43 @@ void DwgMemoryFiler::clear() {
     bytesCopyStale = true;
 }
 
+namespace {
+
+/// The filers given back, whose rooms reused() hands out again.
+thread_local std::vector<std::unique_ptr<DwgMemoryFiler>> spareFilers;
+
+} // namespace
+
+std::unique_ptr<DwgMemoryFiler> DwgMemoryFiler::reused(AcDbDatabase* database,
+                                                       AcDb::FilerType type) {
+    if (spareFilers.empty())
+        return std::make_unique<DwgMemoryFiler>(database, type);
+    std::unique_ptr<DwgMemoryFiler> filer = std::move(spareFilers.back());
+    spareFilers.pop_back();
+    filer->clear();
+    filer->bytesCopy = {};
+    filer->unknownHandles = nullptr;
+    filer->db = database;
+    filer->type = type;
+    return filer;
+}
+
+void DwgMemoryFiler::giveBack(std::unique_ptr<DwgMemoryFiler> filer) {
+    // A few are in use at once at most: a record written while a state is
+    // taken, a save's copy of an entity.
+    constexpr size_t kMostKept = 4;
+    // A stream of some hundred kilobytes (a block's, a long list's) is rare:
+    // its room goes with it.
+    constexpr size_t kMostRoomKept = 64 * 1024;
+    if (filer == nullptr)
+        return;
+    // A filer of a class of its own would be handed out as a plain one.
+    const DwgMemoryFiler& given = *filer;
+    if (typeid(given) == typeid(DwgMemoryFiler) && spareFilers.size() < kMostKept &&
+        filer->capacity <= kMostRoomKept)
+        spareFilers.push_back(std::move(filer));
+}
+
 void DwgMemoryFiler::reserve(size_t bytes) {
     if (base == buffer.get() && bytes > capacity)
         moveToBuffer(bytes);
@@ -107,9 +148,9 @@ Acad::ErrorStatus DwgMemoryFiler::writeRawGrowing(const void* in, size_t count) 
         return Acad::eOk;
     const size_t end = position + count;
     const size_t needed = std::max(end, length);
-    // The first room holds a whole stream of most objects (a bar's takes
-    // about 1.2 KB), so that a filer written once for undo or a copy grows
-    // at most once.
+    // A larger stream (a bar's takes about 1.2 KB) grows the room once or
+    // twice; the filers that write one object's stream after another's
+    // (the undo history's, a save's) keep their room through reused().
     if (base != buffer.get() || needed > capacity)
         moveToBuffer(std::max({needed, 2 * capacity, kFirstRoom}));
     std::memcpy(buffer.get() + position, in, count);

@@ -53,6 +53,15 @@ public:
     /// Empties the stream for a new writing, keeping its buffer, moves to
     /// the start and clears the status.
     void clear();
+    /// An empty filer of `type` for the objects of `database`, with the room
+    /// of one given back before when there is one. For a stream written,
+    /// copied out and dropped, object after object: a room taken from the
+    /// heap for each would leave a block free beside every copy kept, and a
+    /// heap that searches its free lists would search ever more of them.
+    static std::unique_ptr<DwgMemoryFiler> reused(AcDbDatabase* database, AcDb::FilerType type);
+    /// Keeps `filer`, made by reused(), for the next one, unless a few are
+    /// kept already or its room grew past what is worth keeping.
+    static void giveBack(std::unique_ptr<DwgMemoryFiler> filer);
     /// The bytes after the position: those a reading has not taken.
     size_t unread() const { return length - position; }
     /// True when a real written or read since the last clear() or

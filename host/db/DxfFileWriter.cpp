@@ -953,7 +953,7 @@ Acad::ErrorStatus DxfFileWriter::objectRecord(AcDbObject* object, std::string_vi
     // record's text as it files them (filedGroup).
     const Acad::ErrorStatus es = DrawingFileAccess::withReadAccess(object, [&] {
         if (drawnForOthers)
-            record.graphics = proxygraphics::of(entity, proxygraphics::Form::dxf, layerIndex);
+            proxygraphics::of(entity, proxygraphics::Form::dxf, layerIndex, record.graphics);
         return object->dxfOut(&filer);
     });
     if (es != Acad::eOk) {

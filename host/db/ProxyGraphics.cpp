@@ -51,7 +51,11 @@ constexpr Adesk::UInt32 kTrueColorRgb = 0xC2000000u;
 
 class Stream {
 public:
-    Stream() { bytes.resize(8); }
+    /// Writes into `room`, keeping its capacity.
+    explicit Stream(std::vector<Adesk::UInt8>& room) : bytes(room) {
+        bytes.clear();
+        bytes.resize(8);
+    }
 
     void begin(Command command) {
         start = bytes.size();
@@ -87,18 +91,19 @@ public:
         while (bytes.size() % 4 != 0)
             bytes.push_back(0);
     }
-    /// The finished stream; empty when no command was written.
-    std::vector<Adesk::UInt8> finish() {
-        if (count == 0)
-            return {};
+    /// Finishes the stream, which is left empty when no command was written.
+    void finish() {
+        if (count == 0) {
+            bytes.clear();
+            return;
+        }
         const auto length = static_cast<Adesk::UInt32>(bytes.size());
         std::memcpy(bytes.data(), &length, sizeof length);
         std::memcpy(bytes.data() + 4, &count, sizeof count);
-        return std::move(bytes);
     }
 
 private:
-    std::vector<Adesk::UInt8> bytes;
+    std::vector<Adesk::UInt8>& bytes;
     size_t start = 0;
     Adesk::UInt32 count = 0;
 };
@@ -357,12 +362,12 @@ void primitive(Stream& out, const RecordedPrimitive& drawn) {
     }
 }
 
-/// The stream of what `entity` draws for a save.
-std::vector<Adesk::UInt8> drawn(AcDbEntity* entity, AcDbDatabase* database,
-                                const LayerIndex& layerIndex) {
+/// The stream of what `entity` draws for a save, into `graphics`.
+void drawn(AcDbEntity* entity, AcDbDatabase* database, const LayerIndex& layerIndex,
+           std::vector<Adesk::UInt8>& graphics) {
     // Each primitive goes into the stream as it is drawn: an entity of many
     // bars leaves no recording behind.
-    Stream out;
+    Stream out(graphics);
     StreamTraits current;
     bool drewAny = false;
     RecordingDraw recording;
@@ -380,7 +385,7 @@ std::vector<Adesk::UInt8> drawn(AcDbEntity* entity, AcDbDatabase* database,
         recording.settings.regenType = kAcGiStandardDisplay;
         recording.draw(entity);
     }
-    return out.finish();
+    out.finish();
 }
 
 } // namespace
@@ -398,31 +403,34 @@ LayerIndex layerIndexOf(const AcDbDatabase& db) {
     };
 }
 
-std::vector<Adesk::UInt8> of(AcDbEntity* entity, Form form, const LayerIndex& layerIndex) {
+void of(AcDbEntity* entity, Form form, const LayerIndex& layerIndex,
+        std::vector<Adesk::UInt8>& graphics) {
+    graphics.clear();
     // A copy of what the file holds of the entity draws, so that a drawing
     // read back draws the same, and a save leaves the drawing as it was even
     // where an entity brings itself up to date while it draws. The copy
     // belongs to no database and goes as the host's drag copies go.
     std::unique_ptr<AcDbEntity> copy(AcDbEntity::cast(entity->isA()->create()));
     if (copy == nullptr)
-        return {};
+        return;
     AcDbDatabase* database = entity->database();
     if (form == Form::dxf) {
         DxfMemoryFiler filed(database, AcDb::kFileFiler);
         if (entity->dxfOut(&filed) != Acad::eOk)
-            return {};
+            return;
         filed.rewind();
         if (copy->dxfIn(&filed) != Acad::eOk)
-            return {};
+            return;
     } else {
-        DwgMemoryFiler filed(database, AcDb::kFileFiler);
-        if (entity->dwgOut(&filed) != Acad::eOk)
-            return {};
-        filed.seek(0, AcDb::kSeekFromStart);
-        if (copy->dwgIn(&filed) != Acad::eOk)
-            return {};
+        std::unique_ptr<DwgMemoryFiler> filed = DwgMemoryFiler::reused(database, AcDb::kFileFiler);
+        const bool isCopied = entity->dwgOut(filed.get()) == Acad::eOk &&
+                              filed->seek(0, AcDb::kSeekFromStart) == Acad::eOk &&
+                              copy->dwgIn(filed.get()) == Acad::eOk;
+        DwgMemoryFiler::giveBack(std::move(filed));
+        if (!isCopied)
+            return;
     }
-    return drawn(copy.get(), database, layerIndex);
+    drawn(copy.get(), database, layerIndex, graphics);
 }
 
 bool isDrawnForOthers(const AcDbEntity* entity) {

@@ -44,8 +44,10 @@ enum class Form { container, dxf };
 /// of what the file of `form` holds of it (through that form's file filer;
 /// the entity itself is left as it is): the copy's saveAs with a world draw
 /// for proxy graphics; when that draws nothing, its drawing in a plan view,
-/// as a picture shows it. Empty when the entity draws nothing.
-std::vector<Adesk::UInt8> of(AcDbEntity* entity, Form form, const LayerIndex& layerIndex);
+/// as a picture shows it; into `graphics`, whose room a save reuses from
+/// entity to entity. Empty when the entity draws nothing.
+void of(AcDbEntity* entity, Form form, const LayerIndex& layerIndex,
+        std::vector<Adesk::UInt8>& graphics);
 
 /// Whether both drawing files give `entity` proxy graphics: an entity that
 /// is no proxy, of a class the DXF format does not name.

@@ -256,7 +256,7 @@ AcDbDwgFiler* UndoRecorder::partialFiler(const AcDbObject* object) {
         }
         target = &current.partials.back().records;
     }
-    recordFiler = std::make_unique<DwgMemoryFiler>(object->database(), AcDb::kUndoFiler);
+    recordFiler = DwgMemoryFiler::reused(object->database(), AcDb::kUndoFiler);
     recordTarget = target;
     return recordFiler.get();
 }
@@ -266,17 +266,19 @@ void UndoRecorder::sealRecord() {
         return;
     if (const std::span<const Adesk::UInt8> record = recordFiler->written(); !record.empty())
         recordTarget->emplace_back(record.begin(), record.end());
-    recordFiler.reset();
+    DwgMemoryFiler::giveBack(std::move(recordFiler));
     recordTarget = nullptr;
 }
 
 UndoRecorder::State UndoRecorder::stateOf(AcDbObject* object) {
     State state;
     DrawingFileAccess::withReadAccess(object, [&] {
-        DwgMemoryFiler filer(object->database(), AcDb::kUndoFiler);
-        object->dwgOut(&filer);
-        const std::span<const Adesk::UInt8> stream = filer.written();
+        std::unique_ptr<DwgMemoryFiler> filer =
+            DwgMemoryFiler::reused(object->database(), AcDb::kUndoFiler);
+        object->dwgOut(filer.get());
+        const std::span<const Adesk::UInt8> stream = filer->written();
         state.stream.emplace(stream.begin(), stream.end());
+        DwgMemoryFiler::giveBack(std::move(filer));
         state.isErased = object->isErased();
         const std::vector<AcDbObjectId>& reactors = DrawingFileAccess::reactorsOf(object);
         const std::vector<OwnedDxfItem>& xdata = DrawingFileAccess::xdataOf(object);
@@ -357,7 +359,7 @@ bool UndoRecorder::restore(AcDbObjectId id, const State& state) {
     } end{object};
     if (state.stream) {
         DwgMemoryFiler filer(object->database(), AcDb::kUndoFiler);
-        filer.setBytes(*state.stream);
+        filer.lendBytes(*state.stream);
         object->dwgIn(&filer);
         const Attachments& attachments = state.attachments ? *state.attachments : kNoAttachments;
         DrawingFileAccess::attach(object, attachments.extensionDictionary, attachments.reactors,

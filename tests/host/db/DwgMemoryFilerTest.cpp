@@ -695,6 +695,41 @@ TEST(DwgMemoryFiler, ARunOfRealsIsItsValuesOneByOne) {
     }
 }
 
+// A filer handed out again keeps nothing of its last use: not its bytes,
+// status, note of a non-finite real, database, type or list of unknown
+// handles.
+TEST(DwgMemoryFiler, AReusedFilerStartsAfreshForItsNewDatabaseAndType) {
+    AcDbDatabase db;
+    AcDbDatabase other;
+    const AcDbObjectId id = omrc::test::addClosed(db);
+    std::vector<Adesk::UInt64> unknown;
+    for (int round = 0; round < 3; ++round) {
+        std::unique_ptr<DwgMemoryFiler> used = DwgMemoryFiler::reused(&db, AcDb::kUndoFiler);
+        used->noteUnknownHandles(&unknown);
+        used->writeHardPointerId(id);
+        used->writeDouble(std::numeric_limits<double>::infinity());
+        Adesk::UInt64 past = 0;
+        used->readUInt64(&past);
+        ASSERT_EQ(used->filerStatus(), Acad::eEndOfFile);
+        DwgMemoryFiler::giveBack(std::move(used));
+
+        std::unique_ptr<DwgMemoryFiler> filer = DwgMemoryFiler::reused(&other, AcDb::kCopyFiler);
+        EXPECT_EQ(filer->database(), &other);
+        EXPECT_EQ(filer->filerType(), AcDb::kCopyFiler);
+        EXPECT_EQ(filer->filerStatus(), Acad::eOk);
+        EXPECT_FALSE(filer->metNonFinite());
+        EXPECT_TRUE(filer->written().empty());
+        filer->writeHardPointerId(id);
+        EXPECT_EQ(filer->written().size(), sizeof(Adesk::UInt64));
+        filer->seek(/*offset=*/0, AcDb::kSeekFromStart);
+        AcDbHardPointerId read = id;
+        EXPECT_EQ(filer->readHardPointerId(&read), Acad::eOk);
+        EXPECT_TRUE(read.isNull()) << "the id's handle is unknown to the new database";
+        EXPECT_TRUE(unknown.empty()) << "the last user's list of unknown handles is not kept";
+        DwgMemoryFiler::giveBack(std::move(filer));
+    }
+}
+
 TEST(DwgMemoryFiler, ReportsItsTypeAndTheCurrentVersion) {
     DwgMemoryFiler filer(/*database=*/nullptr, AcDb::kCopyFiler);
     EXPECT_EQ(filer.filerType(), AcDb::kCopyFiler);
