@@ -71,6 +71,10 @@ Acad::ErrorStatus DxfFileReader::parseSection(Section section) {
         const std::string_view type = trimmed(valueOf(group));
         if (type == "ENDSEC")
             return Acad::eOk;
+        // A mapped file's pages come back from the file when the objects
+        // are read.
+        if (textPages == FilePages::mapped)
+            passedTextEnd = giveBackPages(text.data(), passedTextEnd, group.offset, textPages);
         Record record;
         if (Acad::ErrorStatus es = spelledRecordType(type, group, &record.type); es != Acad::eOk)
             return es;
@@ -383,7 +387,8 @@ void DxfFileReader::groupsOf(const Record& record, RecordGroups& into) {
     fixDimStyleHandle(record.type, scratch);
     sortGroups(scratch, into, /*checkValues=*/false);
     into.owner = record.owner;
-    if (record.ownerGiven) {
+    // No group at all only where the text changed since the first pass.
+    if (record.ownerGiven && !into.groups.empty()) {
         // The owner as the file would have given it, after the handle.
         Group ownerGroup = into.groups.front();
         ownerGroup.code = AcDb::kDxfSoftPointerId;
