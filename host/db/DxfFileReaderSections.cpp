@@ -380,14 +380,24 @@ void DxfFileReader::groupsOf(const Record& record, RecordGroups& into) {
     position = record.textStart;
     pushedBack = false;
     Group group{};
-    gatherRecordGroups(group);
+    const Acad::ErrorStatus gathered = gatherRecordGroups(group);
     pushedBack = false;
+    if (gathered != Acad::eOk || scratch.empty()) {
+        // Only where the text changed since the first pass (a mapped file
+        // another program wrote into or cut short meanwhile): no groups,
+        // which no object reads whole.
+        into.groups.clear();
+        into.xdata.clear();
+        into.reactors.clear();
+        into.extensionDictionary = AcDbHandle();
+        into.owner = record.owner;
+        return;
+    }
     if (!record.tableKind.empty())
         arrangeTable(record.tableKind, scratch);
     fixDimStyleHandle(record.type, scratch);
     sortGroups(scratch, into, /*checkValues=*/false);
     into.owner = record.owner;
-    // No group at all only where the text changed since the first pass.
     if (record.ownerGiven && !into.groups.empty()) {
         // The owner as the file would have given it, after the handle.
         Group ownerGroup = into.groups.front();
