@@ -198,15 +198,17 @@ bool DrawingFileBytes::wasCutShort() const {
     return guard != nullptr && guard->cutShort.load();
 }
 
-Acad::ErrorStatus DrawingFileBytes::open(const ACHAR* fileName, std::wstring& message) {
+Acad::ErrorStatus DrawingFileBytes::open(const ACHAR* fileName, std::wstring& message,
+                                         size_t leastMapped) {
     struct stat status {};
     const int descriptor = openRegularFile(fileName, status, message);
     if (descriptor < 0)
         return Acad::eFileNotFound;
     // A file the system does not map (an empty one among them) is read.
     const auto length = static_cast<size_t>(status.st_size);
-    void* mapped =
-        length == 0 ? MAP_FAILED : ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE, descriptor, 0);
+    void* mapped = length == 0 || length < leastMapped
+                       ? MAP_FAILED
+                       : ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE, descriptor, 0);
     // Mapped only where a file cut short while it is read is noticed.
     guard = mapped != MAP_FAILED ? guardMapping(mapped, length) : nullptr;
     if (guard != nullptr) {

@@ -43,9 +43,9 @@ enum class FilePages {
 /// `from` when none were.
 size_t giveBackPages(const void* buffer, size_t from, size_t to, FilePages pages);
 
-/// A drawing file's bytes for its reader: the file mapped into memory, read
-/// only, where the system maps it, else read whole into the process's own
-/// memory. A mapped file's pages come into memory as they are read and can
+/// A drawing file's bytes for its reader: a large file mapped into memory,
+/// read only, where the system maps it, else the file read whole into the
+/// process's own memory. A mapped file's pages come into memory as they are read and can
 /// be given back (FilePages::mapped). They stay the file's: what another
 /// program writes into it while it is read is read, and a page the file no
 /// longer has, cut short meanwhile, reads as zeros and marks the bytes cut
@@ -57,9 +57,16 @@ public:
     DrawingFileBytes(const DrawingFileBytes&) = delete;
     DrawingFileBytes& operator=(const DrawingFileBytes&) = delete;
 
-    /// Maps or reads the file; eFileNotFound, with `message`, when it
-    /// cannot be opened or read, or is not a regular file.
-    Acad::ErrorStatus open(const ACHAR* fileName, std::wstring& message);
+    /// The least size of a file that is mapped. A smaller one is read whole
+    /// into memory: it holds little of it, and reading it costs less than
+    /// mapping it, whose pages each take a fault in every pass.
+    static constexpr size_t kLeastMapped = size_t{32} << 20;
+
+    /// Maps the file when it has `leastMapped` bytes or more, else reads
+    /// it; eFileNotFound, with `message`, when it cannot be opened or read,
+    /// or is not a regular file.
+    Acad::ErrorStatus open(const ACHAR* fileName, std::wstring& message,
+                           size_t leastMapped = kLeastMapped);
     std::span<const Adesk::UInt8> bytes() const { return {start, size}; }
     /// What the reader may do with the pages: give them back in any pass
     /// of a mapped file, only behind the records read of a file read whole.

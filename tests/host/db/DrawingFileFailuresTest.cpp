@@ -483,13 +483,16 @@ Acad::ErrorStatus readBytes(DrawingForm form, AcDbDatabase& db, std::span<const 
                                         pages);
 }
 
-/// The drawing the file at `path` holds, read from a copy of its bytes in
-/// the process's memory that the reader gives back as it reads, as a file
-/// the system does not map is read; null when the reader refuses it.
-std::unique_ptr<AcDbDatabase> readGivingBack(DrawingForm form, const std::filesystem::path& path) {
-    const std::vector<uint8_t> bytes = fileBytes(path);
+/// The drawing the file at `path` holds, read from the file mapped for its
+/// form's reader, as a large file is read; null when the reader refuses it.
+std::unique_ptr<AcDbDatabase> readMapped(DrawingForm form, const std::filesystem::path& path) {
+    DrawingFileBytes file;
+    std::wstring message;
+    if (file.open(fromUtf8(path.string()).c_str(), message, /*leastMapped=*/0) != Acad::eOk ||
+        file.pages() != FilePages::mapped)
+        return nullptr;
     auto db = std::make_unique<AcDbDatabase>(/*buildDefaultDrawing=*/false, /*noDocument=*/true);
-    if (readBytes(form, *db, bytes, FilePages::givenBack) != Acad::eOk)
+    if (readBytes(form, *db, file.bytes(), file.pages()) != Acad::eOk)
         return nullptr;
     return db;
 }
@@ -506,7 +509,7 @@ TEST(DrawingFileOpen, ALargeContainerSavesToItselfThroughAnOpenThatGivesBackItsB
     ASSERT_NE(again, nullptr);
     EXPECT_TRUE(sameLargeText(
         textOf(saveDrawing(*again, DrawingForm::container, folder.path() / "b.cdwg")), saved));
-    auto read = readGivingBack(DrawingForm::container, folder.path() / "a.cdwg");
+    auto read = readMapped(DrawingForm::container, folder.path() / "a.cdwg");
     ASSERT_NE(read, nullptr);
     EXPECT_TRUE(sameLargeText(
         textOf(saveDrawing(*read, DrawingForm::container, folder.path() / "c.cdwg")), saved));
@@ -573,7 +576,8 @@ TEST(DrawingFileOpen, AMappedFileIsGivenBackInEveryPassOfItsReader) {
         for (const FilePages pages : {FilePages::mapped, FilePages::kept}) {
             DrawingFileBytes file;
             std::wstring message;
-            ASSERT_EQ(file.open(fromUtf8((folder.path() / c.name).string()).c_str(), message),
+            ASSERT_EQ(file.open(fromUtf8((folder.path() / c.name).string()).c_str(), message,
+                                /*leastMapped=*/0),
                       Acad::eOk);
             ASSERT_EQ(file.pages(), FilePages::mapped);
             const std::span<const Adesk::UInt8> bytes = file.bytes();
@@ -598,7 +602,7 @@ TEST(DrawingFileOpen, AFileCutShortWhileMappedReadsAsZerosAndIsMarked) {
     writeFileBytes(path, std::vector<uint8_t>(size_t{64} << 10, 'x'));
     DrawingFileBytes file;
     std::wstring message;
-    ASSERT_EQ(file.open(fromUtf8(path.string()).c_str(), message), Acad::eOk);
+    ASSERT_EQ(file.open(fromUtf8(path.string()).c_str(), message, /*leastMapped=*/0), Acad::eOk);
     ASSERT_EQ(file.pages(), FilePages::mapped);
     EXPECT_FALSE(file.wasCutShort());
     std::filesystem::resize_file(path, 4096);
@@ -608,7 +612,7 @@ TEST(DrawingFileOpen, AFileCutShortWhileMappedReadsAsZerosAndIsMarked) {
     EXPECT_TRUE(file.wasCutShort());
 
     DrawingFileBytes whole;
-    ASSERT_EQ(whole.open(fromUtf8(path.string()).c_str(), message), Acad::eOk);
+    ASSERT_EQ(whole.open(fromUtf8(path.string()).c_str(), message, /*leastMapped=*/0), Acad::eOk);
     EXPECT_EQ(whole.bytes().size(), 4096u);
     EXPECT_FALSE(whole.wasCutShort());
 }
@@ -626,7 +630,7 @@ TEST(DrawingFileOpen, ALargeFileSavesToItselfAndADamageLateInItIsNamedAtItsLine)
     auto again = openDrawing(DrawingForm::dxf, folder.path() / "a.dxf");
     EXPECT_TRUE(sameLargeText(
         textOf(saveDrawing(*again, DrawingForm::dxf, folder.path() / "b.dxf")), saved));
-    auto read = readGivingBack(DrawingForm::dxf, folder.path() / "a.dxf");
+    auto read = readMapped(DrawingForm::dxf, folder.path() / "a.dxf");
     ASSERT_NE(read, nullptr);
     EXPECT_TRUE(sameLargeText(textOf(saveDrawing(*read, DrawingForm::dxf, folder.path() / "b.dxf")),
                               saved));
