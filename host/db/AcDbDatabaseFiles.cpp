@@ -1,6 +1,7 @@
 // The drawing files of a database: saving and reading both forms.
 #include "host/db/AcDbDatabase.h"
 
+#include "host/db/DrawingFileAccess.h"
 #include "host/db/DrawingFileIo.h"
 #include "host/db/DrawingStructure.h"
 #include "host/db/DwgContainerReader.h"
@@ -32,6 +33,15 @@ void appendLosses(Acad::ErrorStatus es, const std::vector<std::wstring>& losses,
         message += (message.empty() ? L"" : L"\n") + loss;
 }
 
+/// The failure of a read of a file that another program cut short while it
+/// was read: what was read of it is not the file, and the database holds
+/// what a failed read leaves.
+Acad::ErrorStatus cutShortWhileRead(AcDbDatabase& db, std::wstring& message) {
+    DrawingFileAccess::resetToEmpty(db);
+    message = L"the file was cut short while it was read";
+    return Acad::eEndOfFile;
+}
+
 } // namespace
 
 Acad::ErrorStatus AcDbDatabase::saveAs(const ACHAR* fileName) {
@@ -54,15 +64,17 @@ Acad::ErrorStatus AcDbDatabase::saveAs(const ACHAR* fileName) {
 }
 
 Acad::ErrorStatus AcDbDatabase::readDwgFile(const ACHAR* fileName, int, bool, const wchar_t*) {
-    std::vector<Adesk::UInt8> bytes;
+    DrawingFileBytes file;
     std::wstring message;
-    Acad::ErrorStatus es = readWholeFile(fileName, bytes, message);
+    Acad::ErrorStatus es = file.open(fileName, message);
     if (es == Acad::eOk) {
         DwgContainerReader reader(*this);
         // The bytes go once read: the reader gives back their pages as it
         // goes.
-        es = reader.read(bytes, FilePages::givenBack);
+        es = reader.read(file.bytes(), file.pages());
         message = reader.message();
+        if (file.wasCutShort())
+            es = cutShortWhileRead(*this, message);
         appendLosses(es, reader.losses(), message);
     }
     fileMessage = message;
@@ -89,16 +101,18 @@ Acad::ErrorStatus AcDbDatabase::dxfOut(const ACHAR* fileName) {
 }
 
 Acad::ErrorStatus AcDbDatabase::dxfIn(const ACHAR* fileName) {
-    std::vector<Adesk::UInt8> bytes;
+    DrawingFileBytes file;
     std::wstring message;
-    Acad::ErrorStatus es = readWholeFile(fileName, bytes, message);
+    Acad::ErrorStatus es = file.open(fileName, message);
     if (es == Acad::eOk) {
         DxfFileReader reader(*this);
         // The bytes go once read: the reader gives back their pages as it
         // goes.
-        es = reader.read({reinterpret_cast<const char*>(bytes.data()), bytes.size()},
-                         FilePages::givenBack);
+        const std::span<const Adesk::UInt8> bytes = file.bytes();
+        es = reader.read({reinterpret_cast<const char*>(bytes.data()), bytes.size()}, file.pages());
         message = reader.message();
+        if (file.wasCutShort())
+            es = cutShortWhileRead(*this, message);
         appendLosses(es, reader.losses(), message);
     }
     fileMessage = message;

@@ -1,9 +1,12 @@
-// Reading a file whole, and replacing one through a temporary file.
+// Mapping or reading a drawing file, and replacing one through a temporary
+// file.
 #include "host/db/DrawingFileIo.h"
 
 #include "host/win/Utf8Text.h"
 
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -53,21 +56,28 @@ void adviseHugePages(void* start, size_t size) {
         ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }
 
-size_t giveBackHugePages(const void* buffer, size_t from, size_t to) {
-    constexpr uintptr_t kLeastGivenBack = 2 * kHugePage;
-    const auto base = reinterpret_cast<uintptr_t>(buffer);
-    const uintptr_t begin = (base + from + kHugePage - 1) / kHugePage * kHugePage;
-    const uintptr_t end = (base + to) / kHugePage * kHugePage;
-    if (end < begin + kLeastGivenBack)
+size_t giveBackPages(const void* buffer, size_t from, size_t to, FilePages pages) {
+    if (pages == FilePages::kept)
         return from;
-    // Pages given back read as zeros when touched again.
+    // Memory of the process's own that is backed by huge pages goes whole
+    // pages at a time; a mapped file's pages each come back from the file.
+    const uintptr_t unit =
+        pages == FilePages::givenBack ? kHugePage : static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const uintptr_t least = pages == FilePages::givenBack ? 2 * kHugePage : uintptr_t{1} << 20;
+    const auto base = reinterpret_cast<uintptr_t>(buffer);
+    const uintptr_t begin = (base + from + unit - 1) / unit * unit;
+    const uintptr_t end = (base + to) / unit * unit;
+    if (end < begin + least)
+        return from;
     ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
     return end - base;
 }
 
-Acad::ErrorStatus readWholeFile(const ACHAR* fileName, std::vector<Adesk::UInt8>& bytes,
-                                std::wstring& message) {
-    bytes.clear();
+namespace {
+
+/// The file opened for reading, with its status; -1 and `message` when it
+/// cannot be opened or is not a regular file.
+int openRegularFile(const ACHAR* fileName, struct stat& status, std::wstring& message) {
     const std::string path = hostPath(fileName);
     // Opened without waiting, so a FIFO nobody writes to is refused below
     // instead of blocking the open.
@@ -75,16 +85,22 @@ Acad::ErrorStatus readWholeFile(const ACHAR* fileName, std::vector<Adesk::UInt8>
         path.empty() ? -1 : ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0) {
         message = systemError("cannot open the file", errno);
-        return Acad::eFileNotFound;
+        return -1;
     }
     // Only a regular file has an end: a device such as /dev/zero would be
     // read for ever, and a folder has no bytes to read.
-    struct stat status {};
     if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
         ::close(descriptor);
         message = L"not a regular file";
-        return Acad::eFileNotFound;
+        return -1;
     }
+    return descriptor;
+}
+
+/// Reads the rest of an open file into `bytes`; false, with `message`, when
+/// a read fails.
+bool readAll(int descriptor, const struct stat& status, std::vector<Adesk::UInt8>& bytes,
+             std::wstring& message) {
     // Room for the whole file at once, so a large drawing is not copied
     // again each time the vector would have grown.
     if (status.st_size > 0) {
@@ -97,16 +113,118 @@ Acad::ErrorStatus readWholeFile(const ACHAR* fileName, std::vector<Adesk::UInt8>
         if (read < 0 && errno == EINTR)
             continue;
         if (read < 0) {
-            const int error = errno;
-            ::close(descriptor);
+            message = systemError("cannot read the file", errno);
             bytes.clear();
-            message = systemError("cannot read the file", error);
-            return Acad::eFileNotFound;
+            return false;
         }
         bytes.insert(bytes.end(), buffer, buffer + read);
     }
+    return true;
+}
+
+} // namespace
+
+/// A file mapped for its reader, for the bus-error handler: a page of it
+/// that the file no longer has (another program cut the file short) reads
+/// as zeros instead of stopping the process, and the file is marked.
+struct MappedFileGuard {
+    std::atomic<uintptr_t> begin{0};
+    std::atomic<uintptr_t> end{0};
+    std::atomic<bool> cutShort{false};
+};
+
+namespace {
+
+constexpr size_t kGuardedMappings = 8;
+MappedFileGuard guardedMappings[kGuardedMappings];
+struct sigaction previousBusAction {};
+
+void onBusError(int signal, siginfo_t* info, void* context) {
+    const auto address = reinterpret_cast<uintptr_t>(info->si_addr);
+    for (MappedFileGuard& mapping : guardedMappings) {
+        if (address < mapping.begin.load() || address >= mapping.end.load())
+            continue;
+        const auto page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
+        void* const lost = reinterpret_cast<void*>(address / page * page);
+        if (::mmap(lost, page, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) !=
+            MAP_FAILED) {
+            mapping.cutShort.store(true);
+            return;
+        }
+    }
+    // Not a page of a drawing file: whatever the process did before.
+    if ((previousBusAction.sa_flags & SA_SIGINFO) != 0 &&
+        previousBusAction.sa_sigaction != nullptr) {
+        previousBusAction.sa_sigaction(signal, info, context);
+        return;
+    }
+    ::sigaction(SIGBUS, &previousBusAction, nullptr);
+}
+
+/// A slot of guardedMappings for [start, start + size), the handler put in
+/// place at the first; null when every slot is taken.
+MappedFileGuard* guardMapping(void* start, size_t size) {
+    static const bool isHandled = [] {
+        struct sigaction action {};
+        action.sa_sigaction = onBusError;
+        action.sa_flags = SA_SIGINFO | SA_NODEFER;
+        ::sigemptyset(&action.sa_mask);
+        return ::sigaction(SIGBUS, &action, &previousBusAction) == 0;
+    }();
+    if (!isHandled)
+        return nullptr;
+    for (MappedFileGuard& mapping : guardedMappings) {
+        uintptr_t free = 0;
+        if (mapping.begin.compare_exchange_strong(free, reinterpret_cast<uintptr_t>(start))) {
+            mapping.cutShort.store(false);
+            mapping.end.store(reinterpret_cast<uintptr_t>(start) + size);
+            return &mapping;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+DrawingFileBytes::~DrawingFileBytes() {
+    if (mapping == nullptr)
+        return;
+    ::munmap(mapping, size);
+    guard->end.store(0);
+    guard->begin.store(0);
+}
+
+bool DrawingFileBytes::wasCutShort() const {
+    return guard != nullptr && guard->cutShort.load();
+}
+
+Acad::ErrorStatus DrawingFileBytes::open(const ACHAR* fileName, std::wstring& message,
+                                         size_t leastMapped) {
+    struct stat status {};
+    const int descriptor = openRegularFile(fileName, status, message);
+    if (descriptor < 0)
+        return Acad::eFileNotFound;
+    // A file the system does not map (an empty one among them) is read.
+    const auto length = static_cast<size_t>(status.st_size);
+    void* mapped = length == 0 || length < leastMapped
+                       ? MAP_FAILED
+                       : ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE, descriptor, 0);
+    // Mapped only where a file cut short while it is read is noticed.
+    guard = mapped != MAP_FAILED ? guardMapping(mapped, length) : nullptr;
+    if (guard != nullptr) {
+        ::close(descriptor);
+        mapping = mapped;
+        start = static_cast<const Adesk::UInt8*>(mapped);
+        size = length;
+        return Acad::eOk;
+    }
+    if (mapped != MAP_FAILED)
+        ::munmap(mapped, length);
+    const bool isRead = readAll(descriptor, status, copy, message);
     ::close(descriptor);
-    return Acad::eOk;
+    start = copy.data();
+    size = copy.size();
+    return isRead ? Acad::eOk : Acad::eFileNotFound;
 }
 
 FileReplacement::FileReplacement(const ACHAR* fileName) : path(hostPath(fileName)) {}

@@ -26,19 +26,65 @@ enum class FilePages {
     /// file's bytes do not stand beside the whole drawing made of them. For
     /// bytes in the caller's own memory that it drops after the read.
     givenBack,
+    /// They are the file mapped into memory: a page given back comes back
+    /// from the file when it is read again, so every pass over the bytes,
+    /// the first included, gives back the pages it has passed, and the
+    /// whole file never stands in memory at once.
+    mapped,
 };
 
-/// Gives back the whole huge pages of `buffer` (bytes of the process's own
-/// memory, read once from front to back) from offset `from` up to offset
-/// `to`, once they make a few megabytes, which come back whole when the
-/// memory is used again. Answers the offset up to which the pages are given
-/// back now: `from` when none were.
-size_t giveBackHugePages(const void* buffer, size_t from, size_t to);
+/// Gives back the pages of `buffer`, bytes read from front to back, from
+/// offset `from` up to offset `to`, once they make enough to be worth a
+/// call, as `pages` lets: whole huge pages of a few megabytes of the
+/// process's own memory (givenBack), which read as zeros after and come
+/// back whole when the memory is used again; any pages of a megabyte or
+/// more of a mapped file (mapped), which read from the file again; none of
+/// bytes kept. Answers the offset up to which the pages are given back now:
+/// `from` when none were.
+size_t giveBackPages(const void* buffer, size_t from, size_t to, FilePages pages);
 
-/// The file's bytes; eFileNotFound when it cannot be opened or read, or is
-/// not a regular file (a device, FIFO or folder is refused at once).
-Acad::ErrorStatus readWholeFile(const ACHAR* fileName, std::vector<Adesk::UInt8>& bytes,
-                                std::wstring& message);
+/// A drawing file's bytes for its reader: a large file mapped into memory,
+/// read only, where the system maps it, else the file read whole into the
+/// process's own memory. A mapped file's pages come into memory as they are read and can
+/// be given back (FilePages::mapped). They stay the file's: what another
+/// program writes into it while it is read is read, and a page the file no
+/// longer has, cut short meanwhile, reads as zeros and marks the bytes cut
+/// short (wasCutShort), where it would stop the process.
+class DrawingFileBytes {
+public:
+    DrawingFileBytes() = default;
+    ~DrawingFileBytes();
+    DrawingFileBytes(const DrawingFileBytes&) = delete;
+    DrawingFileBytes& operator=(const DrawingFileBytes&) = delete;
+
+    /// The least size of a file that is mapped. A smaller one is read whole
+    /// into memory: it holds little of it, and reading it costs less than
+    /// mapping it, whose pages each take a fault in every pass.
+    static constexpr size_t kLeastMapped = size_t{32} << 20;
+
+    /// Maps the file when it has `leastMapped` bytes or more, else reads
+    /// it; eFileNotFound, with `message`, when it cannot be opened or read,
+    /// or is not a regular file.
+    Acad::ErrorStatus open(const ACHAR* fileName, std::wstring& message,
+                           size_t leastMapped = kLeastMapped);
+    std::span<const Adesk::UInt8> bytes() const { return {start, size}; }
+    /// What the reader may do with the pages: give them back in any pass
+    /// of a mapped file, only behind the records read of a file read whole.
+    FilePages pages() const {
+        return mapping != nullptr ? FilePages::mapped : FilePages::givenBack;
+    }
+    /// Whether the file was cut short while it was mapped: what was read of
+    /// it is not the file.
+    bool wasCutShort() const;
+
+private:
+    void* mapping = nullptr;
+    /// The bus-error handler's note of the mapping.
+    struct MappedFileGuard* guard = nullptr;
+    const Adesk::UInt8* start = nullptr;
+    size_t size = 0;
+    std::vector<Adesk::UInt8> copy;
+};
 
 /// Writes a file's bytes, given in pieces as they are made, to a new
 /// temporary file in the target's folder, flushes it to the disk and renames

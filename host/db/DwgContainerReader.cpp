@@ -73,11 +73,30 @@ Acad::ErrorStatus DwgContainerReader::read(std::span<const Adesk::UInt8> bytes, 
                                           L" of " + std::to_wstring(length) + L" bytes");
     if (length < content.size())
         return fail(Acad::eBadDwgHeader, L"the file has bytes after its end");
-    if (dwgc::crc32(content) != checksum)
+    // The content is summed as the parse reads it, so that each page is
+    // read once before the objects are; changed content is named by its
+    // checksum, whatever the parse met in it.
+    contentSum = dwgc::crc32({});
+    summedTo = 0;
+    parsedGivenBackEnd = 0;
+    const Acad::ErrorStatus parsed = parse(content);
+    sumUpTo(content.size());
+    if (contentSum != checksum)
         return fail(Acad::eDwgCRCError, L"the file's checksum does not match its content");
-    if (Acad::ErrorStatus es = parse(content); es != Acad::eOk)
-        return es;
+    if (parsed != Acad::eOk)
+        return parsed;
     return load();
+}
+
+void DwgContainerReader::sumUpTo(size_t end) {
+    const std::span<const Adesk::UInt8> content = fileBytes.subspan(dwgc::kHeadSize);
+    contentSum = dwgc::crc32(content.subspan(summedTo, end - summedTo), contentSum);
+    summedTo = end;
+    // A mapped file's pages come back from the file when the objects are
+    // read.
+    if (bytePages == FilePages::mapped)
+        parsedGivenBackEnd =
+            giveBackPages(fileBytes.data(), parsedGivenBackEnd, dwgc::kHeadSize + end, bytePages);
 }
 
 Acad::ErrorStatus DwgContainerReader::parse(std::span<const Adesk::UInt8> content) {
@@ -145,6 +164,13 @@ Acad::ErrorStatus DwgContainerReader::parseClasses(DwgMemoryFiler& filer) {
     return Acad::eOk;
 }
 
+namespace {
+
+/// How much of the content the parse reads before it sums it.
+constexpr size_t kSummedPiece = size_t{1} << 20;
+
+} // namespace
+
 Acad::ErrorStatus DwgContainerReader::parseRecords(DwgMemoryFiler& filer,
                                                    std::span<const Adesk::UInt8> content) {
     Adesk::UInt32 count = 0;
@@ -159,6 +185,9 @@ Acad::ErrorStatus DwgContainerReader::parseRecords(DwgMemoryFiler& filer,
     std::unordered_set<Adesk::UInt64> handles;
     bool rising = true;
     for (Adesk::UInt32 i = 0; i < count && filer.filerStatus() == Acad::eOk; ++i) {
+        // The records passed are summed a piece at a time.
+        if (const auto at = static_cast<size_t>(filer.tell()); at - summedTo >= kSummedPiece)
+            sumUpTo(at);
         Record record;
         if (Acad::ErrorStatus es = parseRecord(filer, content, i, &record); es != Acad::eOk)
             return es;
@@ -285,9 +314,8 @@ Acad::ErrorStatus DwgContainerReader::readObjects() {
     // stream after what the parse took before it.
     size_t givenBackEnd = 0;
     for (Record& record : records) {
-        if (bytePages == FilePages::givenBack)
-            givenBackEnd = giveBackHugePages(fileBytes.data(), givenBackEnd,
-                                             record.data.data() - fileBytes.data());
+        givenBackEnd = giveBackPages(fileBytes.data(), givenBackEnd,
+                                     record.data.data() - fileBytes.data(), bytePages);
         AcDbObject* object = record.object;
         unknown.clear();
         filer.lendBytes(record.data);

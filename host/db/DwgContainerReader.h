@@ -58,6 +58,9 @@ private:
     };
 
     Acad::ErrorStatus fail(Acad::ErrorStatus es, std::wstring what);
+    /// Adds the content up to offset `end` to its checksum; a mapped
+    /// file's pages summed are given back.
+    void sumUpTo(size_t end);
     Acad::ErrorStatus parse(std::span<const Adesk::UInt8> content);
     /// The failure of damaged content: eEndOfFile when the filer ran out,
     /// else eBadDwgHeader, with `what` named.
@@ -98,6 +101,11 @@ private:
     /// The file's bytes, and what may be done with them once read.
     std::span<const Adesk::UInt8> fileBytes;
     FilePages bytePages = FilePages::kept;
+    /// The CRC-32 of the content up to `summedTo`, summed as the parse goes,
+    /// and where the pages the parse gave back end.
+    Adesk::UInt32 contentSum = 0;
+    size_t summedTo = 0;
+    size_t parsedGivenBackEnd = 0;
     UINT codePage = 0;
     AcDbHandle handseed;
     Adesk::UInt32 version = 0;

@@ -210,6 +210,7 @@ Acad::ErrorStatus DxfFileReader::read(std::string_view bytes, FilePages pages) {
     text = bytes;
     textPages = pages;
     keptTextEnd = 0;
+    passedTextEnd = 0;
     givenBackEnd = 0;
     givenBackTo = 0;
     breaksBeforeGivenBack = 0;
@@ -414,10 +415,8 @@ Acad::ErrorStatus DxfFileReader::load() {
 void DxfFileReader::giveBackTextBefore(const Record& record) {
     // Up to the record's first group: its type stands on the two lines
     // before.
-    if (textPages != FilePages::givenBack)
-        return;
     const size_t from = std::max(givenBackEnd, keptTextEnd);
-    const size_t end = giveBackHugePages(text.data(), from, record.textStart);
+    const size_t end = giveBackPages(text.data(), from, record.textStart, textPages);
     if (end == from)
         return;
     givenBackEnd = end;

@@ -337,6 +337,9 @@ private:
     FilePages textPages = FilePages::kept;
     /// Where the text of the HEADER and CLASSES sections ends.
     size_t keptTextEnd = 0;
+    /// Where the text the first pass gave back ends: only a mapped file's,
+    /// which the objects pass reads again from the file.
+    size_t passedTextEnd = 0;
     /// Where the text given back ends, 0 while none is.
     size_t givenBackEnd = 0;
     /// Where the record's text after it starts, and how many line breaks

@@ -71,6 +71,10 @@ Acad::ErrorStatus DxfFileReader::parseSection(Section section) {
         const std::string_view type = trimmed(valueOf(group));
         if (type == "ENDSEC")
             return Acad::eOk;
+        // A mapped file's pages come back from the file when the objects
+        // are read.
+        if (textPages == FilePages::mapped)
+            passedTextEnd = giveBackPages(text.data(), passedTextEnd, group.offset, textPages);
         Record record;
         if (Acad::ErrorStatus es = spelledRecordType(type, group, &record.type); es != Acad::eOk)
             return es;
@@ -376,14 +380,25 @@ void DxfFileReader::groupsOf(const Record& record, RecordGroups& into) {
     position = record.textStart;
     pushedBack = false;
     Group group{};
-    gatherRecordGroups(group);
+    const Acad::ErrorStatus gathered = gatherRecordGroups(group);
     pushedBack = false;
+    if (gathered != Acad::eOk || scratch.empty()) {
+        // Only where the text changed since the first pass (a mapped file
+        // another program wrote into or cut short meanwhile): no groups,
+        // which no object reads whole.
+        into.groups.clear();
+        into.xdata.clear();
+        into.reactors.clear();
+        into.extensionDictionary = AcDbHandle();
+        into.owner = record.owner;
+        return;
+    }
     if (!record.tableKind.empty())
         arrangeTable(record.tableKind, scratch);
     fixDimStyleHandle(record.type, scratch);
     sortGroups(scratch, into, /*checkValues=*/false);
     into.owner = record.owner;
-    if (record.ownerGiven) {
+    if (record.ownerGiven && !into.groups.empty()) {
         // The owner as the file would have given it, after the handle.
         Group ownerGroup = into.groups.front();
         ownerGroup.code = AcDb::kDxfSoftPointerId;

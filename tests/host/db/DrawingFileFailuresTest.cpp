@@ -4,9 +4,12 @@
 #include "host/db/AcDbDictionary.h"
 #include "host/db/AcDbLine.h"
 #include "host/db/AcDbObjectPointer.h"
+#include "host/db/DrawingFileIo.h"
 #include "host/db/DwgContainerFormat.h"
+#include "host/db/DwgContainerReader.h"
 #include "host/db/DwgContainerWriter.h"
 #include "host/db/DwgMemoryFiler.h"
+#include "host/db/DxfFileReader.h"
 #include "host/db/OwnedDxfItem.h"
 #include "host/rx/AcRxClass.h"
 #include "host/rx/AcRxDictionary.h"
@@ -27,6 +30,7 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 #include <span>
 #include <sstream>
@@ -469,9 +473,34 @@ std::string savedLargeSample(DrawingForm form, int lines, const TempFolder& fold
     return textOf(saveDrawing(db, form, folder.path() / name));
 }
 
+/// Reads `bytes`, a drawing file of `form`, into `db` with its form's
+/// reader, which may do with their pages as `pages` lets.
+Acad::ErrorStatus readBytes(DrawingForm form, AcDbDatabase& db, std::span<const Adesk::UInt8> bytes,
+                            FilePages pages) {
+    return form == DrawingForm::container
+               ? DwgContainerReader(db).read(bytes, pages)
+               : DxfFileReader(db).read({reinterpret_cast<const char*>(bytes.data()), bytes.size()},
+                                        pages);
+}
+
+/// The drawing the file at `path` holds, read from the file mapped for its
+/// form's reader, as a large file is read; null when the reader refuses it.
+std::unique_ptr<AcDbDatabase> readMapped(DrawingForm form, const std::filesystem::path& path) {
+    DrawingFileBytes file;
+    std::wstring message;
+    if (file.open(fromUtf8(path.string()).c_str(), message, /*leastMapped=*/0) != Acad::eOk ||
+        file.pages() != FilePages::mapped)
+        return nullptr;
+    auto db = std::make_unique<AcDbDatabase>(/*buildDefaultDrawing=*/false, /*noDocument=*/true);
+    if (readBytes(form, *db, file.bytes(), file.pages()) != Acad::eOk)
+        return nullptr;
+    return db;
+}
+
 // The container's reader gives back the bytes of a large file as it reads
-// the objects, a few megabytes at a time: each object reads its own stream
-// whole, and the drawing saves to itself.
+// the objects, a few megabytes at a time, whether the file is mapped or
+// read into memory: each object reads its own stream whole, and the drawing
+// saves to itself.
 TEST(DrawingFileOpen, ALargeContainerSavesToItselfThroughAnOpenThatGivesBackItsBytes) {
     TempFolder folder;
     const std::string saved = savedLargeSample(DrawingForm::container, 64000, folder, "a.cdwg");
@@ -480,10 +509,117 @@ TEST(DrawingFileOpen, ALargeContainerSavesToItselfThroughAnOpenThatGivesBackItsB
     ASSERT_NE(again, nullptr);
     EXPECT_TRUE(sameLargeText(
         textOf(saveDrawing(*again, DrawingForm::container, folder.path() / "b.cdwg")), saved));
+    auto read = readMapped(DrawingForm::container, folder.path() / "a.cdwg");
+    ASSERT_NE(read, nullptr);
+    EXPECT_TRUE(sameLargeText(
+        textOf(saveDrawing(*read, DrawingForm::container, folder.path() / "c.cdwg")), saved));
+}
+
+/// How much of the process's mapping that starts at `start` stands in
+/// memory, in KiB; -1 when there is no such mapping.
+long residentKib(const void* start) {
+    std::ifstream maps("/proc/self/smaps");
+    const auto address = reinterpret_cast<uintptr_t>(start);
+    bool isThatMapping = false;
+    for (std::string line; std::getline(maps, line);) {
+        // A mapping's head: "begin-end perms offset device inode path".
+        const size_t dash = line.find('-');
+        const size_t space = line.find(' ');
+        if (dash != std::string::npos && dash < space && space != std::string::npos &&
+            line.find_first_not_of("0123456789abcdef-") == space) {
+            isThatMapping = std::stoull(line.substr(0, dash), nullptr, 16) == address;
+            continue;
+        }
+        if (isThatMapping && line.starts_with("Rss:"))
+            return std::stol(line.substr(4));
+    }
+    return -1;
+}
+
+// A file mapped for its reader is never in memory whole: every pass over it
+// gives back the pages it has passed, the first included, so a read that
+// fails only at the end of a pass before the objects are read (a container
+// whose checksum does not match its content, or with a byte after its last
+// object, a DXF file cut short before its end) leaves as
+// little of it in memory as one that succeeds, where a reader that keeps
+// its pages leaves the whole file.
+TEST(DrawingFileOpen, AMappedFileIsGivenBackInEveryPassOfItsReader) {
+    TempFolder folder;
+    const std::string container = savedLargeSample(DrawingForm::container, 64000, folder, "a.cdwg");
+    const std::string dxf = savedLargeSample(DrawingForm::dxf, 32000, folder, "a.dxf");
+    std::string changed = container;
+    changed[changed.size() - 100] ^= 0x55;
+    // A byte after the last object, under a head that counts and sums it:
+    // refused at the end of the pass that parses the object list.
+    std::string trailing = container + '\0';
+    const auto contentSize = static_cast<Adesk::UInt64>(trailing.size() - dwgc::kHeadSize);
+    const Adesk::UInt32 sum = dwgc::crc32(std::span(
+        reinterpret_cast<const Adesk::UInt8*>(trailing.data()) + dwgc::kHeadSize, contentSize));
+    std::memcpy(trailing.data() + 16, &contentSize, sizeof contentSize);
+    std::memcpy(trailing.data() + 24, &sum, sizeof sum);
+    std::string cutShort = dxf.substr(0, dxf.rfind("  0\nEOF"));
+    struct Case {
+        const char* name;
+        DrawingForm form;
+        const std::string* text;
+        Acad::ErrorStatus expected;
+    } const cases[] = {
+        {"whole.cdwg", DrawingForm::container, &container, Acad::eOk},
+        {"changed.cdwg", DrawingForm::container, &changed, Acad::eDwgCRCError},
+        {"trailing.cdwg", DrawingForm::container, &trailing, Acad::eBadDwgHeader},
+        {"whole.dxf", DrawingForm::dxf, &dxf, Acad::eOk},
+        {"cut-short.dxf", DrawingForm::dxf, &cutShort, Acad::eDxfError},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFileBytes(folder.path() / c.name, bytesOf(*c.text));
+        for (const FilePages pages : {FilePages::mapped, FilePages::kept}) {
+            DrawingFileBytes file;
+            std::wstring message;
+            ASSERT_EQ(file.open(fromUtf8((folder.path() / c.name).string()).c_str(), message,
+                                /*leastMapped=*/0),
+                      Acad::eOk);
+            ASSERT_EQ(file.pages(), FilePages::mapped);
+            const std::span<const Adesk::UInt8> bytes = file.bytes();
+            AcDbDatabase db(/*buildDefaultDrawing=*/false, /*noDocument=*/true);
+            EXPECT_EQ(readBytes(c.form, db, bytes, pages), c.expected);
+            const long resident = residentKib(bytes.data());
+            const auto wholeKib = static_cast<long>(bytes.size() / 1024);
+            if (pages == FilePages::mapped)
+                EXPECT_LT(resident, wholeKib / 2) << "of " << wholeKib << " KiB";
+            else
+                EXPECT_GT(resident, wholeKib * 9 / 10) << "of " << wholeKib << " KiB";
+        }
+    }
+}
+
+// A mapped file that another program cuts short while it is read does not
+// stop the process: the pages it lost read as zeros, and the bytes say the
+// file was cut short, so that the read fails.
+TEST(DrawingFileOpen, AFileCutShortWhileMappedReadsAsZerosAndIsMarked) {
+    TempFolder folder;
+    const std::filesystem::path path = folder.path() / "cut.cdwg";
+    writeFileBytes(path, std::vector<uint8_t>(size_t{64} << 10, 'x'));
+    DrawingFileBytes file;
+    std::wstring message;
+    ASSERT_EQ(file.open(fromUtf8(path.string()).c_str(), message, /*leastMapped=*/0), Acad::eOk);
+    ASSERT_EQ(file.pages(), FilePages::mapped);
+    EXPECT_FALSE(file.wasCutShort());
+    std::filesystem::resize_file(path, 4096);
+    const std::span<const Adesk::UInt8> bytes = file.bytes();
+    EXPECT_EQ(bytes[100], 'x');
+    EXPECT_EQ(bytes[40000], 0);
+    EXPECT_TRUE(file.wasCutShort());
+
+    DrawingFileBytes whole;
+    ASSERT_EQ(whole.open(fromUtf8(path.string()).c_str(), message, /*leastMapped=*/0), Acad::eOk);
+    EXPECT_EQ(whole.bytes().size(), 4096u);
+    EXPECT_FALSE(whole.wasCutShort());
 }
 
 // The reader gives back the text of a large file as it reads the objects,
-// a few megabytes at a time: the drawing, whose objects come after most of
+// a few megabytes at a time, whether the file is mapped or read into
+// memory: the drawing, whose objects come after most of
 // the text, opens and saves to itself, with its classes moved after its
 // tables too, and a group left unread in the last object is named at its
 // line.
@@ -494,6 +630,10 @@ TEST(DrawingFileOpen, ALargeFileSavesToItselfAndADamageLateInItIsNamedAtItsLine)
     auto again = openDrawing(DrawingForm::dxf, folder.path() / "a.dxf");
     EXPECT_TRUE(sameLargeText(
         textOf(saveDrawing(*again, DrawingForm::dxf, folder.path() / "b.dxf")), saved));
+    auto read = readMapped(DrawingForm::dxf, folder.path() / "a.dxf");
+    ASSERT_NE(read, nullptr);
+    EXPECT_TRUE(sameLargeText(textOf(saveDrawing(*read, DrawingForm::dxf, folder.path() / "b.dxf")),
+                              saved));
 
     // The classes, read as the drawing's header is after the objects, stay
     // whole when they come after the tables: among them a class the host
