@@ -181,7 +181,9 @@ Acad::ErrorStatus copyBarShape(OmRcBarCut* cut, int barIndex, const OmRcBarRefer
     delete cut->cutVertices;
     cut->cutVertices = new OmRcBarVertexArray();
     for (int i = 0; i < chainLength; ++i) {
-        auto* copy = new OmRcBarVertex(*chain->at(i));
+        // The shape's sample points stay with the definition: a cut draws
+        // its own outline.
+        OmRcBarVertex* copy = chain->at(i)->copyWithoutSamples();
         if (rowBar)
             copy->drawnPoint = rowPoints[i];
         cut->cutVertices->append(copy);

@@ -1,7 +1,23 @@
 // Construction, copying, comparison and transformation of one bar vertex.
 #include "bar/definition/OmRcBarVertex.h"
 
+#include "core/RoomsOfOneSize.h"
+
 #include "host/ge/AcGeMatrix3d.h"
+
+namespace {
+
+constinit RoomsOfOneSize vertexRooms(sizeof(OmRcBarVertex));
+
+} // namespace
+
+void* OmRcBarVertex::operator new(std::size_t size) {
+    return vertexRooms.take(size);
+}
+
+void OmRcBarVertex::operator delete(void* room, std::size_t size) noexcept {
+    vertexRooms.give(room, size);
+}
 
 OmRcBarVertex::OmRcBarVertex(const AcGePoint3d& point, const AcGeVector3d& offsetDirection,
                              double offsetLength, Adesk::Int32 arcStart, Adesk::Int32 onBoundary,
@@ -9,18 +25,26 @@ OmRcBarVertex::OmRcBarVertex(const AcGePoint3d& point, const AcGeVector3d& offse
     : point(point), arcStart(arcStart), onBoundary(onBoundary), bendRadius(bendDiameter / 2.0),
       angle(angle), offsetDirection(offsetDirection), offsetLength(offsetLength) {}
 
-OmRcBarVertex::OmRcBarVertex(const OmRcBarVertex& source)
-    : point(source.point), drawnPoint(source.drawnPoint), arcStart(source.arcStart),
-      onBoundary(source.onBoundary), bendRadius(source.bendRadius), angle(source.angle),
-      offsetDirection(source.offsetDirection), offsetLength(source.offsetLength),
-      axisVector(source.axisVector), sideVector(source.sideVector),
-      binormalVector(source.binormalVector) {
+OmRcBarVertex::OmRcBarVertex(const OmRcBarVertex& source) {
+    copyFields(source);
     copySamplePoints(source);
 }
 
 OmRcBarVertex& OmRcBarVertex::operator=(const OmRcBarVertex& source) {
     if (this == &source)
         return *this;
+    copyFields(source);
+    copySamplePoints(source);
+    return *this;
+}
+
+OmRcBarVertex* OmRcBarVertex::copyWithoutSamples() const {
+    auto* copy = new OmRcBarVertex();
+    copy->copyFields(*this);
+    return copy;
+}
+
+void OmRcBarVertex::copyFields(const OmRcBarVertex& source) {
     point = source.point;
     drawnPoint = source.drawnPoint;
     arcStart = source.arcStart;
@@ -29,11 +53,9 @@ OmRcBarVertex& OmRcBarVertex::operator=(const OmRcBarVertex& source) {
     angle = source.angle;
     offsetDirection = source.offsetDirection;
     offsetLength = source.offsetLength;
-    copySamplePoints(source);
     axisVector = source.axisVector;
     sideVector = source.sideVector;
     binormalVector = source.binormalVector;
-    return *this;
 }
 
 OmRcBarVertex::~OmRcBarVertex() = default;

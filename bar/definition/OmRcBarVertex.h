@@ -8,6 +8,7 @@
 #include "host/rx/AcArray.h"
 #include "host/rx/Adesk.h"
 
+#include <cstddef>
 #include <memory>
 
 class AcGeMatrix3d;
@@ -30,9 +31,17 @@ public:
     OmRcBarVertex& operator=(const OmRcBarVertex& source);
     virtual ~OmRcBarVertex();
 
+    /// Vertices are made and dropped by the thousand at each draw of a cut
+    /// and each shape edit: they take rooms of their own size.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* room, std::size_t size) noexcept;
+
     /// Replaces this vertex's sample points by a deep copy of the source's,
     /// or by none when the source has none.
     virtual void copySamplePoints(const OmRcBarVertex& source);
+    /// A new copy of every field but the sample points, for a copy drawn
+    /// another way than the shape, which has no use for them.
+    OmRcBarVertex* copyWithoutSamples() const;
 
     /// False when a selected field differs: points under the global
     /// tolerance, `arcStart` as a truth value. Otherwise true only when the
@@ -61,4 +70,7 @@ public:
     AcGeVector3d axisVector;
     AcGeVector3d sideVector;
     AcGeVector3d binormalVector;
+
+private:
+    void copyFields(const OmRcBarVertex& source);
 };

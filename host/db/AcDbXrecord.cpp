@@ -146,6 +146,29 @@ Acad::ErrorStatus AcDbXrecord::setFromRbChain(const resbuf& chain) {
     return Acad::eOk;
 }
 
+bool AcDbXrecordIterator::done() const {
+    return record == nullptr || index >= record->items.size();
+}
+
+Acad::ErrorStatus AcDbXrecordIterator::next() {
+    if (done())
+        return Acad::eIteratorDone;
+    ++index;
+    return Acad::eOk;
+}
+
+int AcDbXrecordIterator::curRestype() const {
+    return done() ? -1 : record->items[index].code;
+}
+
+Acad::ErrorStatus AcDbXrecordIterator::getCurResbuf(resbuf& item) const {
+    if (done())
+        return Acad::eIteratorDone;
+    AcDbXrecord::bufferOf(record->items[index], &item);
+    item.rbnext = nullptr;
+    return Acad::eOk;
+}
+
 Acad::ErrorStatus AcDbXrecord::rbChain(resbuf** chain) const {
     *chain = nullptr;
     resbuf* last = nullptr;

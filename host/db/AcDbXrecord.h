@@ -1,6 +1,7 @@
 // The host's extended record: a chain of result buffers kept by an object.
 // Callers can rely on: setFromRbChain keeps a copy of the chain, rbChain hands
-// out a new copy (freed with acutRelRb); integers (8, 16, 32 and 64 bits and
+// out a new copy (freed with acutRelRb), AcDbXrecordIterator reads the items
+// where they are; integers (8, 16, 32 and 64 bits and
 // Booleans), reals, texts and handles, points, binary data and ids keep their
 // group codes and values through the DWG form (a UInt32 item count, then per
 // item Int16 group code and the value in the width of the code's type:
@@ -16,12 +17,14 @@
 #include "host/ge/AcGePoint3d.h"
 #include "host/rx/AdsDefs.h"
 
+#include <cstddef>
 #include <string>
 #include <variant>
 #include <vector>
 
 class AcDbXrecord : public AcDbObject {
     ACRX_DECLARE_MEMBERS(AcDbXrecord);
+    friend class AcDbXrecordIterator;
 
     AcDbXrecord() = default;
     ~AcDbXrecord() override = default;
@@ -50,4 +53,26 @@ private:
     static void bufferOf(const Item& item, resbuf* buffer);
 
     std::vector<Item> items;
+};
+
+/// Reads a record's items in place, one after another, with no chain made.
+/// The record must stay open and unchanged while the iterator is read.
+class AcDbXrecordIterator {
+public:
+    explicit AcDbXrecordIterator(const AcDbXrecord* record) : record(record) {}
+
+    void start() { index = 0; }
+    bool done() const;
+    /// eIteratorDone at the end.
+    Acad::ErrorStatus next();
+    /// The group code of the current item; -1 at the end.
+    int curRestype() const;
+    /// The current item as a chain would give it, not linked (rbnext null);
+    /// a text's or binary item's data stays the record's own. eIteratorDone
+    /// at the end.
+    Acad::ErrorStatus getCurResbuf(resbuf& item) const;
+
+private:
+    const AcDbXrecord* record;
+    std::size_t index = 0;
 };

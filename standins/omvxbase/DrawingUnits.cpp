@@ -54,18 +54,19 @@ bool readDrawingRecord(DrawingRecord* record) {
         return true;
     if (found != Acad::eOk)
         return false;
-    resbuf* chain = nullptr;
-    if (auto* xrecord = AcDbXrecord::cast(object);
-        xrecord != nullptr && xrecord->rbChain(&chain) == Acad::eOk) {
-        for (const resbuf* item = chain; item != nullptr; item = item->rbnext) {
-            if (item->restype == kUnitsPerMetreCode)
-                record->unitsPerMetre = usable(item->resval.rreal);
-            else if (item->restype == kDrawingScaleCode)
-                record->drawingScale = usable(item->resval.rreal);
-            else if (item->restype == kActualFormworkCode)
-                acdbGetObjectId(record->actualFormwork, item->resval.rlname);
+    // Read in place: the record is read at every draw that scales.
+    if (const auto* xrecord = AcDbXrecord::cast(object)) {
+        AcDbXrecordIterator items(xrecord);
+        for (items.start(); !items.done(); items.next()) {
+            resbuf item;
+            items.getCurResbuf(item);
+            if (item.restype == kUnitsPerMetreCode)
+                record->unitsPerMetre = usable(item.resval.rreal);
+            else if (item.restype == kDrawingScaleCode)
+                record->drawingScale = usable(item.resval.rreal);
+            else if (item.restype == kActualFormworkCode)
+                acdbGetObjectId(record->actualFormwork, item.resval.rlname);
         }
-        acutRelRb(chain);
     }
     object->close();
     return true;

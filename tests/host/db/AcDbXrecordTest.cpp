@@ -28,18 +28,20 @@ struct Item {
     bool operator==(const Item&) const = default;
 };
 
+Item itemOf(const resbuf& rb) {
+    if (rb.restype == 1 || rb.restype == 2)
+        return {rb.restype, std::wstring(rb.resval.rstring)};
+    if (rb.restype == 40)
+        return {rb.restype, rb.resval.rreal};
+    return {rb.restype, rb.resval.rlong};
+}
+
 std::vector<Item> itemsOf(const AcDbXrecord& record) {
     resbuf* chain = nullptr;
     EXPECT_EQ(record.rbChain(&chain), Acad::eOk);
     std::vector<Item> items;
-    for (const resbuf* rb = chain; rb != nullptr; rb = rb->rbnext) {
-        if (rb->restype == 1 || rb->restype == 2)
-            items.push_back({rb->restype, std::wstring(rb->resval.rstring)});
-        else if (rb->restype == 40)
-            items.push_back({rb->restype, rb->resval.rreal});
-        else
-            items.push_back({rb->restype, rb->resval.rlong});
-    }
+    for (const resbuf* rb = chain; rb != nullptr; rb = rb->rbnext)
+        items.push_back(itemOf(*rb));
     acutRelRb(chain);
     return items;
 }
@@ -104,6 +106,36 @@ TEST(XrecordInDrawing, IsOpenedByIdWithTheChainItWasGiven) {
     ASSERT_EQ(acdbOpenObject(object, id, AcDb::kForRead), Acad::eOk);
     ASSERT_NE(AcDbXrecord::cast(object), nullptr);
     EXPECT_EQ(itemsOf(*AcDbXrecord::cast(object)), kSettings);
+    object->close();
+}
+
+TEST(XrecordInDrawing, AnIteratorReadsTheItemsInPlaceAndStopsAtTheEnd) {
+    AcDbDatabase db;
+    const AcDbObjectId id = fileSettings(db);
+    AcDbObject* object = nullptr;
+    ASSERT_EQ(acdbOpenObject(object, id, AcDb::kForRead), Acad::eOk);
+    const auto* record = AcDbXrecord::cast(object);
+    ASSERT_NE(record, nullptr);
+
+    AcDbXrecordIterator iterator(record);
+    std::vector<Item> read;
+    for (int pass = 0; pass < 2; ++pass) {
+        read.clear();
+        for (iterator.start(); !iterator.done(); iterator.next()) {
+            resbuf item;
+            ASSERT_EQ(iterator.getCurResbuf(item), Acad::eOk);
+            EXPECT_EQ(item.restype, iterator.curRestype());
+            EXPECT_EQ(item.rbnext, nullptr);
+            read.push_back(itemOf(item));
+        }
+        EXPECT_EQ(read, kSettings) << "pass " << pass;
+    }
+    resbuf past;
+    EXPECT_EQ(iterator.next(), Acad::eIteratorDone);
+    EXPECT_EQ(iterator.getCurResbuf(past), Acad::eIteratorDone);
+    EXPECT_EQ(iterator.curRestype(), -1);
+    const AcDbXrecord empty;
+    EXPECT_TRUE(AcDbXrecordIterator(&empty).done());
     object->close();
 }
 

@@ -1,0 +1,49 @@
+#include "core/RoomsOfOneSize.h"
+
+#include <new>
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kShared = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kShared = false;
+#else
+constexpr bool kShared = true;
+#endif
+#else
+constexpr bool kShared = true;
+#endif
+
+constexpr std::size_t kBlock = std::size_t{64} << 10;
+
+} // namespace
+
+void* RoomsOfOneSize::take(std::size_t size) {
+    if (!kShared || (size + kAlign - 1) / kAlign * kAlign != roomSize)
+        return ::operator new(size);
+    if (FreeRoom* room = freeRooms) {
+        freeRooms = room->next;
+        return room;
+    }
+    if (static_cast<std::size_t>(freshEnd - fresh) < roomSize) {
+        fresh = static_cast<char*>(::operator new(kBlock));
+        freshEnd = fresh + kBlock;
+    }
+    void* room = fresh;
+    fresh += roomSize;
+    return room;
+}
+
+void RoomsOfOneSize::give(void* room, std::size_t size) noexcept {
+    if (room == nullptr)
+        return;
+    if (!kShared || (size + kAlign - 1) / kAlign * kAlign != roomSize) {
+        ::operator delete(room);
+        return;
+    }
+    auto* freed = static_cast<FreeRoom*>(room);
+    freed->next = freeRooms;
+    freeRooms = freed;
+}
