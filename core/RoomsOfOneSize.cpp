@@ -1,3 +1,4 @@
+// The rooms' free list and the blocks they are cut from.
 #include "core/RoomsOfOneSize.h"
 
 #include <new>
@@ -5,15 +6,15 @@
 namespace {
 
 #if defined(__SANITIZE_ADDRESS__)
-constexpr bool kShared = false;
+constexpr bool kPooled = false;
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-constexpr bool kShared = false;
+constexpr bool kPooled = false;
 #else
-constexpr bool kShared = true;
+constexpr bool kPooled = true;
 #endif
 #else
-constexpr bool kShared = true;
+constexpr bool kPooled = true;
 #endif
 
 constexpr std::size_t kBlock = std::size_t{64} << 10;
@@ -21,7 +22,7 @@ constexpr std::size_t kBlock = std::size_t{64} << 10;
 } // namespace
 
 void* RoomsOfOneSize::take(std::size_t size) {
-    if (!kShared || (size + kAlign - 1) / kAlign * kAlign != roomSize)
+    if (!kPooled || (size + kAlign - 1) / kAlign * kAlign != roomSize)
         return ::operator new(size);
     if (FreeRoom* room = freeRooms) {
         freeRooms = room->next;
@@ -39,7 +40,7 @@ void* RoomsOfOneSize::take(std::size_t size) {
 void RoomsOfOneSize::give(void* room, std::size_t size) noexcept {
     if (room == nullptr)
         return;
-    if (!kShared || (size + kAlign - 1) / kAlign * kAlign != roomSize) {
+    if (!kPooled || (size + kAlign - 1) / kAlign * kAlign != roomSize) {
         ::operator delete(room);
         return;
     }
