@@ -5,24 +5,12 @@
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kPooled = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kPooled = false;
-#else
-constexpr bool kPooled = true;
-#endif
-#else
-constexpr bool kPooled = true;
-#endif
-
 constexpr std::size_t kBlock = std::size_t{64} << 10;
 
 } // namespace
 
 void* RoomsOfOneSize::take(std::size_t size) {
-    if (!kPooled || (size + kAlign - 1) / kAlign * kAlign != roomSize)
+    if (!kPooled || rounded(size) != roomSize)
         return ::operator new(size);
     if (FreeRoom* room = freeRooms) {
         freeRooms = room->next;
@@ -40,7 +28,7 @@ void* RoomsOfOneSize::take(std::size_t size) {
 void RoomsOfOneSize::give(void* room, std::size_t size) noexcept {
     if (room == nullptr)
         return;
-    if (!kPooled || (size + kAlign - 1) / kAlign * kAlign != roomSize) {
+    if (!kPooled || rounded(size) != roomSize) {
         ::operator delete(room);
         return;
     }

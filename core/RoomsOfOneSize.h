@@ -14,10 +14,22 @@
 
 class RoomsOfOneSize {
 public:
+    /// False in sanitizer builds, where every object is the heap's.
+#if defined(__SANITIZE_ADDRESS__)
+    static constexpr bool kPooled = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    static constexpr bool kPooled = false;
+#else
+    static constexpr bool kPooled = true;
+#endif
+#else
+    static constexpr bool kPooled = true;
+#endif
+
     /// Constant: a pool that is a static of its own needs no start-up and,
     /// trivially destroyed, serves objects deleted while statics go.
-    explicit constexpr RoomsOfOneSize(std::size_t size)
-        : roomSize((size + kAlign - 1) / kAlign * kAlign) {}
+    explicit constexpr RoomsOfOneSize(std::size_t size) : roomSize(rounded(size)) {}
     RoomsOfOneSize(const RoomsOfOneSize&) = delete;
     RoomsOfOneSize& operator=(const RoomsOfOneSize&) = delete;
 
@@ -30,6 +42,10 @@ public:
 
 private:
     static constexpr std::size_t kAlign = alignof(std::max_align_t);
+    /// Sizes are rounded up to a multiple of operator new's alignment.
+    static constexpr std::size_t rounded(std::size_t size) {
+        return (size + kAlign - 1) / kAlign * kAlign;
+    }
 
     struct FreeRoom {
         FreeRoom* next;

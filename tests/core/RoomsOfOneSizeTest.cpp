@@ -13,20 +13,6 @@
 
 namespace {
 
-bool isPooled() {
-#if defined(__SANITIZE_ADDRESS__)
-    return false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    return false;
-#else
-    return true;
-#endif
-#else
-    return true;
-#endif
-}
-
 TEST(RoomsOfOneSize, RoomsHeldAreDistinctAndAlignedAndAGivenBackOneIsTakenNext) {
     constexpr std::size_t kSize = 200; // rounded up to 208 inside
     RoomsOfOneSize rooms(kSize);
@@ -46,7 +32,7 @@ TEST(RoomsOfOneSize, RoomsHeldAreDistinctAndAlignedAndAGivenBackOneIsTakenNext) 
     rooms.give(held[10], kSize);
     rooms.give(held[20], kSize);
     rooms.give(nullptr, kSize);
-    if (isPooled()) {
+    if (RoomsOfOneSize::kPooled) {
         EXPECT_EQ(rooms.take(kSize), held[20]);
         EXPECT_EQ(rooms.take(kSize), held[10]);
     } else {
