@@ -10,22 +10,15 @@
 // sees their leaks and overflows.
 #pragma once
 
+#include "host/db/ObjectPool.h"
+
 #include <cstddef>
 
 class RoomsOfOneSize {
 public:
-    /// False in sanitizer builds, where every object is the heap's.
-#if defined(__SANITIZE_ADDRESS__)
-    static constexpr bool kPooled = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    static constexpr bool kPooled = false;
-#else
-    static constexpr bool kPooled = true;
-#endif
-#else
-    static constexpr bool kPooled = true;
-#endif
+    /// False in sanitizer builds, where every object is the heap's, as the
+    /// host's objects are there.
+    static constexpr bool kPooled = objectpool::kPooled;
 
     /// Constant: a pool that is a static of its own needs no start-up and,
     /// trivially destroyed, serves objects deleted while statics go.
