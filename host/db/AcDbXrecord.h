@@ -1,15 +1,15 @@
 // The host's extended record: a chain of result buffers kept by an object.
 // Callers can rely on: setFromRbChain keeps a copy of the chain, rbChain hands
 // out a new copy (freed with acutRelRb), AcDbXrecordIterator reads the items
-// where they are; integers (8, 16, 32 and 64 bits and
-// Booleans), reals, texts and handles, points, binary data and ids keep their
-// group codes and values through the DWG form (a UInt32 item count, then per
-// item Int16 group code and the value in the width of the code's type:
-// Booleans as Int16, binary data as UInt32 length and bytes, ids as the id
-// of their kind). A record may live outside a database, embedded in another
-// object that files it inside its own record, or in a database, filed in a
-// dictionary like any object. Its DXF form is the object "XRECORD": subclass
-// "AcDbXrecord", 280 (cloning: keep existing), then the items as they are.
+// where they are; integers (8, 16, 32 and 64 bits and Booleans), reals, texts
+// and handles, points, binary data and ids keep their group codes and values
+// through the DWG form (a UInt32 item count, then per item Int16 group code
+// and the value in the width of the code's type: Booleans as Int16, binary
+// data as UInt32 length and bytes, ids as the id of their kind). A record may
+// live outside a database, embedded in another object that files it inside its
+// own record, or in a database, filed in a dictionary like any object. Its DXF
+// form is the object "XRECORD": subclass "AcDbXrecord", 280 (cloning: keep
+// existing), then the items as they are.
 #pragma once
 
 #include "host/db/AcDbObject.h"

@@ -40,10 +40,14 @@ TEST(RoomsOfOneSize, RoomsHeldAreDistinctAndAlignedAndAGivenBackOneIsTakenNext) 
         held[20] = static_cast<unsigned char*>(rooms.take(kSize));
     }
 
-    // Another size is the heap's, both ways.
+    // Another size is the heap's, both ways: given back, it is not handed
+    // out again as a room.
     void* larger = rooms.take(kSize + 64);
     std::memset(larger, 0, kSize + 64);
     rooms.give(larger, kSize + 64);
+    void* next = rooms.take(kSize);
+    EXPECT_NE(next, larger);
+    rooms.give(next, kSize);
     for (unsigned char* room : held)
         rooms.give(room, kSize);
 }
