@@ -24,13 +24,17 @@ bool AcGeLinearEnt2d::intersectWith(const AcGeLinearEnt2d& other, AcGePoint2d& p
     if (mVector.isZeroLength(tol) || other.mVector.isZeroLength(tol) ||
         mVector.isParallelTo(other.mVector, tol))
         return false;
+    // The crossing's parameters, from the offset of the base points, tell
+    // whether it lies on both: a distance to the point found would carry
+    // its rounding far from the origin.
     const AcGeVector2d w = other.mPoint - mPoint;
     const double denom = mVector.crossProduct(other.mVector);
-    const AcGePoint2d onThis = evalPoint(w.crossProduct(other.mVector) / denom);
-    const AcGePoint2d onOther = other.evalPoint(w.crossProduct(mVector) / denom);
-    if (!isOn(onThis, tol) || !other.isOn(onOther, tol))
+    const double onThis = w.crossProduct(other.mVector) / denom;
+    const double onOther = w.crossProduct(mVector) / denom;
+    if (!ge::isWithinInterval(*this, onThis, tol.equalPoint() / mVector.length()) ||
+        !ge::isWithinInterval(other, onOther, tol.equalPoint() / other.mVector.length()))
         return false;
-    point = onThis;
+    point = evalPoint(onThis);
     return true;
 }
 

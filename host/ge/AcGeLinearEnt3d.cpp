@@ -5,6 +5,8 @@
 #include "host/ge/AcGePlane.h"
 #include "host/ge/GeMath.h"
 
+#include <cmath>
+
 AcGeVector3d AcGeLinearEnt3d::direction() const {
     return ge::unitOrZero(mVector);
 }
@@ -32,19 +34,22 @@ bool AcGeLinearEnt3d::intersectWith(const AcGeLinearEnt3d& other, AcGePoint3d& p
     if (mVector.isZeroLength(tol) || other.mVector.isZeroLength(tol) ||
         mVector.isParallelTo(other.mVector, tol))
         return false;
-    // Nearest points of the two infinite lines; they meet when those coincide.
-    const AcGeVector3d w = mPoint - other.mPoint;
-    const double a = mVector.dotProduct(mVector);
-    const double b = mVector.dotProduct(other.mVector);
-    const double c = other.mVector.dotProduct(other.mVector);
-    const double d = mVector.dotProduct(w);
-    const double e = other.mVector.dotProduct(w);
-    const double denom = a * c - b * b;
-    const AcGePoint3d onThis = evalPoint((b * e - c * d) / denom);
-    const AcGePoint3d onOther = other.evalPoint((a * e - b * d) / denom);
-    if (!onThis.isEqualTo(onOther, tol) || !isOn(onThis, tol) || !other.isOn(onOther, tol))
+    // The lines meet when they are no farther apart along their common
+    // normal than the tolerance. Both that distance and the parameters of
+    // the crossing are taken from the offset of the base points, so they
+    // hold their precision far from the origin, where the two nearest
+    // points found apart differ by their rounding.
+    const AcGeVector3d normal = mVector.crossProduct(other.mVector);
+    const double normalSqrd = normal.lengthSqrd();
+    const AcGeVector3d offset = other.mPoint - mPoint;
+    if (std::fabs(offset.dotProduct(normal)) > tol.equalPoint() * std::sqrt(normalSqrd))
         return false;
-    point = onThis;
+    const double onThis = offset.crossProduct(other.mVector).dotProduct(normal) / normalSqrd;
+    const double onOther = offset.crossProduct(mVector).dotProduct(normal) / normalSqrd;
+    if (!ge::isWithinInterval(*this, onThis, tol.equalPoint() / mVector.length()) ||
+        !ge::isWithinInterval(other, onOther, tol.equalPoint() / other.mVector.length()))
+        return false;
+    point = evalPoint(onThis);
     return true;
 }
 
@@ -53,10 +58,10 @@ bool AcGeLinearEnt3d::intersectWith(const AcGePlanarEnt& plane, AcGePoint3d& poi
     const AcGeVector3d n = plane.normal();
     if (mVector.isZeroLength(tol) || mVector.isPerpendicularTo(n, tol))
         return false;
-    const AcGePoint3d crossing = evalPoint(-plane.signedDistanceTo(mPoint) / mVector.dotProduct(n));
-    if (!isOn(crossing, tol))
+    const double param = -plane.signedDistanceTo(mPoint) / mVector.dotProduct(n);
+    if (!ge::isWithinInterval(*this, param, tol.equalPoint() / mVector.length()))
         return false;
-    point = crossing;
+    point = evalPoint(param);
     return true;
 }
 

@@ -58,6 +58,17 @@ template <class Curve> double clampedToInterval(const Curve& curve, double param
     return param;
 }
 
+/// True when `param` lies within the curve's interval, `slack` beyond its
+/// bounded sides included. A straight entity tells its crossings by their
+/// parameters, which keep their precision far from the origin where a
+/// distance to the crossing point found would not.
+template <class Curve> bool isWithinInterval(const Curve& curve, double param, double slack) {
+    AcGeInterval interval;
+    curve.getInterval(interval);
+    return (!interval.isBoundedBelow() || param >= interval.lowerBound() - slack) &&
+           (!interval.isBoundedAbove() || param <= interval.upperBound() + slack);
+}
+
 /// Two straight entities are colinear when they are parallel and the other
 /// one's point lies on this one's infinite line.
 template <class Linear> bool colinear(const Linear& a, const Linear& b, const AcGeTol& tol) {

@@ -66,6 +66,38 @@ TEST(AcGeLinearEnt3d, SegmentsMeetOnlyWithinBothOrAtTheirEnds) {
     EXPECT_TRUE(getest::near(point, AcGePoint3d(11.0, 0.0, 0.0)));
 }
 
+// A formwork 1.2 km high in millimetres: the crossings are those found at
+// the origin, moved. Rounding there is larger than the tolerance, so only
+// the distance between the lines and the crossings' parameters may count.
+TEST(AcGeLinearEnt3d, CrossingsFarFromTheOriginAreFoundAsAtTheOrigin) {
+    const double top = 1200040.0;
+    AcGePoint3d point;
+    EXPECT_TRUE(
+        AcGeLine3d(AcGePoint3d(250.0, -10.0, 0.0), AcGePoint3d(250.0, top + 10.0, 0.0))
+            .intersectWith(
+                AcGeLineSeg3d(AcGePoint3d(12000.0, top, 0.0), AcGePoint3d(0.0, top, 0.0)), point));
+    EXPECT_TRUE(getest::near(point, AcGePoint3d(250.0, top, 0.0), 1e-6));
+    EXPECT_FALSE(
+        AcGeLine3d(AcGePoint3d(250.0, -10.0, 0.0), AcGePoint3d(250.0, top + 10.0, 1e-6))
+            .intersectWith(
+                AcGeLineSeg3d(AcGePoint3d(12000.0, top, 0.0), AcGePoint3d(0.0, top, 0.0)), point))
+        << "a line passing a millionth of a unit above stays skew";
+
+    // A slanted bar ending on a cut plane far out along Y.
+    const AcGePlane cut(AcGePoint3d(250.0, 0.0, 0.0), AcGeVector3d::kXAxis);
+    const AcGePoint3d end(250.0, top + 0.3, 17.7);
+    EXPECT_TRUE(AcGeLineSeg3d(AcGePoint3d(10.1, top - 3.7, 2.9), end).intersectWith(cut, point));
+    EXPECT_TRUE(getest::near(point, end, 1e-6));
+    EXPECT_FALSE(AcGeLineSeg3d(AcGePoint3d(10.1, top - 3.7, 2.9), AcGePoint3d(249.9, top, 17.7))
+                     .intersectWith(cut, point));
+
+    const AcGeLineSeg2d across(AcGePoint2d(250.0, -10.0), AcGePoint2d(250.0, top + 10.0));
+    AcGePoint2d crossing;
+    EXPECT_TRUE(across.intersectWith(
+        AcGeLineSeg2d(AcGePoint2d(12000.0, top), AcGePoint2d(0.0, top)), crossing));
+    EXPECT_TRUE(getest::near(crossing, AcGePoint2d(250.0, top), 1e-6));
+}
+
 TEST(AcGeLinearEnt3d, ColinearMeansParallelOnOneLine) {
     const AcGeLineSeg3d a(AcGePoint3d(0.0, 0.0, 0.0), AcGePoint3d(1.0, 1.0, 0.0));
     EXPECT_TRUE(
