@@ -93,7 +93,7 @@ void UndoRecorder::endGroup() {
     sealRecord();
     AcDbDatabase* const database = std::exchange(recordingDatabase, nullptr);
     // Objects are recorded when opened for write; those left as they were
-    // are no change.
+    // are no change, and take no state after.
     for (Change& change : current.changes)
         takeStateAfter(change);
     // The group takes the records at their number; the list keeps its room.
@@ -101,13 +101,13 @@ void UndoRecorder::endGroup() {
     group.changes.reserve(current.changes.size());
     if (current.steps.empty()) {
         std::erase_if(current.changes,
-                      [](const Change& change) { return isSame(change.before, *change.after); });
+                      [](const Change& change) { return change.after == nullptr; });
     } else {
         // The steps follow the whole states that stay.
         for (const Step step : current.steps) {
             if (!step.isPartial) {
                 const Change& change = current.changes[step.index];
-                if (isSame(change.before, *change.after))
+                if (change.after == nullptr)
                     continue;
                 group.steps.push_back({false, static_cast<std::uint32_t>(group.changes.size())});
                 group.changes.push_back(std::move(current.changes[step.index]));
@@ -193,7 +193,7 @@ void UndoRecorder::recordChange(AcDbObject* object) {
         return;
     if (!current.partials.empty())
         current.steps.push_back({false, static_cast<std::uint32_t>(current.changes.size())});
-    Change change{object->objectId(), stateOf(object), {}, {}};
+    Change change{object->objectId(), *stateOf(object), {}, {}};
     if (const auto found = histories.find(recordingDatabase); found != histories.end())
         if (const auto head = found->second.heads.find(change.id);
             head != found->second.heads.end() && head->second != change.before.stream) {
@@ -270,21 +270,37 @@ void UndoRecorder::sealRecord() {
     recordTarget = nullptr;
 }
 
-UndoRecorder::State UndoRecorder::stateOf(AcDbObject* object) {
-    State state;
+std::optional<UndoRecorder::State> UndoRecorder::stateOf(AcDbObject* object, const State* before) {
+    std::optional<State> state;
     DrawingFileAccess::withReadAccess(object, [&] {
         std::unique_ptr<DwgMemoryFiler> filer =
             DwgMemoryFiler::reused(object->database(), AcDb::kUndoFiler);
         object->dwgOut(filer.get());
         const std::span<const Adesk::UInt8> stream = filer->written();
-        state.stream.emplace(stream.begin(), stream.end());
-        DwgMemoryFiler::giveBack(std::move(filer));
-        state.isErased = object->isErased();
+        const AcDbObjectId dictionary = object->extensionDictionary();
         const std::vector<AcDbObjectId>& reactors = DrawingFileAccess::reactorsOf(object);
         const std::vector<OwnedDxfItem>& xdata = DrawingFileAccess::xdataOf(object);
-        if (!object->extensionDictionary().isNull() || !reactors.empty() || !xdata.empty())
-            state.attachments = std::make_shared<const Attachments>(
-                Attachments{object->extensionDictionary(), reactors, xdata});
+        const bool hasAttachments = !dictionary.isNull() || !reactors.empty() || !xdata.empty();
+        const bool keepsAttachments =
+            before != nullptr &&
+            (hasAttachments
+                 ? isSameAttachments(before->attachments ? *before->attachments : kNoAttachments,
+                                     dictionary, reactors, xdata)
+                 : before->attachments == nullptr);
+        if (keepsAttachments && before->stream && std::ranges::equal(*before->stream, stream) &&
+            before->isErased == object->isErased()) {
+            DwgMemoryFiler::giveBack(std::move(filer));
+            return Acad::eOk;
+        }
+        state.emplace();
+        state->stream.emplace(stream.begin(), stream.end());
+        DwgMemoryFiler::giveBack(std::move(filer));
+        state->isErased = object->isErased();
+        if (keepsAttachments)
+            state->attachments = before->attachments;
+        else if (hasAttachments)
+            state->attachments =
+                std::make_shared<const Attachments>(Attachments{dictionary, reactors, xdata});
         return Acad::eOk;
     });
     return state;
@@ -295,8 +311,14 @@ const UndoRecorder::Attachments UndoRecorder::kNoAttachments{};
 bool UndoRecorder::isSameAttachments(const State& a, const State& b) {
     if (a.attachments == b.attachments)
         return true;
-    const Attachments& x = a.attachments ? *a.attachments : kNoAttachments;
     const Attachments& y = b.attachments ? *b.attachments : kNoAttachments;
+    return isSameAttachments(a.attachments ? *a.attachments : kNoAttachments, y.extensionDictionary,
+                             y.reactors, y.xdata);
+}
+
+bool UndoRecorder::isSameAttachments(const Attachments& x, AcDbObjectId extensionDictionary,
+                                     const std::vector<AcDbObjectId>& reactors,
+                                     const std::vector<OwnedDxfItem>& xdata) {
     const auto sameItem = [](const OwnedDxfItem& p, const OwnedDxfItem& q) {
         return p.code == q.code &&
                std::equal(std::begin(p.reals), std::end(p.reals), std::begin(q.reals),
@@ -305,8 +327,8 @@ bool UndoRecorder::isSameAttachments(const State& a, const State& b) {
                p.integer == q.integer && p.handle == q.handle && p.text == q.text &&
                p.bytes == q.bytes && p.planar == q.planar;
     };
-    return x.extensionDictionary == y.extensionDictionary && x.reactors == y.reactors &&
-           std::equal(x.xdata.begin(), x.xdata.end(), y.xdata.begin(), y.xdata.end(), sameItem);
+    return x.extensionDictionary == extensionDictionary && x.reactors == reactors &&
+           std::equal(x.xdata.begin(), x.xdata.end(), xdata.begin(), xdata.end(), sameItem);
 }
 
 bool UndoRecorder::isSame(const State& a, const State& b) {
@@ -329,11 +351,12 @@ void UndoRecorder::restoreHeader(AcDbDatabase& database, const HeaderValues& val
     database.setTextstyle(values.currentTextStyle);
 }
 
-UndoRecorder::State UndoRecorder::stateNow(AcDbObjectId id) {
+std::optional<UndoRecorder::State> UndoRecorder::stateNow(AcDbObjectId id, const State* before) {
     AcDbObject* object = AcDbStub::objectOf(id.stub());
     if (object == nullptr)
-        return State{};
-    return stateOf(object);
+        return before != nullptr && isSame(*before, State{}) ? std::nullopt
+                                                             : std::optional<State>(State{});
+    return stateOf(object, before);
 }
 
 bool UndoRecorder::holdsBack(const AcDbObject* object) const {
@@ -504,15 +527,22 @@ void UndoRecorder::replayPartial(Partial& partial, Replay& replay) {
 }
 
 void UndoRecorder::takeStateAfter(Change& change) {
-    change.after = std::make_unique<State>(stateNow(change.id));
-    if (change.after->attachments && isSameAttachments(change.before, *change.after))
-        change.after->attachments = change.before.attachments;
+    if (std::optional<State> after = stateNow(change.id, &change.before))
+        change.after = std::make_unique<State>(std::move(*after));
+    else
+        change.after.reset();
 }
 
 void UndoRecorder::takeStatesAfter(Group& group) {
-    for (Change& change : group.changes)
-        if (change.takesAfterAtUndo)
-            takeStateAfter(change);
+    for (Change& change : group.changes) {
+        if (!change.takesAfterAtUndo)
+            continue;
+        takeStateAfter(change);
+        // The undos of the later groups may have left the object as it was
+        // before this one: a redo puts it into that state all the same.
+        if (change.after == nullptr)
+            change.after = std::make_unique<State>(change.before);
+    }
 }
 
 void UndoRecorder::letGoOfStatesAfter(Group& group) {

@@ -239,13 +239,19 @@ private:
     /// True when the open group added `object`, one of its drawing.
     bool isAppendedInGroup(const AcDbObject* object) const;
     /// The state of `object` as it is, read without opening it the way the
-    /// modules do (no subOpen or subClose runs: the host only looks).
-    static State stateOf(AcDbObject* object);
-    /// The state of the object of `id` now; not there when it is gone.
-    static State stateNow(AcDbObjectId id);
+    /// modules do (no subOpen or subClose runs: the host only looks). Given
+    /// `before`, the state it was in: none when it is still in it (nothing
+    /// is copied then), and attachments left alone are shared with it.
+    static std::optional<State> stateOf(AcDbObject* object, const State* before = nullptr);
+    /// The state of the object of `id` now, as stateOf(); not there when it
+    /// is gone.
+    static std::optional<State> stateNow(AcDbObjectId id, const State* before);
     /// True when the two states are one: a restore would change nothing.
     static bool isSame(const State& a, const State& b);
     static bool isSameAttachments(const State& a, const State& b);
+    static bool isSameAttachments(const Attachments& x, AcDbObjectId extensionDictionary,
+                                  const std::vector<AcDbObjectId>& reactors,
+                                  const std::vector<OwnedDxfItem>& xdata);
     /// Drops the groups undone, which `next`, the group kept after them,
     /// makes unrecoverable, and the copies of streams only they needed.
     static void dropRedoable(History& history, const Group& next);
@@ -258,7 +264,8 @@ private:
     /// history is not the one its record's edits were found against.
     void putBack(History& history, Group& group, bool undoing, Replay& replay);
     /// Takes the state of `change`'s object as it is now as its state after;
-    /// attachments left alone are shared with the state before.
+    /// attachments left alone are shared with the state before. Takes none,
+    /// and copies nothing, when the object is as it was before.
     static void takeStateAfter(Change& change);
     /// Takes the states after of the records of `group` that wait for its
     /// undo to take them; before anything of the group is put back.
