@@ -181,6 +181,10 @@ Acad::ErrorStatus AcDbBlockTableRecord::getEntityIdsOfClass(const AcRxClass* ent
             found.insert(found.end(), positions.begin(), positions.end());
     // A group that took back an object loaded late holds it out of order.
     std::ranges::sort(found);
+    // Room for all at once: grown by its grow length, the array would be
+    // copied over and over on its way to thousands of ids.
+    if (ids.physicalLength() < static_cast<int>(found.size()))
+        ids.setPhysicalLength(static_cast<int>(found.size()));
     for (const std::uint32_t position : found)
         if (includeErased || !entities[position].isErased())
             ids.append(entities[position]);

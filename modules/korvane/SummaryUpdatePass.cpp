@@ -102,6 +102,8 @@ AcDbObjectIdArray scanModelSpace(AcDbDatabase* database, SummaryChangeRecord& re
             }
     }
     space->getEntityIdsOfClass(Korvane::desc(), found);
+    // Room for all at once: a drawing's summaries run to thousands.
+    summaries.setPhysicalLength(found.length());
     for (const AcDbObjectId& id : found) {
         const AcRxClass* const entityClass = id.objectClass();
         if (entityClass != nullptr &&
