@@ -31,8 +31,8 @@ bool AcGeLinearEnt2d::intersectWith(const AcGeLinearEnt2d& other, AcGePoint2d& p
     const double denom = mVector.crossProduct(other.mVector);
     const double onThis = w.crossProduct(other.mVector) / denom;
     const double onOther = w.crossProduct(mVector) / denom;
-    if (!ge::isWithinInterval(*this, onThis, tol.equalPoint() / mVector.length()) ||
-        !ge::isWithinInterval(other, onOther, tol.equalPoint() / other.mVector.length()))
+    if (!ge::isWithinInterval(*this, onThis, mVector, tol) ||
+        !ge::isWithinInterval(other, onOther, other.mVector, tol))
         return false;
     point = evalPoint(onThis);
     return true;

@@ -46,8 +46,8 @@ bool AcGeLinearEnt3d::intersectWith(const AcGeLinearEnt3d& other, AcGePoint3d& p
         return false;
     const double onThis = offset.crossProduct(other.mVector).dotProduct(normal) / normalSqrd;
     const double onOther = offset.crossProduct(mVector).dotProduct(normal) / normalSqrd;
-    if (!ge::isWithinInterval(*this, onThis, tol.equalPoint() / mVector.length()) ||
-        !ge::isWithinInterval(other, onOther, tol.equalPoint() / other.mVector.length()))
+    if (!ge::isWithinInterval(*this, onThis, mVector, tol) ||
+        !ge::isWithinInterval(other, onOther, other.mVector, tol))
         return false;
     point = evalPoint(onThis);
     return true;
@@ -59,7 +59,7 @@ bool AcGeLinearEnt3d::intersectWith(const AcGePlanarEnt& plane, AcGePoint3d& poi
     if (mVector.isZeroLength(tol) || mVector.isPerpendicularTo(n, tol))
         return false;
     const double param = -plane.signedDistanceTo(mPoint) / mVector.dotProduct(n);
-    if (!ge::isWithinInterval(*this, param, tol.equalPoint() / mVector.length()))
+    if (!ge::isWithinInterval(*this, param, mVector, tol))
         return false;
     point = evalPoint(param);
     return true;

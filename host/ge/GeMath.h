@@ -58,11 +58,14 @@ template <class Curve> double clampedToInterval(const Curve& curve, double param
     return param;
 }
 
-/// True when `param` lies within the curve's interval, `slack` beyond its
-/// bounded sides included. A straight entity tells its crossings by their
-/// parameters, which keep their precision far from the origin where a
-/// distance to the crossing point found would not.
-template <class Curve> bool isWithinInterval(const Curve& curve, double param, double slack) {
+/// True when `param` lies within the curve's interval, or beyond a bounded
+/// side by no more than the point tolerance, measured along `vector`, the
+/// curve's move for a unit of parameter. A straight entity tells its
+/// crossings by their parameters, which keep their precision far from the
+/// origin where a distance to the crossing point found would not.
+template <class Curve, class Vector>
+bool isWithinInterval(const Curve& curve, double param, const Vector& vector, const AcGeTol& tol) {
+    const double slack = tol.equalPoint() / vector.length();
     AcGeInterval interval;
     curve.getInterval(interval);
     return (!interval.isBoundedBelow() || param >= interval.lowerBound() - slack) &&
