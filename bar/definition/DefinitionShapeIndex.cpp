@@ -10,9 +10,10 @@
 
 namespace {
 
-/// Wider than the comparison's length tolerance (1e-10), so that no length
-/// the comparison takes as equal falls outside the window.
-constexpr double kLengthWindow = 1e-9;
+/// Wider than the comparison's tolerances of length and diameter (1e-10
+/// each), so that no definition the comparison takes as equal falls outside
+/// the window.
+constexpr double kWindow = 1e-9;
 
 } // namespace
 
@@ -22,10 +23,10 @@ std::optional<DefinitionShapeKey> definitionShapeKey(const OmRcBarDefinition& de
     const double length =
         definition.getLength(/*stored=*/true, /*withEnds=*/true, /*byVariant=*/false,
                              /*variant=*/0);
-    if (!std::isfinite(length))
+    if (!std::isfinite(length) || !std::isfinite(definition.getDiameter()))
         return std::nullopt;
     const int count = definition.vertices != nullptr ? definition.vertices->length() : 0;
-    return DefinitionShapeKey{count, length};
+    return DefinitionShapeKey{count, length, definition.getDiameter()};
 }
 
 void DefinitionShapeIndex::touched(const AcDbObject& object) {
@@ -43,10 +44,13 @@ std::vector<AcDbObjectId> DefinitionShapeIndex::candidates(const AcDbDictionary&
     }
     keyChanged();
     std::vector<AcDbObjectId> found(unkeyed.begin(), unkeyed.end());
-    const auto first = keyed.lower_bound({key.vertexCount, key.length - kLengthWindow});
-    const auto last = keyed.upper_bound({key.vertexCount, key.length + kLengthWindow});
+    // Bars of one length come in every diameter: those of another are
+    // passed over here rather than opened by the caller.
+    const auto first = keyed.lower_bound({key.vertexCount, key.length - kWindow});
+    const auto last = keyed.upper_bound({key.vertexCount, key.length + kWindow});
     for (auto entry = first; entry != last; ++entry)
-        found.push_back(entry->second);
+        if (std::fabs(entry->second.diameter - key.diameter) <= kWindow)
+            found.push_back(entry->second.id);
     return found;
 }
 
@@ -63,7 +67,8 @@ void DefinitionShapeIndex::keyChanged() {
         unfile(*next);
         if (const OmRcBarDefinition* definition = OmRcBarDefinition::cast(object)) {
             if (const std::optional<DefinitionShapeKey> key = definitionShapeKey(*definition))
-                keyOf[*next] = keyed.insert({{key->vertexCount, key->length}, *next});
+                keyOf[*next] =
+                    keyed.insert({{key->vertexCount, key->length}, {*next, key->diameter}});
             else
                 unkeyed.insert(*next);
         }

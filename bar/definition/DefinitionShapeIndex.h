@@ -23,15 +23,18 @@ class AcDbDictionary;
 class OmRcBarDefinition;
 
 /// What equal definitions share, as far as a plain, fixed-length definition
-/// can tell it: the vertex count and the stored length with its ends.
+/// can tell it: the vertex count, the stored length with its ends and the
+/// diameter.
 struct DefinitionShapeKey {
     int vertexCount = 0;
     double length = 0.0;
+    double diameter = 0.0;
 };
 
 /// The key of `definition`; none for a definition whose length the key may
 /// not follow (a variable one, whose length comes from its placements, or
-/// one of a derived class, whose length may come from elsewhere).
+/// one of a derived class, whose length may come from elsewhere) or whose
+/// length or diameter is not a number the window can hold.
 std::optional<DefinitionShapeKey> definitionShapeKey(const OmRcBarDefinition& definition);
 
 class DefinitionShapeIndex : public DrawingWatch {
@@ -39,8 +42,9 @@ public:
     /// The index of `database` (see watchOf).
     explicit DefinitionShapeIndex(AcDbDatabase* database) : DrawingWatch(database) {}
 
-    /// The definitions that may equal one of `key`: those filed under a
-    /// length within the comparison's tolerance, and those without a key.
+    /// The definitions that may equal one of `key`: those filed under its
+    /// vertex count with a length and a diameter within the comparison's
+    /// tolerances, and those without a key.
     /// `filed` is the drawing's bar dictionary, whose entries fill the index
     /// on the first call. Whether a candidate is still filed, erased or
     /// equal is for the caller to find out.
@@ -51,7 +55,13 @@ protected:
     void touched(const AcDbObject& object) override;
 
 private:
-    using Keyed = std::multimap<std::pair<int, double>, AcDbObjectId>;
+    /// A keyed definition and its diameter, which the search compares as
+    /// it walks the lengths.
+    struct Filed {
+        AcDbObjectId id;
+        double diameter = 0.0;
+    };
+    using Keyed = std::multimap<std::pair<int, double>, Filed>;
 
     /// Keys every definition marked since the last search that can be
     /// opened; one held open for write elsewhere waits for the next search.

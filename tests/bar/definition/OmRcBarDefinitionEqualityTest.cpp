@@ -103,8 +103,9 @@ TEST(OmRcBarDefinitionEquality, VariableSearchOfAPlainDefinitionDoesNotLookAtThe
 }
 
 // The search looks definitions up by their shape: a definition filed,
-// reshaped, erased, unerased or put back by UNDO after one search is found,
-// or no longer found, by the next as the drawing then stands.
+// reshaped, given another diameter, erased, unerased or put back by UNDO
+// after one search is found, or no longer found, by the next as the drawing
+// then stands.
 TEST(OmRcBarDefinitionEquality, TheSearchFollowsTheDrawingBetweenSearches) {
     using Change = std::function<void(BarUsersDrawing&, AcDbObjectId)>;
     const auto reshape = [](double leg) {
@@ -113,6 +114,13 @@ TEST(OmRcBarDefinitionEquality, TheSearchFollowsTheDrawingBetweenSearches) {
             definition->assertWriteEnabled();
             definition->vertices = std::move(makeL(L"1", L"B500", leg)->vertices);
             definition->rebuildGeometry(/*check=*/true, /*lengthsOnly=*/false);
+        };
+    };
+    const auto rediameter = [](double diameter) {
+        return [diameter](BarUsersDrawing&, AcDbObjectId id) {
+            OpenDefinition definition(id);
+            definition->assertWriteEnabled();
+            definition->diameter = diameter;
         };
     };
     const auto probeFinds = [](Acad::ErrorStatus expected) {
@@ -130,6 +138,14 @@ TEST(OmRcBarDefinitionEquality, TheSearchFollowsTheDrawingBetweenSearches) {
         {"AnEqualOneFiledBeside", 0.9,
          [](BarUsersDrawing& drawing, AcDbObjectId) {
              drawing.fileDefinition(makeL(L"2", L"B500"));
+         },
+         Acad::eEqualExists},
+        {"GivenAnotherDiameter", 0.8, rediameter(0.012), Acad::eOk},
+        {"GivenTheProbesDiameterBack", 0.8,
+         [&](BarUsersDrawing& drawing, AcDbObjectId id) {
+             rediameter(0.012)(drawing, id);
+             probeFinds(Acad::eOk);
+             rediameter(0.01)(drawing, id);
          },
          Acad::eEqualExists},
         {"Erased", 0.8, [](BarUsersDrawing& drawing, AcDbObjectId id) { drawing.erase(id); },
