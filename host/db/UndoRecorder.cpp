@@ -100,14 +100,13 @@ void UndoRecorder::endGroup() {
     Group group{std::move(current.name), {}, std::move(current.partials), {}, nullptr, {}};
     group.changes.reserve(current.changes.size());
     if (current.steps.empty()) {
-        std::erase_if(current.changes,
-                      [](const Change& change) { return change.after == nullptr; });
+        std::erase_if(current.changes, [](const Change& change) { return !change.after; });
     } else {
         // The steps follow the whole states that stay.
         for (const Step step : current.steps) {
             if (!step.isPartial) {
                 const Change& change = current.changes[step.index];
-                if (change.after == nullptr)
+                if (!change.after)
                     continue;
                 group.steps.push_back({false, static_cast<std::uint32_t>(group.changes.size())});
                 group.changes.push_back(std::move(current.changes[step.index]));
@@ -528,7 +527,7 @@ void UndoRecorder::replayPartial(Partial& partial, Replay& replay) {
 
 void UndoRecorder::takeStateAfter(Change& change) {
     if (std::optional<State> after = stateNow(change.id, &change.before))
-        change.after = std::make_unique<State>(std::move(*after));
+        change.after = std::move(*after);
     else
         change.after.reset();
 }
@@ -540,8 +539,8 @@ void UndoRecorder::takeStatesAfter(Group& group) {
         takeStateAfter(change);
         // The undos of the later groups may have left the object as it was
         // before this one: a redo puts it into that state all the same.
-        if (change.after == nullptr)
-            change.after = std::make_unique<State>(change.before);
+        if (!change.after)
+            change.after = change.before;
     }
 }
 

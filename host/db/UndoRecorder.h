@@ -152,8 +152,12 @@ private:
     /// most objects have none of, are kept apart, and shared by the states
     /// before and after a change that left them alone.
     struct State {
+        // Written out, not defaulted: a change holds its state after in an
+        // optional, which asks for this before UndoRecorder is complete.
+        State() : isErased(true) {}
+
         std::optional<std::vector<Adesk::UInt8>> stream;
-        bool isErased = true;
+        bool isErased;
         /// Null when the object has none.
         std::shared_ptr<const Attachments> attachments;
     };
@@ -169,8 +173,10 @@ private:
     struct Change {
         AcDbObjectId id;
         State before;
-        /// Apart, as most records of a history hold none (takesAfterAtUndo).
-        std::unique_ptr<State> after;
+        /// Most records of a history hold none (takesAfterAtUndo); held in
+        /// place all the same, as a heap block of its own for each would
+        /// double the blocks a large group takes and frees.
+        std::optional<State> after;
         /// When set, the streams of `before` and `after` are empty and kept
         /// here instead.
         std::unique_ptr<StreamEdits> edits;
