@@ -1,6 +1,6 @@
 // The bar definitions of a drawing by their shape key, so that the search for
-// an equal definition opens the few of the same vertex count and length
-// instead of every filed one.
+// an equal definition opens the few of the same vertex count, length and
+// diameter instead of every filed one.
 //
 // The index watches the drawing: a definition added, opened for write,
 // changed (by a command, UNDO or REDO), erased or unerased is keyed afresh at
