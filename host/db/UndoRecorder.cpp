@@ -526,10 +526,7 @@ void UndoRecorder::replayPartial(Partial& partial, Replay& replay) {
 }
 
 void UndoRecorder::takeStateAfter(Change& change) {
-    if (std::optional<State> after = stateNow(change.id, &change.before))
-        change.after = std::move(*after);
-    else
-        change.after.reset();
+    change.after = stateNow(change.id, &change.before);
 }
 
 void UndoRecorder::takeStatesAfter(Group& group) {
