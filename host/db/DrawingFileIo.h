@@ -87,12 +87,23 @@ private:
 };
 
 /// Writes a file's bytes, given in pieces as they are made, to a new
-/// temporary file in the target's folder, flushes it to the disk and renames
-/// it over the target, so the target is either the old file or the whole new
-/// one, and a large file is never held whole: the temporary file is made at
-/// the first piece (or at commit), and a failure to make or write it is kept
-/// and reported by commit. Without a commit, or when it fails, the temporary
-/// file is removed and the target is untouched.
+/// temporary file beside the file the name leads to, flushes it to the disk
+/// and renames it over that file, so the file is either the old one or the
+/// whole new one, and a large file is never held whole: the temporary file
+/// is made at the first piece (or at commit), and a failure to make or
+/// write it is kept and reported by commit. Without a commit, or when it
+/// fails, the temporary file is removed and the file is untouched.
+///
+/// What the user keeps at the name stays as it is: a symbolic link is
+/// followed to the file it names (made when there is none yet), and the
+/// file keeps its permissions and, where the user may give it, its owner.
+/// A file the user may not write is refused. A file of several names (hard
+/// links) would be split by a rename: once the new bytes are whole in the
+/// temporary file they are copied into the file itself, with its old bytes
+/// kept beside it until that is done. A termination signal (SIGHUP, SIGINT,
+/// SIGTERM) removes the temporary files before the process ends, unless
+/// the process handles it itself; those of a killed process go at the next
+/// save of the same file.
 class FileReplacement {
 public:
     explicit FileReplacement(const ACHAR* fileName);
@@ -111,13 +122,20 @@ public:
 private:
     /// Makes the temporary file once; false when it cannot be made.
     bool start();
+    /// Copies the whole temporary file into a file of several names.
+    void replaceLinkedFile();
     /// Closes and removes the temporary file, if any.
     void abandon();
 
+    /// The name given, then the file it leads to.
     std::string path;
     std::string temporary;
+    /// The temporary file's note for the termination signals' handler.
+    struct LiveTemporary* watched = nullptr;
     int descriptor = -1;
     bool started = false;
     bool committed = false;
+    /// Whether the file has other names, which a rename would split.
+    bool isLinked = false;
     std::wstring failure;
 };
