@@ -10,11 +10,13 @@
 #include "host/db/AcDbSymbolTableRecord.h"
 #include "host/db/DrawingFileAccess.h"
 #include "host/db/DrawingStructure.h"
+#include "host/db/DwgMemoryFiler.h"
 #include "host/db/DxfFileReaderGroups.h"
 #include "host/db/DxfKeptData.h"
 #include "host/db/DxfMemoryFiler.h"
 #include "host/db/ProxyContent.h"
 #include "host/db/ProxyGraphics.h"
+#include "host/db/SavedClass.h"
 #include "host/rx/AcRxClass.h"
 
 #include <algorithm>
@@ -27,6 +29,39 @@ namespace {
 
 constexpr int kGroupProxyGraphicsSize = 92;
 constexpr int kGroupBinary = 310;
+
+/// The object of a binary proxy's own class, read from the proxy's stream,
+/// when that class is registered now; null, and the proxy stays, when it is
+/// not or cannot read the stream. A DXF file carries an object whose module
+/// was not loaded at the save as a proxy record of its class and bytes:
+/// taken as the class once the module is there, it comes back as the
+/// binary form brings it back, instead of staying a proxy for good.
+AcDbObject* objectOfProxysClass(AcDbDatabase& db, AcDbObject* proxy) {
+    const ProxyContent* content = ProxyContent::of(proxy);
+    if (content == nullptr || content->dxfForm)
+        return nullptr;
+    AcDbObject* object = newObjectOf(content->savedClass);
+    if (object == nullptr)
+        return nullptr;
+    // Of the proxy's kind: an entity stands in its block's list.
+    if ((AcDbEntity::cast(object) != nullptr) != (AcDbEntity::cast(proxy) != nullptr)) {
+        delete object;
+        return nullptr;
+    }
+    DwgMemoryFiler stream(&db, AcDb::kFileFiler);
+    Acad::ErrorStatus es =
+        DrawingFileAccess::withReadAccess(proxy, [&] { return proxy->dwgOut(&stream); });
+    DwgMemoryFiler reader(&db, AcDb::kFileFiler);
+    reader.lendBytes(stream.written());
+    if (es == Acad::eOk)
+        es = DrawingFileAccess::withLoadAccess(object, [&] { return object->dwgIn(&reader); });
+    // Read whole, or not at all.
+    if (es != Acad::eOk || reader.unread() != 0 || reader.metNonFinite()) {
+        delete object;
+        return nullptr;
+    }
+    return object;
+}
 
 } // namespace
 
@@ -250,6 +285,11 @@ Acad::ErrorStatus DxfFileReader::readObject(Record& record) {
                  acadErrorStatusMeaning(es));
         return es;
     }
+    if (kinds.proxy)
+        if (AcDbObject* restored = objectOfProxysClass(db, record.object)) {
+            DrawingFileAccess::replace(record.object, restored);
+            record.object = restored;
+        }
     DrawingFileAccess::attach(record.object,
                               DrawingFileAccess::idOf(db, sorted.extensionDictionary),
                               DrawingFileAccess::idsOf(db, sorted.reactors), itemsOf(sorted.xdata));

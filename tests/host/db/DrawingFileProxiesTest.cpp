@@ -183,6 +183,29 @@ TEST_P(ProxiesTest, AProxySavedInTheOtherFormComesBackWhenTheClassIsThere) {
     probe->close();
 }
 
+// A drawing opened while the class is away and saved as DXF: once the class
+// is there, the DXF file brings the object back as the binary form does,
+// whichever form the proxy was read from.
+TEST_P(ProxiesTest, AProxySavedAsDxfComesBackWhenTheClassIsThere) {
+    TempFolder folder;
+    const auto original = saveDrawing(db, GetParam(), folder.path() / ("a" + extension()));
+    unloadProbeClass();
+    auto proxies = openDrawing(GetParam(), folder.path() / ("a" + extension()));
+    saveDrawing(*proxies, DrawingForm::dxf, folder.path() / "b.dxf");
+
+    ProbeEntity::rxInit();
+    auto restored = openDrawing(DrawingForm::dxf, folder.path() / "b.dxf");
+    ProbeEntity* probe = openedByHandle<ProbeEntity>(*restored, probeHandle);
+    ASSERT_NE(probe, nullptr);
+    EXPECT_FALSE(probe->isAProxy());
+    EXPECT_EQ(probe->number, 1234);
+    EXPECT_EQ(probe->link.handle(), lineHandle);
+    EXPECT_EQ(probe->ownerId(), recordId(restored->blockTableId(), L"*Model_Space"));
+    probe->close();
+    EXPECT_TRUE(saveDrawing(*restored, GetParam(), folder.path() / ("c" + extension())) == original)
+        << "the object lost data on its way through the proxy";
+}
+
 TEST_P(ProxiesTest, AProxyNamingAnErasedObjectSavesOpensAndSavesToTheSameFile) {
     TempFolder folder;
     saveDrawing(db, GetParam(), folder.path() / ("a" + extension()));
