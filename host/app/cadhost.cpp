@@ -119,6 +119,9 @@ int main(int argc, char** argv) {
                      options->transcript.c_str());
         return 2;
     }
+    // The transcript goes to its file as it is written, and nothing here
+    // reads it back.
+    transcript.keepInMemory(false);
     if (!options->moduleFolder.empty()) {
         std::error_code error;
         if (!std::filesystem::is_directory(options->moduleFolder, error)) {

@@ -9,7 +9,8 @@ Transcript::~Transcript() {
 }
 
 void Transcript::append(std::wstring_view text) {
-    contents.append(text);
+    if (isKeptInMemory)
+        contents.append(text);
     if (file != nullptr) {
         const std::string bytes = toUtf8(text);
         std::fwrite(bytes.data(), 1, bytes.size(), file);

@@ -10,8 +10,9 @@
 /// every run, so nothing that writes here may put in an address or a time.
 ///
 /// There is one transcript per process (hostTranscript()). It keeps all its
-/// text in memory, which is how tests read it, and copies each piece at once,
-/// as UTF-8, to the file attached (cadhost's --transcript, or standard output).
+/// text in memory, which is how tests read it, unless told not to, and
+/// copies each piece at once, as UTF-8, to the file attached (cadhost's
+/// --transcript, or standard output).
 class Transcript {
 public:
     Transcript() = default;
@@ -29,6 +30,13 @@ public:
     /// the attached file keeps what it has.
     void clear() { contents = std::wstring(); }
 
+    /// Whether what is appended from now on is kept in memory as well. A
+    /// program that only writes the transcript to its file keeps none: held
+    /// whole, it would grow with every command of a long session (some
+    /// kilobytes for each module loaded and unloaded again) while nothing
+    /// reads it.
+    void keepInMemory(bool keep) { isKeptInMemory = keep; }
+
     /// Copies what is appended from now on to a new file at path (UTF-8),
     /// replacing one of that name. False when it cannot be created; then
     /// nothing is attached.
@@ -44,6 +52,7 @@ private:
     std::wstring contents;
     std::FILE* file = nullptr;
     bool ownsFile = false;
+    bool isKeptInMemory = true;
 };
 
 /// The host's one transcript.

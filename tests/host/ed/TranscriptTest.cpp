@@ -40,4 +40,23 @@ TEST(TranscriptTest, FileGetsEachPieceAsUtf8AtOnce) {
     EXPECT_FALSE(transcript.attachFile((folder.path() / "missing" / "t.txt").string()));
 }
 
+// A program that only writes the transcript to its file keeps none of it in
+// memory, however long its session: the file gets every piece.
+TEST(TranscriptTest, TextNotKeptInMemoryGoesOnlyToTheFile) {
+    TempFolder folder;
+    const std::filesystem::path path = folder.path() / "transcript.txt";
+    Transcript transcript;
+    ASSERT_TRUE(transcript.attachFile(path.string()));
+    transcript.keepInMemory(false);
+    for (int cycle = 0; cycle < 100; ++cycle)
+        transcript.append(L"cadhost: unloaded Miradex.arx\n");
+    EXPECT_TRUE(transcript.text().empty());
+    EXPECT_EQ(transcript.text().capacity(), std::wstring().capacity());
+    transcript.detach();
+    std::string expected;
+    for (int cycle = 0; cycle < 100; ++cycle)
+        expected += "cadhost: unloaded Miradex.arx\n";
+    EXPECT_EQ(readFile(path), expected);
+}
+
 } // namespace
