@@ -11,6 +11,7 @@
 #include "host/db/DrawingFileAccess.h"
 #include "host/db/DrawingStructure.h"
 #include "host/db/DwgMemoryFiler.h"
+#include "host/db/DxfFileLayout.h"
 #include "host/db/DxfFileReaderGroups.h"
 #include "host/db/DxfKeptData.h"
 #include "host/db/DxfMemoryFiler.h"
@@ -43,8 +44,11 @@ AcDbObject* objectOfProxysClass(AcDbDatabase& db, AcDbObject* proxy) {
     AcDbObject* object = newObjectOf(content->savedClass);
     if (object == nullptr)
         return nullptr;
-    // Of the proxy's kind: an entity stands in its block's list.
-    if ((AcDbEntity::cast(object) != nullptr) != (AcDbEntity::cast(proxy) != nullptr)) {
+    // Only a class of a module, of the proxy's kind (an entity stands in its
+    // block's list): the host's own classes are never written as proxies, and
+    // one named so is kept as the file gave it.
+    if (isDxfBuiltInClass(object->isA()) || ProxyContent::of(object) != nullptr ||
+        (AcDbEntity::cast(object) != nullptr) != (AcDbEntity::cast(proxy) != nullptr)) {
         delete object;
         return nullptr;
     }

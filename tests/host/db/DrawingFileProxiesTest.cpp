@@ -206,6 +206,39 @@ TEST_P(ProxiesTest, AProxySavedAsDxfComesBackWhenTheClassIsThere) {
         << "the object lost data on its way through the proxy";
 }
 
+// The host's own classes are never written as proxies: a proxy record that
+// names one stays the proxy the file gives, and saves back unchanged.
+TEST(Proxies, AProxyRecordNamingAHostClassStaysAProxy) {
+    ProbeEntity::rxInit();
+    AcDbDatabase db;
+    AcDbBlockTableRecord* modelSpace = nullptr;
+    acdbOpenObject(modelSpace, recordId(db.blockTableId(), L"*Model_Space"), AcDb::kForWrite);
+    AcDbObjectId probeId;
+    auto* probe = new ProbeEntity();
+    modelSpace->appendAcDbEntity(probeId, probe);
+    probe->close();
+    modelSpace->close();
+    TempFolder folder;
+    saveDrawing(db, DrawingForm::container, folder.path() / "a.cdwg");
+    deleteAcRxClass(ProbeEntity::desc());
+    auto proxies = openDrawing(DrawingForm::container, folder.path() / "a.cdwg");
+    const auto saved = saveDrawing(*proxies, DrawingForm::dxf, folder.path() / "b.dxf");
+    ProbeEntity::rxInit();
+    std::string text(saved.begin(), saved.end());
+    const std::string className = "  1\nProbeEntity\n";
+    ASSERT_NE(text.find(className), std::string::npos) << text;
+    text.replace(text.find(className), className.size(), "  1\nAcDbLine\n");
+    omrc::test::writeFileBytes(folder.path() / "c.dxf", {text.begin(), text.end()});
+
+    auto reopened = openDrawing(DrawingForm::dxf, folder.path() / "c.dxf");
+    AcDbEntity* proxy = openedByHandle<AcDbEntity>(*reopened, probeId.handle());
+    ASSERT_NE(proxy, nullptr);
+    EXPECT_TRUE(proxy->isAProxy());
+    proxy->close();
+    const auto again = saveDrawing(*reopened, DrawingForm::dxf, folder.path() / "d.dxf");
+    EXPECT_EQ(std::string(again.begin(), again.end()), text);
+}
+
 TEST_P(ProxiesTest, AProxyNamingAnErasedObjectSavesOpensAndSavesToTheSameFile) {
     TempFolder folder;
     saveDrawing(db, GetParam(), folder.path() / ("a" + extension()));
