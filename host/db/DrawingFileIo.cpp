@@ -47,6 +47,23 @@ bool writeAll(int descriptor, std::span<const Adesk::UInt8> bytes) {
     return true;
 }
 
+// Writes all of `bytes` at `offset`, retrying short writes; false with
+// errno set.
+bool writeAllAt(int descriptor, size_t offset, std::span<const Adesk::UInt8> bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written =
+            ::pwrite(descriptor, bytes.data(), bytes.size(), static_cast<off_t>(offset));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        bytes = bytes.subspan(static_cast<size_t>(written));
+        offset += static_cast<size_t>(written);
+    }
+    return true;
+}
+
 } // namespace
 
 void adviseHugePages(void* start, size_t size) {
@@ -349,15 +366,17 @@ bool copyFileBytes(int from, int to) {
     struct stat status {};
     if (::fstat(from, &status) != 0)
         return false;
-    std::vector<char> buffer(size_t{1} << 20);
+    std::vector<Adesk::UInt8> buffer(size_t{1} << 20);
     for (off_t offset = 0; offset < status.st_size;) {
         const ssize_t read = ::pread(from, buffer.data(), buffer.size(), offset);
         if (read < 0 && errno == EINTR)
             continue;
-        if (read <= 0 || ::lseek(to, offset, SEEK_SET) < 0 ||
-            !writeAll(to, {reinterpret_cast<const Adesk::UInt8*>(buffer.data()),
-                           static_cast<size_t>(read)}))
-            return read == 0 ? (errno = EIO, false) : false;
+        // A file that ends before its size was cut short meanwhile.
+        if (read == 0)
+            errno = EIO;
+        if (read <= 0 || !writeAllAt(to, static_cast<size_t>(offset),
+                                     std::span(buffer).first(static_cast<size_t>(read))))
+            return false;
         offset += read;
     }
     return ::ftruncate(to, status.st_size) == 0 && ::fsync(to) == 0;
@@ -500,18 +519,8 @@ void FileReplacement::write(std::span<const Adesk::UInt8> bytes) {
 void FileReplacement::writeAt(size_t offset, std::span<const Adesk::UInt8> bytes) {
     if (!failure.empty() || !start())
         return;
-    while (!bytes.empty()) {
-        const ssize_t written =
-            ::pwrite(descriptor, bytes.data(), bytes.size(), static_cast<off_t>(offset));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written < 0) {
-            failure = systemError("cannot write the file", errno);
-            return;
-        }
-        bytes = bytes.subspan(static_cast<size_t>(written));
-        offset += static_cast<size_t>(written);
-    }
+    if (!writeAllAt(descriptor, offset, bytes))
+        failure = systemError("cannot write the file", errno);
 }
 
 Acad::ErrorStatus FileReplacement::commit(std::wstring& message) {
