@@ -236,19 +236,27 @@ TEST_P(DrawingFileReplacement, AFileOfAnotherOwnerKeepsItsOwner) {
     EXPECT_EQ(statusOf(drawing).st_gid, user->pw_gid);
 }
 
-// A killed save leaves its temporary file: the next save of the file
-// removes it, but not one a save in progress holds.
-TEST_P(DrawingFileReplacement, TheNextSaveRemovesTheTemporaryFileOfAKilledSave) {
+/// Starts a save of `drawing` in a child process that `signal` ends half-way;
+/// the child's id, once it has ended so.
+pid_t interruptedSave(const fs::path& drawing, int signal) {
     const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
+    EXPECT_GE(child, 0);
     if (child == 0) {
         FileReplacement replacement(fromUtf8(drawing.string()).c_str());
         replacement.write(std::vector<Adesk::UInt8>(4096, 'x'));
-        ::raise(SIGKILL);
+        ::raise(signal);
+        ::_exit(0);
     }
     int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "status " << status;
+    return child;
+}
+
+// A killed save leaves its temporary file: the next save of the file
+// removes it, but not one a save in progress holds.
+TEST_P(DrawingFileReplacement, TheNextSaveRemovesTheTemporaryFileOfAKilledSave) {
+    const pid_t child = interruptedSave(drawing, SIGKILL);
     const std::string left = "drawing." + std::to_string(child) + ".0.tmp";
     ASSERT_EQ(namesIn(folder.path()), (std::set<std::string>{"drawing", left}));
     // One that looks alike, held as a save in progress holds its own, and
@@ -272,18 +280,7 @@ TEST_P(DrawingFileReplacement, TheNextSaveRemovesTheTemporaryFileOfAKilledSave) 
 TEST_P(DrawingFileReplacement, ATerminationSignalDuringASaveLeavesNoTemporaryFile) {
     for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(signal);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            FileReplacement replacement(fromUtf8(drawing.string()).c_str());
-            replacement.write(std::vector<Adesk::UInt8>(4096, 'x'));
-            ::raise(signal);
-            ::_exit(0);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status));
-        EXPECT_EQ(WTERMSIG(status), signal);
+        interruptedSave(drawing, signal);
         EXPECT_EQ(namesIn(folder.path()), std::set<std::string>{"drawing"});
         EXPECT_EQ(fileBytes(drawing), old);
     }
