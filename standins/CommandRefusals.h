@@ -8,7 +8,8 @@
 #include "host/db/AcDbEntity.h"
 #include "host/db/AcDbObjectPointer.h"
 #include "host/db/AcutPrintf.h"
-#include "host/ed/ScriptedAnswers.h"
+#include "host/ed/AcEdInput.h"
+#include "host/ed/AcEdUserInput.h"
 #include "host/rx/AcRxClass.h"
 #include "host/rx/AcadErrorStatus.h"
 #include "host/rx/AdsDefs.h"
@@ -16,14 +17,12 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace standin {
 
-/// Refuses the answer just given with `message`.
-inline void refuseAnswer(const ACHAR* message) {
-    acutPrintf(L"\n*%ls*\n", message);
-    hostScriptedAnswers().refuseLast(message);
-}
+/// Refuses the answer just given with `message`, as the host does.
+using ::refuseAnswer;
 
 /// Refuses a pick at `prompt` that found `id`, an entity of another kind
 /// than `kind` ("bar cut"): the message names what was found and the
@@ -41,13 +40,26 @@ inline void refusePickOfOtherKind(AcDbObjectId id, const ACHAR* kind, const ACHA
         shown.remove_suffix(1);
     const std::wstring message = L"Not a " + std::wstring(kind) + L": the pick for \"" +
                                  std::wstring(shown) + L"\" found " + found;
-    refuseAnswer(message.c_str());
+    refuseAnswer(message);
 }
 
 /// The whole of an answer as a finite number; white space before it is
 /// passed over, as the commands always have.
 inline std::optional<double> finiteNumberOf(const ACHAR* text) {
     return finiteNumberIn(text, LeadingBlanks::skipped);
+}
+
+/// A number typed at `prompt`, taken whole however many digits it has;
+/// nothing for a cancelled prompt, or for an answer that is no finite
+/// number, which is refused as `refusal`.
+inline std::optional<double> askNumber(const ACHAR* prompt, std::wstring_view refusal) {
+    std::wstring text;
+    if (getWholeString(prompt, text) != RTNORM)
+        return std::nullopt;
+    const std::optional<double> value = finiteNumberOf(text.c_str());
+    if (!value)
+        refuseAnswer(refusal);
+    return value;
 }
 
 /// The whole of an answer as a whole number from `least` to `most`.

@@ -9,6 +9,7 @@
 #include "host/db/AcDbCircle.h"
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbEllipse.h"
+#include "host/db/AcDbExtents.h"
 #include "host/db/AcDbIdMapping.h"
 #include "host/db/AcDbLine.h"
 #include "host/db/AcDbPolyline.h"
@@ -22,7 +23,9 @@
 #include "host/ed/Transcript.h"
 #include "host/ge/AcGeCircArc3d.h"
 #include "host/ge/AcGeVector2d.h"
+#include "host/ge/TypedGeometry.h"
 #include "host/gi/RecordingDraw.h"
+#include "host/rx/NumberText.h"
 
 #include <algorithm>
 #include <array>
@@ -214,6 +217,46 @@ void reportRefusal(AcDbObjectId id, Acad::ErrorStatus es) {
                             acadErrorStatusMeaning(es) + L")\n");
 }
 
+/// True when every corner of the extents of `entity`, carried by `xform`,
+/// lies within the drawing's reach (TypedGeometry.h); an entity without
+/// extents, or with empty ones, has none to leave it.
+bool staysWithinReach(const AcDbEntity& entity, const AcGeMatrix3d& xform) {
+    AcDbExtents extents;
+    if (entity.getGeomExtents(extents) != Acad::eOk)
+        return true;
+    const AcGePoint3d low = extents.minPoint();
+    const AcGePoint3d high = extents.maxPoint();
+    if (low.x > high.x || low.y > high.y || low.z > high.z)
+        return true;
+    for (int corner = 0; corner < 8; ++corner) {
+        const AcGePoint3d point((corner & 1) != 0 ? high.x : low.x,
+                                (corner & 2) != 0 ? high.y : low.y,
+                                (corner & 4) != 0 ? high.z : low.z);
+        if (!ge::isWithinReach(xform * point))
+            return false;
+    }
+    return true;
+}
+
+/// True when `xform` leaves every entity of `ids` within the drawing's
+/// reach. Otherwise the answer that gave it is refused in words, for what
+/// lies beyond can be neither drawn nor saved, and nothing is changed.
+bool keepsWithinReach(const std::vector<AcDbObjectId>& ids, const AcGeMatrix3d& xform) {
+    for (const AcDbObjectId id : ids) {
+        AcDbEntity* entity = nullptr;
+        if (acdbOpenObject(entity, id, AcDb::kForRead) != Acad::eOk)
+            continue;
+        const bool stays = staysWithinReach(*entity, xform);
+        entity->close();
+        if (!stays) {
+            refuseAnswer(L"Invalid answer: it would carry entity " + id.handle().asText() +
+                         L" beyond the drawing's reach, 1e150 from the origin");
+            return false;
+        }
+    }
+    return true;
+}
+
 /// Transforms each entity of `ids` by `xform`: opened for write,
 /// transformBy, closed. A refusal goes to the transcript and leaves the
 /// entity as it was.
@@ -342,17 +385,14 @@ void explodeOne(AcDbObjectId id) {
 } // namespace
 
 std::optional<double> askNumber(const ACHAR* prompt, std::optional<double> onEnter) {
-    std::array<ACHAR, 64> text{};
-    if (acedGetString(/*cronly=*/0, prompt, text.data(), text.size()) != RTNORM)
+    std::wstring text;
+    if (getWholeString(prompt, text) != RTNORM)
         return std::nullopt;
-    if (text[0] == L'\0' && onEnter)
+    if (text.empty() && onEnter)
         return onEnter;
-    ACHAR* end = nullptr;
-    const double value = std::wcstod(text.data(), &end);
-    if (end == text.data() || *end != L'\0' || !std::isfinite(value)) {
-        failCurrentCommand(L"not a number: \"" + std::wstring(text.data()) + L"\"");
-        return std::nullopt;
-    }
+    const std::optional<double> value = finiteNumberIn(text, LeadingBlanks::skipped);
+    if (!value)
+        failCurrentCommand(L"not a number: \"" + text + L"\"");
     return value;
 }
 
@@ -395,13 +435,15 @@ void eraseCommand() {
 
 void moveCommand() {
     const std::vector<AcDbObjectId> ids = selectEntities();
-    if (const auto displacement = ids.empty() ? std::nullopt : askDisplacement())
+    if (const auto displacement = ids.empty() ? std::nullopt : askDisplacement();
+        displacement && keepsWithinReach(ids, *displacement))
         transformEach(ids, *displacement);
 }
 
 void copyCommand() {
     const std::vector<AcDbObjectId> ids = selectEntities();
-    if (const auto displacement = ids.empty() ? std::nullopt : askDisplacement())
+    if (const auto displacement = ids.empty() ? std::nullopt : askDisplacement();
+        displacement && keepsWithinReach(ids, *displacement))
         copyEach(ids, *displacement);
 }
 
@@ -412,9 +454,12 @@ void rotateCommand() {
         return;
     const auto base = askWorldPoint(L"\nSpecify base point: ");
     const auto degrees = base ? askNumber(L"\nSpecify rotation angle: ") : std::nullopt;
-    if (degrees)
-        transformEach(ids, AcGeMatrix3d::rotation(*degrees * std::numbers::pi / 180.0,
-                                                  ucsZAxis(database), *base));
+    if (!degrees)
+        return;
+    const AcGeMatrix3d turn =
+        AcGeMatrix3d::rotation(ge::radiansOfDegrees(*degrees), ucsZAxis(database), *base);
+    if (keepsWithinReach(ids, turn))
+        transformEach(ids, turn);
 }
 
 void scaleCommand() {
@@ -429,7 +474,9 @@ void scaleCommand() {
         failCurrentCommand(L"the scale factor must be greater than 0");
         return;
     }
-    transformEach(ids, AcGeMatrix3d::scaling(*factor, *base));
+    const AcGeMatrix3d scaling = AcGeMatrix3d::scaling(*factor, *base);
+    if (keepsWithinReach(ids, scaling))
+        transformEach(ids, scaling);
 }
 
 void mirrorCommand() {
@@ -450,6 +497,8 @@ void mirrorCommand() {
         return;
     }
     const AcGeMatrix3d xform = AcGeMatrix3d().setToMirroring(AcGePlane(*first, normal.normal()));
+    if (!keepsWithinReach(ids, xform))
+        return;
     if (*eraseSource)
         transformEach(ids, xform);
     else
@@ -479,11 +528,20 @@ void regenCommand() {
 
 namespace {
 
-/// Adds `entity` to model space; a failure fails the command.
-void addDrawn(AcDbEntity* entity, const wchar_t* what) {
+/// Adds `entity` to model space; a failure fails the command. An entity
+/// that would reach beyond the drawing's reach is refused as the answer
+/// that sized it, `sizedBy` ("radius").
+void addDrawn(AcDbEntity* entity, const wchar_t* what, const wchar_t* sizedBy = nullptr) {
     AcDbDatabase* const database = commandDrawing();
     if (database == nullptr) {
         delete entity;
+        return;
+    }
+    if (!staysWithinReach(*entity, AcGeMatrix3d::kIdentity)) {
+        delete entity;
+        refuseAnswer(std::wstring(L"Invalid ") + (sizedBy != nullptr ? sizedBy : L"point") +
+                     L": the " + what +
+                     L" would reach beyond the drawing's reach, 1e150 from the origin");
         return;
     }
     if (Acad::ErrorStatus es = appendToModelSpace(database, entity); es != Acad::eOk)
@@ -539,7 +597,7 @@ void circleCommand() {
         failCurrentCommand(L"the radius must be greater than 0");
         return;
     }
-    addDrawn(new AcDbCircle(*centre, ucsZAxis(database), *radius), L"circle");
+    addDrawn(new AcDbCircle(*centre, ucsZAxis(database), *radius), L"circle", L"radius");
 }
 
 void ellipseCommand() {
@@ -564,6 +622,12 @@ void ellipseCommand() {
     if (ratio > 1.0) {
         major = normal.crossProduct(major).normal() * *other;
         ratio = given / *other;
+    }
+    // The ellipse has no extents of its own: its major axis bounds it.
+    if (!ge::isWithinReach(*centre + major) || !ge::isWithinReach(*centre - major)) {
+        refuseAnswer(L"Invalid distance: the ellipse would reach beyond the drawing's reach, "
+                     L"1e150 from the origin");
+        return;
     }
     addDrawn(new AcDbEllipse(*centre, normal, major, ratio), L"ellipse");
 }
@@ -742,7 +806,7 @@ void stretchCommand() {
     if (ids.empty())
         return;
     const auto offset = askDragOffset();
-    if (!offset)
+    if (!offset || !keepsWithinReach(ids, AcGeMatrix3d::translation(*offset)))
         return;
     // Every selected entity is dragged before any is released, as the user
     // sees them all move together.
@@ -765,6 +829,8 @@ void gripStretchCommand() {
     const std::optional<AcDbIntArray> hot = askHotGrips(id);
     if (!hot || hot->isEmpty())
         return;
-    if (const auto offset = askDragOffset(); offset && drag(id, DragKind::grip, *hot, *offset))
+    if (const auto offset = askDragOffset();
+        offset && keepsWithinReach({id}, AcGeMatrix3d::translation(*offset)) &&
+        drag(id, DragKind::grip, *hot, *offset))
         release(id, DragKind::grip, *hot, *offset);
 }

@@ -43,18 +43,19 @@ std::optional<FileForm> askForm(const ACHAR* prompt) {
 /// Asks for a file name; nullopt when the command is cancelled, or when no
 /// name or one too long is given (which fails the command).
 std::optional<std::wstring> askFileName() {
-    std::array<ACHAR, kMostFileNameCharacters + 1> name{};
-    const int status = acedGetString(1, L"\nEnter file name: ", name.data(), name.size());
-    if (status == RTERROR)
+    std::wstring name;
+    if (getWholeString(L"\nEnter file name: ", name) != RTNORM)
+        return std::nullopt;
+    if (name.size() > kMostFileNameCharacters) {
         failCurrentCommand(L"the file name is longer than " +
                            std::to_wstring(kMostFileNameCharacters) + L" characters");
-    if (status != RTNORM)
         return std::nullopt;
-    if (name[0] == L'\0') {
+    }
+    if (name.empty()) {
         failCurrentCommand(L"no file name was given");
         return std::nullopt;
     }
-    return std::wstring(name.data());
+    return name;
 }
 
 /// The reason a file operation failed, for the command's failure.

@@ -22,13 +22,9 @@ void arxCommand() {
     if (acedGetKword(L"\nEnter an option [Load/Unload]: ", keyword.data(), keyword.size()) !=
         RTNORM)
         return;
+    // A name too long for the host's room is refused at the prompt.
     std::array<ACHAR, kMostModuleNameCharacters + 1> name{};
-    const int status =
-        acedGetString(1, L"\nEnter the module's file name: ", name.data(), name.size());
-    if (status == RTERROR)
-        failCurrentCommand(L"the module name is longer than " +
-                           std::to_wstring(kMostModuleNameCharacters) + L" characters");
-    if (status != RTNORM)
+    if (acedGetString(1, L"\nEnter the module's file name: ", name.data(), name.size()) != RTNORM)
         return;
     if (name[0] == L'\0') {
         failCurrentCommand(L"no module name was given");

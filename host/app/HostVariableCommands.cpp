@@ -6,9 +6,9 @@
 #include "host/ed/HostVariables.h"
 #include "host/ed/LispSymbols.h"
 #include "host/ed/Transcript.h"
+#include "host/rx/NumberText.h"
 
 #include <array>
-#include <cmath>
 #include <cstdlib>
 #include <cwchar>
 #include <limits>
@@ -18,27 +18,28 @@
 namespace {
 
 /// The typed text read as a value of the variable's type; nothing for a
-/// text that is not such a value as a whole.
-std::optional<resbuf> parsedValue(short type, ACHAR* text) {
+/// text that is not such a value as a whole. A text value points into
+/// `text`.
+std::optional<resbuf> parsedValue(short type, std::wstring& text) {
     resbuf value{};
     value.restype = type;
     if (type == RTSTR) {
-        value.resval.rstring = text;
+        value.resval.rstring = text.data();
         return value;
     }
-    ACHAR* end = nullptr;
     if (type == RTSHORT) {
-        const long whole = std::wcstol(text, &end, 10);
-        if (end == text || *end != L'\0' || whole < std::numeric_limits<short>::min() ||
-            whole > std::numeric_limits<short>::max())
+        const std::optional<long> whole =
+            wholeNumberIn(text, std::numeric_limits<short>::min(),
+                          std::numeric_limits<short>::max(), LeadingBlanks::skipped);
+        if (!whole)
             return std::nullopt;
-        value.resval.rint = static_cast<short>(whole);
+        value.resval.rint = static_cast<short>(*whole);
         return value;
     }
-    const double real = std::wcstod(text, &end);
-    if (end == text || *end != L'\0' || !std::isfinite(real))
+    const std::optional<double> real = finiteNumberIn(text, LeadingBlanks::skipped);
+    if (!real)
         return std::nullopt;
-    value.resval.rreal = real;
+    value.resval.rreal = *real;
     return value;
 }
 
@@ -55,36 +56,35 @@ void setvarCommand() {
     }
     if (current.restype == RTSTR)
         std::free(current.resval.rstring);
-    std::array<ACHAR, 256> text{};
-    if (acedGetString(1, L"\nEnter new value: ", text.data(), text.size()) != RTNORM)
+    std::wstring text;
+    if (getWholeString(L"\nEnter new value: ", text) != RTNORM)
         return;
-    const std::optional<resbuf> value = parsedValue(current.restype, text.data());
+    const std::optional<resbuf> value = parsedValue(current.restype, text);
     if (!value || acedSetVar(name.data(), &*value) != RTNORM) {
-        failCurrentCommand(L"value refused for " + std::wstring(name.data()) + L": \"" +
-                           std::wstring(text.data()) + L"\"");
+        failCurrentCommand(L"value refused for " + std::wstring(name.data()) + L": \"" + text +
+                           L"\"");
         return;
     }
-    hostTranscript().append(std::wstring(name.data()) + L" set to " + text.data() + L"\n");
+    hostTranscript().append(std::wstring(name.data()) + L" set to " + text + L"\n");
 }
 
 void setqCommand() {
     std::array<ACHAR, 64> name{};
     if (acedGetString(0, L"\nEnter symbol name: ", name.data(), name.size()) != RTNORM)
         return;
-    std::array<ACHAR, 256> text{};
-    if (acedGetString(1, L"\nEnter value: ", text.data(), text.size()) != RTNORM)
+    std::wstring text;
+    if (getWholeString(L"\nEnter value: ", text) != RTNORM)
         return;
     // T and nil as LISP reads them; a number as a real; anything else as text.
     resbuf value{};
-    ACHAR* end = nullptr;
-    const double real = std::wcstod(text.data(), &end);
-    if (_wcsicmp(text.data(), L"T") == 0) {
+    const std::optional<double> real = finiteNumberIn(text, LeadingBlanks::skipped);
+    if (_wcsicmp(text.c_str(), L"T") == 0) {
         value.restype = RTT;
-    } else if (_wcsicmp(text.data(), L"nil") == 0) {
+    } else if (_wcsicmp(text.c_str(), L"nil") == 0) {
         value.restype = RTNIL;
-    } else if (end != text.data() && *end == L'\0' && std::isfinite(real)) {
+    } else if (real) {
         value.restype = RTREAL;
-        value.resval.rreal = real;
+        value.resval.rreal = *real;
     } else {
         value.restype = RTSTR;
         value.resval.rstring = text.data();
@@ -93,5 +93,5 @@ void setqCommand() {
         failCurrentCommand(L"symbol refused: \"" + std::wstring(name.data()) + L"\"");
         return;
     }
-    hostTranscript().append(std::wstring(name.data()) + L" set to " + text.data() + L"\n");
+    hostTranscript().append(std::wstring(name.data()) + L" set to " + text + L"\n");
 }

@@ -8,9 +8,9 @@
 #include "host/ed/AcEdInput.h"
 #include "host/ed/AcEdUserInput.h"
 #include "host/ed/ActiveViewport.h"
+#include "host/ge/TypedGeometry.h"
 
 #include <array>
-#include <numbers>
 #include <optional>
 #include <string>
 
@@ -85,7 +85,7 @@ UcsFrame turned(const UcsFrame& from, int axis, double degrees) {
     const std::array<AcGeVector3d, 3> axes = {from.xAxis, from.yAxis,
                                               from.xAxis.crossProduct(from.yAxis)};
     const AcGeMatrix3d turn =
-        AcGeMatrix3d::rotation(degrees * std::numbers::pi / 180.0, axes[static_cast<size_t>(axis)]);
+        AcGeMatrix3d::rotation(ge::radiansOfDegrees(degrees), axes[static_cast<size_t>(axis)]);
     return {from.origin, turn * from.xAxis, turn * from.yAxis};
 }
 

@@ -2,6 +2,7 @@
 #include "host/ed/AcEdInput.h"
 
 #include "host/db/AcDbObjectId.h"
+#include "host/db/AcutPrintf.h"
 #include "host/ed/AcEdUserInput.h"
 #include "host/ed/EntityPicker.h"
 #include "host/ed/HostVariables.h"
@@ -43,6 +44,12 @@ std::wstring showInputPrompt(const ACHAR* prompt, const ACHAR* standard) {
 
 void keepLastKeyword(std::wstring_view word) {
     lastKeyword() = std::wstring(word);
+}
+
+void refuseAnswer(std::wstring_view message) {
+    const std::wstring shown(message);
+    acutPrintf(L"\n*%ls*\n", shown.c_str());
+    hostScriptedAnswers().refuseLast(message);
 }
 
 int acedEntSel(const ACHAR* prompt, ads_name name, ads_point point) {

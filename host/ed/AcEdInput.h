@@ -38,3 +38,10 @@ std::wstring showInputPrompt(const ACHAR* prompt, const ACHAR* standard);
 
 /// Keeps `word` as the keyword acedGetInput hands out.
 void keepLastKeyword(std::wstring_view word);
+
+/// Refuses the answer the last prompt took, which the command cannot take
+/// or mean: "*MESSAGE*" goes to the transcript as the host shows a
+/// refusal, and a running script stops at the answer's line with the
+/// message and fails the command, so nothing after it is read as a
+/// command.
+void refuseAnswer(std::wstring_view message);

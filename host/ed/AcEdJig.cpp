@@ -7,6 +7,7 @@
 #include "host/db/CoordinateConversions.h"
 #include "host/ed/AcEdInput.h"
 #include "host/ed/ScriptedAnswers.h"
+#include "host/ge/TypedGeometry.h"
 #include "host/gi/RecordingDraw.h"
 
 #include <algorithm>
@@ -128,7 +129,7 @@ AcEdJig::DragStatus AcEdJig::acquire(AcGePoint3d& point, double* degrees) {
     if (const std::wstring* text = std::get_if<std::wstring>(&*answer)) {
         const std::optional<double> value = numberIn(*text);
         if (!value) {
-            answers.refuseLast(L"not an angle: \"" + *text + L"\"");
+            refuseAnswer(L"not an angle: \"" + *text + L"\"");
             return kCancel;
         }
         *degrees = *value;
@@ -171,7 +172,7 @@ AcEdJig::DragStatus AcEdJig::acquireAngle(double& angle, const AcGePoint3d& base
         const AcGePoint3d to = converted(point, /*toWorld=*/false);
         radians = std::atan2(to.y - from.y, to.x - from.x);
     } else {
-        radians = degrees * std::numbers::pi / 180.0;
+        radians = ge::radiansOfDegrees(degrees);
     }
     radians = std::fmod(radians, 2.0 * std::numbers::pi);
     angle = radians < 0.0 ? radians + 2.0 * std::numbers::pi : radians;

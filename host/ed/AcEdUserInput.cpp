@@ -5,7 +5,6 @@
 // command sees it.
 #include "host/ed/AcEdUserInput.h"
 
-#include "host/db/AcutPrintf.h"
 #include "host/ed/AcEdInput.h"
 #include "host/ed/ScriptedAnswers.h"
 
@@ -62,10 +61,12 @@ int statusOf(const std::optional<ScriptedAnswer>& answer) {
 }
 
 /// Copies a whole text into the caller's buffer: RTNORM, or RTERROR with
-/// the buffer emptied when it does not fit.
+/// the buffer emptied and the answer refused in words when it does not
+/// fit, for a text cut short would be another (a file name, a cut's name).
 int copyWhole(const std::wstring& text, ACHAR* result, size_t bufLen) {
     if (text.size() >= bufLen) {
         result[0] = L'\0';
+        refuseAnswer(L"Invalid text: at most " + std::to_wstring(bufLen - 1) + L" characters");
         return RTERROR;
     }
     text.copy(result, text.size());
@@ -103,10 +104,8 @@ int acedGetCorner(const ads_point basePoint, const ACHAR* prompt, ads_point resu
     return acedGetPoint(basePoint, prompt, result);
 }
 
-int acedGetString(int /*cronly*/, const ACHAR* prompt, ACHAR* result, size_t bufLen) {
-    if (result == nullptr || bufLen == 0)
-        return RTERROR;
-    result[0] = L'\0';
+int getWholeString(const ACHAR* prompt, std::wstring& result) {
+    result.clear();
     const std::optional<ScriptedAnswer> answer = ask(prompt, {Kind::text});
     if (answer && ScriptedAnswers::kindOf(*answer) == Kind::empty)
         return RTNORM;
@@ -116,12 +115,20 @@ int acedGetString(int /*cronly*/, const ACHAR* prompt, ACHAR* result, size_t buf
     // The caller's text ends at its first null character: a text holding
     // one would be cut short without a word.
     if (text->find(L'\0') != std::wstring::npos) {
-        constexpr const ACHAR* kRefusal = L"Invalid text: it holds a null character";
-        acutPrintf(L"\n*%ls*\n", kRefusal);
-        hostScriptedAnswers().refuseLast(kRefusal);
+        refuseAnswer(L"Invalid text: it holds a null character");
         return RTERROR;
     }
-    return copyWhole(*text, result, bufLen);
+    result = *text;
+    return RTNORM;
+}
+
+int acedGetString(int /*cronly*/, const ACHAR* prompt, ACHAR* result, size_t bufLen) {
+    if (result == nullptr || bufLen == 0)
+        return RTERROR;
+    result[0] = L'\0';
+    std::wstring text;
+    const int status = getWholeString(prompt, text);
+    return status == RTNORM ? copyWhole(text, result, bufLen) : status;
 }
 
 int acedGetKword(const ACHAR* prompt, ACHAR* result, size_t bufLen) {

@@ -42,14 +42,22 @@ int acedGetPoint(const ads_point basePoint, const ACHAR* prompt, ads_point resul
 int acedGetCorner(const ads_point basePoint, const ACHAR* prompt, ads_point result);
 
 /// Asks for a text of at most bufLen - 1 characters. RTNORM with the text
-/// (an empty answer is the empty text); RTCAN; RTERROR for a null `result`,
-/// a zero bufLen, or an answer that does not fit, which is never cut short
+/// (an empty answer is the empty text); RTCAN; RTERROR for a null `result`
+/// or a zero bufLen, and for an answer that does not fit or holds a null
+/// character, which is refused in words (refuseAnswer) and never cut short
 /// (a file name cut short would name another file). `cronly` is the host's
 /// "spaces allowed" switch; a scripted answer holds spaces only when quoted.
 int acedGetString(int cronly, const ACHAR* prompt, ACHAR* result, size_t bufLen);
 
+/// Asks for a text as acedGetString does, taken whole whatever its length,
+/// for the callers that keep it in a string of their own (a number typed
+/// with many digits is still a number). RTNORM with the text in `result`;
+/// RTCAN; RTERROR for a text holding a null character, refused in words.
+int getWholeString(const ACHAR* prompt, std::wstring& result);
+
 /// Asks for one of the keywords of acedInitGet. RTNORM with the keyword;
-/// RTNONE for an empty answer; RTCAN; RTERROR as acedGetString.
+/// RTNONE for an empty answer; RTCAN; RTERROR as acedGetString, a word of
+/// arbitrary input too long for the buffer refused in words.
 int acedGetKword(const ACHAR* prompt, ACHAR* result, size_t bufLen);
 
 /// Asks for an integer. RTNORM with it; RTNONE for an empty answer; RTKWORD;

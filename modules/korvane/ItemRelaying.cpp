@@ -13,6 +13,7 @@
 #include "host/db/AcDbDictionary.h"
 #include "host/db/AcDbHostApplicationServices.h"
 #include "host/db/AcutPrintf.h"
+#include "host/ed/AcEdInput.h"
 #include "host/ed/SelectionSets.h"
 #include "host/win/WinUser.h"
 #include "modules/korvane/CrossingSelection.h"
@@ -321,8 +322,7 @@ bool filedRelayTarget(const std::wstring& targetItem, AcDbObjectId* targetId,
     AcDbObject* object = nullptr;
     if (getDictionaryEntry(targetItem.c_str(), targetId, kBarDictionary) != Acad::eOk ||
         acdbOpenObject(object, *targetId, AcDb::kForRead) != Acad::eOk) {
-        acutPrintf(L"\nNo bar is filed under the item %ls; nothing is relayed.\n",
-                   targetItem.c_str());
+        refuseAnswer(L"No bar is filed under the item " + targetItem + L"; nothing is relayed");
         return false;
     }
     if (const OmRcBarDefinition* definition = OmRcBarDefinition::cast(object))

@@ -10,6 +10,7 @@
 #include "host/db/AcDbHostApplicationServices.h"
 #include "host/db/AcDbTextStyleTable.h"
 #include "host/db/AcutPrintf.h"
+#include "host/ed/AcEdInput.h"
 #include "host/ed/SelectionSets.h"
 
 #include <array>
@@ -46,7 +47,7 @@ bool isTakenAngle(double angle) {
     constexpr double kFullTurn = 2.0 * std::numbers::pi;
     if (std::fabs(angle) <= kFullTurn)
         return true;
-    acutPrintf(L"\nInvalid angle: at most a full turn either way; nothing is changed.\n");
+    refuseAnswer(L"Invalid angle: at most a full turn either way; nothing is changed");
     return false;
 }
 

@@ -14,9 +14,10 @@ class VxDataItemingBar;
 /// that is not RTNORM.
 int selectionToIds(const ads_name selection, AcDbObjectIdArray* ids);
 
-/// False, after telling the user, for an angle (radians) typed beyond a full
-/// turn either way, or not finite: it cannot be meant (1e308 degrees gives no
-/// direction one could see), and the command changes nothing.
+/// False, with the answer refused in words (a script stops there), for an
+/// angle (radians) typed beyond a full turn either way, or not finite: it
+/// cannot be meant (1e308 degrees gives no direction one could see), and
+/// the command changes nothing.
 bool isTakenAngle(double angle);
 
 /// Prepares the item settings for the summary dialog: a copy of the base

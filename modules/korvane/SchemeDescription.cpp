@@ -356,7 +356,8 @@ void setObliqueLabelDirections(UnitsAndInputs& units, const AcDbObjectIdArray& s
     if (!texts.load({kAllAnglePrompt, kRemovalPrompt, kAngleKeywords, kRemovalKeywords}))
         return;
     double angle = 0.0; // the default, which Enter keeps
-    acedInitGet(RSG_OTHER, texts.text(kAngleKeywords).c_str());
+    // Only the keyword removes: any other word is no angle, and is refused.
+    acedInitGet(/*flags=*/0, texts.text(kAngleKeywords).c_str());
     const Adesk::Int32 status = units.VXgetAngle(&angle, texts.text(kAllAnglePrompt).c_str(),
                                                  /*basePoint=*/nullptr, /*referenceAngle=*/0.0);
     if (status == RTKWORD) {
@@ -400,7 +401,8 @@ void placeObliqueLabel(UnitsAndInputs& units) {
     Adesk::Int32 status = RTNORM;
     for (;;) {
         angle = labelAngle; // the default, which Enter keeps
-        acedInitGet(RSG_OTHER, texts.text(kAngleKeywords).c_str());
+        // Only the keyword removes, as for every label.
+        acedInitGet(/*flags=*/0, texts.text(kAngleKeywords).c_str());
         status = units.VXgetAngle(&angle, texts.text(kLabelAnglePrompt).c_str(),
                                   /*basePoint=*/nullptr, labelAngle);
         if (status != RTNORM ||

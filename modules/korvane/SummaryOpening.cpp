@@ -91,8 +91,8 @@ Adesk::Int32 StirrupOpening() {
     if (summaryId.isNull())
         return 0;
     if (isRingSummary(summaryId)) {
-        acutPrintf(L"\nA ring's summary is drawn as its circle, with no opening; the summary is "
-                   L"not changed.\n");
+        refuseAnswer(L"A ring's summary is drawn as its circle, with no opening; the summary is "
+                     L"not changed");
         return 0;
     }
 
@@ -129,7 +129,7 @@ Adesk::Int32 StirrupOpening() {
             if (const std::wstring fault =
                     openingFault(opening, mainVertexCount(*summary.object()));
                 !fault.empty())
-                acutPrintf(L"\nInvalid opening: %ls; the summary is not changed.\n", fault.c_str());
+                refuseAnswer(L"Invalid opening: " + fault + L"; the summary is not changed");
             else
                 summary->setOpeningParameters(&opening);
         }

@@ -14,6 +14,7 @@
 #include "host/ed/AcEdUserInput.h"
 #include "host/ed/ScriptedAnswers.h"
 #include "host/ge/AcGeMatrix3d.h"
+#include "host/ge/TypedGeometry.h"
 #include "standins/CommandRefusals.h"
 
 #include <cmath>
@@ -36,16 +37,6 @@ constexpr size_t kItemSize = 64;
 
 using standin::refuseAnswer;
 
-/// Asks for a text that fits `text`; false when the prompt is cancelled or
-/// the answer is refused as too long.
-template <size_t size>
-bool askText(const ACHAR* prompt, ACHAR (&text)[size], const ACHAR* refusal) {
-    const int status = acedGetString(/*cronly=*/0, prompt, text, size);
-    if (status == RTERROR)
-        refuseAnswer(refusal);
-    return status == RTNORM;
-}
-
 /// The factor that carries a definition's metres into drawing units: what
 /// the user types and picks is divided by it before it is filed.
 double drawingUnitsPerMetre() {
@@ -56,11 +47,8 @@ double drawingUnitsPerMetre() {
 /// a text that is not a positive finite number as a whole, which is refused.
 std::optional<double> askDiameter(const ACHAR* prompt = L"\nDiameter: ") {
     constexpr const ACHAR* kInvalid = L"Invalid diameter";
-    ACHAR text[64] = {};
-    if (!askText(prompt, text, kInvalid))
-        return std::nullopt;
-    const std::optional<double> diameter = standin::finiteNumberOf(text);
-    if (!diameter || !(*diameter > 0.0)) {
+    const std::optional<double> diameter = standin::askNumber(prompt, kInvalid);
+    if (diameter && !(*diameter > 0.0)) {
         refuseAnswer(kInvalid);
         return std::nullopt;
     }
@@ -70,7 +58,8 @@ std::optional<double> askDiameter(const ACHAR* prompt = L"\nDiameter: ") {
 /// The item typed at the prompt: a whole number from 1 up, which the item
 /// registers take; false for a cancelled prompt or a refused answer.
 bool askItem(ACHAR (&item)[kItemSize]) {
-    if (!askText(L"\nItem: ", item, L"Invalid item"))
+    // A text that does not fit is refused at the prompt.
+    if (acedGetString(/*cronly=*/0, L"\nItem: ", item, kItemSize) != RTNORM)
         return false;
     if (item[0] == L'\0') {
         refuseAnswer(L"Invalid item: an item number is needed");
@@ -133,12 +122,11 @@ void fileAndReport(std::unique_ptr<OmRcBarDefinition> definition, const ACHAR* i
     reportFiling(item, state, filedAs);
 }
 
-/// The picked points until Enter, in metres; nothing for a cancelled prompt.
+/// The picked points until Enter, in metres; nothing for a cancelled prompt
+/// or a point beyond the drawing's reach, which is refused: the bar's
+/// lengths and drawing would leave the finite numbers.
 std::unique_ptr<OmRcBarVertexArray> askPoints(double perMetre) {
     auto chain = std::make_unique<OmRcBarVertexArray>();
-    // The length as typed: one that overflows would give the bar no length.
-    double typedLength = 0.0;
-    AcGePoint3d previous;
     for (;;) {
         ads_point picked = {};
         const int answer = acedGetPoint(/*basePoint=*/nullptr, L"\nPoint: ", picked);
@@ -147,15 +135,12 @@ std::unique_ptr<OmRcBarVertexArray> askPoints(double perMetre) {
         if (answer != RTNORM)
             return nullptr;
         const AcGePoint3d typed(picked[0], picked[1], picked[2]);
-        if (chain->length() > 0)
-            typedLength += typed.distanceTo(previous);
-        if (!std::isfinite(typedLength)) {
-            refuseAnswer(L"Invalid point: the bar would be longer than any length");
+        const AcGePoint3d inMetres(typed.x / perMetre, typed.y / perMetre, typed.z / perMetre);
+        if (!ge::isWithinReach(typed) || !ge::isWithinReach(inMetres)) {
+            refuseAnswer(L"Invalid point: beyond the drawing's reach, 1e150 from the origin");
             return nullptr;
         }
-        previous = typed;
-        chain->append(new OmRcBarVertex(
-            AcGePoint3d(picked[0] / perMetre, picked[1] / perMetre, picked[2] / perMetre)));
+        chain->append(new OmRcBarVertex(inMetres));
     }
 }
 

@@ -20,7 +20,6 @@
 #include "standins/CommandRefusals.h"
 #include "standins/ElementCuts.h"
 
-#include <cmath>
 #include <cwchar>
 #include <memory>
 #include <optional>
@@ -80,8 +79,7 @@ void placeBarCommand() {
     const AcGeVector3d zAxis = ucsZAxis();
     const AcGeVector3d xAxis = (*onXAxis - *origin).orthoProject(zAxis);
     if (xAxis.isZeroLength()) {
-        acutPrintf(L"\n*Invalid point*\n");
-        hostScriptedAnswers().refuseLast(L"Invalid point");
+        standin::refuseAnswer(L"Invalid point");
         return;
     }
     // An item merged into another has left the register with its number:
@@ -109,15 +107,19 @@ void placeBarCommand() {
 
 using SetDrawingUnitsFunction = Adesk::Int32 (*)(double unitsPerMetre, double drawingScale);
 
-/// Asks for a factor above 0 and files it, the other setting kept, in the
-/// drawing's unit settings through the base module; anything else, or a
-/// base module that cannot file it, is refused as the `refusal`.
+/// Asks for a factor from kLeastFactor up to kMostFactor and files it, the
+/// other setting kept, in the drawing's unit settings through the base
+/// module; anything else, or a base module that cannot file it, is refused
+/// as the `refusal`. A factor beyond them cannot be meant: the sizes it
+/// divides and multiplies would leave the finite numbers.
 void setUnitFactor(const ACHAR* prompt, double UnitSettings::*field, const ACHAR* refusal) {
-    ACHAR text[64] = {};
-    if (acedGetString(/*cronly=*/0, prompt, text, /*bufLen=*/64) != RTNORM)
+    constexpr double kLeastFactor = 1e-6;
+    constexpr double kMostFactor = 1e6;
+    const std::wstring refused = std::wstring(refusal) + L": a factor from 0.000001 up to 1000000";
+    std::wstring text;
+    if (getWholeString(prompt, text) != RTNORM)
         return;
-    ACHAR* end = nullptr;
-    const double factor = std::wcstod(text, &end);
+    const std::optional<double> factor = standin::finiteNumberOf(text.c_str());
     UnitsAndInputs units;
     const UnitSettings* settings = units.getSettingPtr();
     const HMODULE base = loadModule(baseModuleFileName());
@@ -126,18 +128,17 @@ void setUnitFactor(const ACHAR* prompt, double UnitSettings::*field, const ACHAR
             ? reinterpret_cast<SetDrawingUnitsFunction>(GetProcAddress(base, "SetDrawingUnits"))
             : nullptr;
     bool filed = false;
-    if (end != text && *end == L'\0' && std::isfinite(factor) && factor > 0.0 &&
-        settings != nullptr && setDrawingUnits != nullptr) {
+    if (factor && *factor >= kLeastFactor && *factor <= kMostFactor && settings != nullptr &&
+        setDrawingUnits != nullptr) {
         UnitSettings changed = *settings;
-        changed.*field = factor;
+        changed.*field = *factor;
         filed = setDrawingUnits(changed.unitsPerMetre, changed.drawingScale) != 0;
     }
     if (!filed) {
-        acutPrintf(L"\n*%ls*\n", refusal);
-        hostScriptedAnswers().refuseLast(refusal);
+        standin::refuseAnswer(refused);
         return;
     }
-    acutPrintf(L"%ls%ls\n", prompt, text);
+    acutPrintf(L"%ls%ls\n", prompt, text.c_str());
 }
 
 void setDrawingUnitsCommand() {

@@ -11,14 +11,14 @@
 #include "host/ed/AcEdCommandStack.h"
 #include "host/ed/AcEdInput.h"
 #include "host/ed/AcEdUserInput.h"
-#include "host/ed/ScriptedAnswers.h"
+#include "host/ge/TypedGeometry.h"
 #include "standins/CommandRefusals.h"
 
 #include <cmath>
 #include <cwchar>
 #include <memory>
-#include <numbers>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -27,21 +27,20 @@ namespace {
 constexpr int kLastMode = 4;
 
 std::optional<double> askNumber(const ACHAR* prompt) {
-    ACHAR text[64] = {};
-    if (acedGetString(0, prompt, text, 64) != RTNORM)
-        return std::nullopt;
-    const std::optional<double> value = standin::finiteNumberOf(text);
-    if (!value)
-        standin::refuseAnswer(L"Invalid number");
-    return value;
+    return standin::askNumber(prompt, L"Invalid number");
 }
 
-/// An offset from a path end: no longer than the path, whose length is
-/// `pathLength`; nothing for a cancelled or refused answer.
-std::optional<double> askOffset(const ACHAR* prompt, double pathLength, const ACHAR* refusal) {
+/// An offset from a path end: a length from 0, no longer than the path,
+/// whose length is `pathLength`; nothing for a cancelled or refused answer.
+/// `what` names it in a refusal ("start offset").
+std::optional<double> askOffset(const ACHAR* prompt, double pathLength, const std::wstring& what) {
     const std::optional<double> offset = askNumber(prompt);
-    if (offset && !(std::fabs(*offset) <= pathLength)) {
-        standin::refuseAnswer(refusal);
+    if (offset && *offset < 0.0) {
+        standin::refuseAnswer(L"Invalid " + what + L": a length of 0 or more is needed");
+        return std::nullopt;
+    }
+    if (offset && !(*offset <= pathLength)) {
+        standin::refuseAnswer(L"Invalid " + what + L": longer than the path");
         return std::nullopt;
     }
     return offset;
@@ -148,15 +147,13 @@ Acad::ErrorStatus addRow(const OmRcBarReference& placement, const OmRcBarRowSett
 /// and together not overlapping on it; nothing for a cancelled or refused
 /// answer.
 std::optional<std::pair<double, double>> askRowOffsets(double pathLength) {
-    const std::optional<double> start =
-        askOffset(L"\nStart offset: ", pathLength, L"Invalid start offset: longer than the path");
-    const std::optional<double> end = start ? askOffset(L"\nEnd offset: ", pathLength,
-                                                        L"Invalid end offset: longer than the path")
-                                            : std::nullopt;
+    const std::optional<double> start = askOffset(L"\nStart offset: ", pathLength, L"start offset");
+    const std::optional<double> end =
+        start ? askOffset(L"\nEnd offset: ", pathLength, L"end offset") : std::nullopt;
     if (!end)
         return std::nullopt;
-    // The offsets are taken as lengths from either end of the path.
-    if (!(std::fabs(*start) + std::fabs(*end) <= pathLength)) {
+    // The offsets are lengths from either end of the path.
+    if (!(*start + *end <= pathLength)) {
         standin::refuseAnswer(L"Invalid end offset: the start and end offsets overlap on the path");
         return std::nullopt;
     }
@@ -174,7 +171,7 @@ std::optional<int> askOrientationMode(OmRcBarRowSettings& settings) {
         if (!angle)
             return std::nullopt;
         settings.flags |= OmRcBarRowSettings::kFixedAngleGiven;
-        settings.fixedAngle = *angle * std::numbers::pi / 180.0;
+        settings.fixedAngle = ge::radiansOfDegrees(*angle);
         answer = acedGetInt(L"\nOrientation mode: ", &mode);
     }
     if (answer != RTNORM)

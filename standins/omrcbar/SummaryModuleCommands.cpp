@@ -20,6 +20,7 @@
 
 #include <array>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -55,7 +56,7 @@ std::optional<AcDbObjectId> askFiledItem(const ACHAR* prompt) {
         return std::nullopt;
     AcDbObjectId id;
     if (getDictionaryEntry(item.data(), &id, L"OMRC_BAR_DICT") != Acad::eOk) {
-        acutPrintf(L"\nNo bar is filed under the item %ls.\n", item.data());
+        standin::refuseAnswer(L"No bar is filed under the item " + std::wstring(item.data()));
         return std::nullopt;
     }
     return id;

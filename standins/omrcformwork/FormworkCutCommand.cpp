@@ -12,6 +12,8 @@
 #include "host/ed/SelectionSets.h"
 #include "standins/CommandRefusals.h"
 
+#include <string>
+
 namespace {
 
 constexpr const ACHAR* kGroup = L"OMRCFORMWORK";
@@ -64,8 +66,9 @@ void formworkCutCommand() {
         if (entity.openStatus() != Acad::eOk)
             continue;
         if (AcDbCurve::cast(entity.object()) == nullptr) {
-            acutPrintf(L"\nThe cut takes only curves as pieces, not %s %s: nothing is cut\n",
-                       entity->isA()->name(), id.handle().asText().c_str());
+            standin::refuseAnswer(L"The cut takes only curves as pieces, not " +
+                                  std::wstring(entity->isA()->name()) + L" " +
+                                  id.handle().asText() + L": nothing is cut");
             return;
         }
         ++curves;

@@ -92,15 +92,15 @@ bool holdsFormworkCut(const AcDbObjectIdArray& picked) {
 }
 
 void formworkCommand() {
-    ACHAR depthText[kNameSize] = {};
     ACHAR name[kNameSize] = {};
-    if (acedGetString(/*cronly=*/0, L"\nDepth: ", depthText, kNameSize) != RTNORM)
+    constexpr const ACHAR* kInvalidDepth = L"Invalid depth: a length above 0 up to 1000000";
+    const std::optional<double> depth = standin::askNumber(L"\nDepth: ", kInvalidDepth);
+    if (!depth)
         return;
-    const std::optional<double> depth = standin::finiteNumberOf(depthText);
     // A depth beyond any drawing cannot be meant: its drawing and extents
     // would leave the finite numbers.
-    if (!depth || !(*depth > 0.0 && *depth <= kMostDepth)) {
-        standin::refuseAnswer(L"Invalid depth: a length above 0 up to 1000000");
+    if (!(*depth > 0.0 && *depth <= kMostDepth)) {
+        standin::refuseAnswer(kInvalidDepth);
         return;
     }
     if (acedGetString(/*cronly=*/1, L"\nFormwork name: ", name, kNameSize) != RTNORM)
@@ -124,10 +124,10 @@ void formworkCommand() {
         return;
     }
     if (const auto taken = takenCut(cuts)) {
-        acutPrintf(L"\nThe formwork cut \"%s\" belongs to the element \"%s\"; no formwork is "
-                   L"made.\n",
-                   taken->first.c_str(), taken->second.c_str());
         unregisterFormworkName(name);
+        standin::refuseAnswer(L"The formwork cut \"" + taken->first +
+                              L"\" belongs to the element \"" + taken->second +
+                              L"\"; no formwork is made");
         return;
     }
     AcDbObjectId id;

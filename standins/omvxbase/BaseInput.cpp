@@ -1,6 +1,7 @@
 // The base module's input functions, answered by the host's script: a text
 // answer is what the user types at the prompt (numbers as the host shows
-// them, angles in degrees), a point answer a picked point.
+// them, angles in degrees), a point answer a picked point. A word is a
+// keyword only where the host's acedInitGet before the call offers it.
 #include "core/UnitsAndInputs.h"
 #include "host/ed/AcEdInput.h"
 #include "host/ed/AcEdUserInput.h"
@@ -13,27 +14,38 @@
 #include <optional>
 #include <string>
 #include <type_traits>
+#include <variant>
 
 namespace {
 
-/// Shows the prompt and takes the typed answer; nullopt when the script has
-/// none. The settings of acedInitGet are used up, as by the host's own input.
-std::optional<std::wstring> takeTyped(const ACHAR* prompt) {
-    takeInputSettings();
-    return hostScriptedAnswers().takeText(showInputPrompt(prompt, L""));
-}
+using Kind = ScriptedAnswers::Kind;
 
-/// Takes a number: RTNORM with it stored, RTNONE for an empty
-/// answer, RTKWORD for a word, RTCAN when the script has none.
-Adesk::Int32 takeNumber(const ACHAR* prompt, double* result) {
-    const std::optional<std::wstring> typed = takeTyped(prompt);
-    if (!typed)
+/// Takes a number typed at `prompt`: RTNORM with it stored, RTNONE for an
+/// empty answer, RTKWORD for a keyword of the acedInitGet before it (kept
+/// for acedGetInput; with arbitrary input, any word), RTCAN when the script
+/// has none. Any other answer is no number and no keyword: it is refused
+/// as `refusal`, RTERROR. The settings of acedInitGet are used up, as by
+/// the host's own input.
+Adesk::Int32 takeNumber(const ACHAR* prompt, double* result, const ACHAR* refusal) {
+    const InputSettings settings = takeInputSettings();
+    const bool arbitrary = (settings.flags & RSG_OTHER) != 0;
+    constexpr Kind kKinds[] = {Kind::text, Kind::keyword, Kind::cancel};
+    const std::optional<ScriptedAnswer> answer = hostScriptedAnswers().takeOneOf(
+        {showInputPrompt(prompt, L""), kKinds, {}, settings.keywords, arbitrary});
+    if (!answer || ScriptedAnswers::kindOf(*answer) == Kind::cancel)
         return RTCAN;
-    if (typed->empty())
-        return RTNONE;
-    const std::optional<double> value = finiteNumberIn(*typed, LeadingBlanks::skipped);
-    if (!value)
+    if (const KeywordAnswer* keyword = std::get_if<KeywordAnswer>(&*answer)) {
+        keepLastKeyword(keyword->word);
         return RTKWORD;
+    }
+    const std::wstring& typed = std::get<std::wstring>(*answer);
+    if (typed.empty())
+        return RTNONE;
+    const std::optional<double> value = finiteNumberIn(typed, LeadingBlanks::skipped);
+    if (!value) {
+        refuseAnswer(refusal);
+        return RTERROR;
+    }
     if (result != nullptr)
         *result = *value;
     return RTNORM;
@@ -50,7 +62,7 @@ OM_EXPORT Adesk::Int32 VXinitGet(Adesk::Int32 /*flags*/, const ACHAR* /*keywords
 OM_EXPORT Adesk::Int32 VXgetAngle(double* angle, const ACHAR* prompt, const double* /*basePoint*/,
                                   double /*referenceAngle*/) {
     double degrees = 0.0;
-    const Adesk::Int32 status = takeNumber(prompt, &degrees);
+    const Adesk::Int32 status = takeNumber(prompt, &degrees, L"Invalid angle");
     if (status == RTNORM && angle != nullptr)
         *angle = degrees * std::numbers::pi / 180.0;
     return status;
@@ -58,7 +70,7 @@ OM_EXPORT Adesk::Int32 VXgetAngle(double* angle, const ACHAR* prompt, const doub
 
 OM_EXPORT Adesk::Int32 VXgetDist(double* distance, const ACHAR* prompt,
                                  const double* /*basePoint*/) {
-    return takeNumber(prompt, distance);
+    return takeNumber(prompt, distance, L"Invalid distance");
 }
 
 /// A distance typed at the drawing's scale.

@@ -2,6 +2,7 @@
 // groups, the settings swap, calls skipped when a function is missing, and
 // the stand-in's conversions and bounded texts.
 #include "core/UnitsAndInputs.h"
+#include "host/ed/ScriptedAnswers.h"
 
 #include "tests/support/ProductModulesFixture.h"
 
@@ -186,22 +187,26 @@ TEST_F(UnitsAndInputsTest, StandInTextsStayWithinTheirBound) {
 
 TEST_F(UnitsAndInputsTest, StandInAngleInputFollowsTheScript) {
     struct Case {
-        std::wstring typed;
+        const char* name;
+        ScriptedAnswer answer;
         Adesk::Int32 status;
         double angle;
     };
     const Case cases[] = {
-        {L"90", 5100, 1.5707963267948966},
-        {L"", 5000, -1.0},
-        {L"Left", -5005, -1.0},
+        {"degrees", std::wstring(L"90"), 5100, 1.5707963267948966},
+        {"Enter", std::wstring(), 5000, -1.0},
+        {"a keyword", KeywordAnswer{L"Left"}, -5005, -1.0},
+        // No keyword was offered: the word is no angle, and is refused.
+        {"a word", std::wstring(L"Left"), -5001, -1.0},
     };
     UnitsAndInputs units;
     units.loadInputFunctions();
     for (const Case& c : cases) {
-        hostScriptedAnswers().push(c.typed);
+        SCOPED_TRACE(c.name);
+        hostScriptedAnswers().push(c.answer);
         double angle = -1.0;
-        EXPECT_EQ(units.VXgetAngle(&angle, L"Rotation angle:", nullptr, 0.0), c.status) << c.typed;
-        EXPECT_DOUBLE_EQ(angle, c.angle) << c.typed;
+        EXPECT_EQ(units.VXgetAngle(&angle, L"Rotation angle:", nullptr, 0.0), c.status);
+        EXPECT_DOUBLE_EQ(angle, c.angle);
     }
 }
 

@@ -170,7 +170,7 @@ TEST_F(OmRcBarCommandTest, AnInvalidAnswerFailsTheCommandAndStopsTheScriptAtItsL
         {"a diameter that is no number", L"OMRCBAR 12x 5" + rest,
          L"cadhost: test.scr:1: Invalid diameter"},
         {"an item too long", L"OMRCBAR 12\n\n" + std::wstring(200, L'7') + rest,
-         L"cadhost: test.scr:3: Invalid item"},
+         L"cadhost: test.scr:3: Invalid text: at most 63 characters"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -222,7 +222,7 @@ TEST_F(OmRcBarCommandTest, NonsenseAnswersAreRefusedAtTheirPromptAndNothingIsMad
         {"a ring of item 0", L"OMRCRING 8 0 400",
          L"Invalid item: items are numbered from 1 to 2147483647"},
         {"a bar whose length overflows", L"OMRCBAR 12 7 9e307,0 -9e307,0 \"\"",
-         L"Invalid point: the bar would be longer than any length"},
+         L"Invalid point: beyond the drawing's reach, 1e150 from the origin"},
         {"a formwork depth of nan", L"OMRCFORMWORK nan Beam [150,0]",
          L"Invalid depth: a length above 0 up to 1000000"},
         {"a formwork depth of 0", L"OMRCFORMWORK 0 Beam [150,0]",
@@ -252,7 +252,7 @@ TEST_F(OmRcBarCommandTest, NonsenseAnswersAreRefusedAtTheirPromptAndNothingIsMad
          L"Invalid spacing: a length above 0 is needed"},
         {"a row start offset of 1e308", row + L"1e308 50 1 0 0 5 150 \"\"",
          L"Invalid start offset: longer than the path"},
-        {"row offsets that overlap on the path", row + L"2000 -2000 1 0 0 5 150 \"\"",
+        {"row offsets that overlap on the path", row + L"2000 1500 1 0 0 5 150 \"\"",
          L"Invalid end offset: the start and end offsets overlap on the path"},
         {"a row orientation mode of 7", row + L"50 50 7 0 0 5 150 \"\"",
          L"Invalid orientation mode: 0 to 4"},
@@ -456,9 +456,12 @@ TEST_F(BarPlacingCommandTest, RefusesAnAxisPointOnTheOriginAndBadUnits) {
     const Case cases[] = {
         {"an X point on the origin", L"OMRCPLACE 5 10,10 10,10",
          L"cadhost: test.scr:1: Invalid point"},
-        {"negative units", L"OMRCUNITS -1000", L"cadhost: test.scr:1: Invalid units"},
-        {"units that are no number", L"OMRCUNITS mm", L"cadhost: test.scr:1: Invalid units"},
-        {"a scale of 0", L"OMRCSCALE 0", L"cadhost: test.scr:1: Invalid scale"},
+        {"negative units", L"OMRCUNITS -1000",
+         L"cadhost: test.scr:1: Invalid units: a factor from 0.000001 up to 1000000"},
+        {"units that are no number", L"OMRCUNITS mm",
+         L"cadhost: test.scr:1: Invalid units: a factor from 0.000001 up to 1000000"},
+        {"a scale of 0", L"OMRCSCALE 0",
+         L"cadhost: test.scr:1: Invalid scale: a factor from 0.000001 up to 1000000"},
     };
     ASSERT_TRUE(run(L"OMRCBAR 12 5 0,0 1000,0 \"\" 6\n").isOk);
     for (const Case& c : cases) {
@@ -633,19 +636,21 @@ TEST_F(BarPlacingCommandTest, TheCutCommandTakesOnlyCurvesAsPieces) {
     const AcDbObjectId placement = placements().front();
     const Run done = run(L"OMRCCUT B-B 1 [" + handlePick(entitiesBefore.back()) + L" " +
                          handlePick(placement) + L"]\n");
-    EXPECT_TRUE(done.isOk) << std::string(done.diagnostic.begin(), done.diagnostic.end());
+    EXPECT_FALSE(done.isOk) << "the refusal stops the script";
+    const std::wstring refusal = L"The cut takes only curves as pieces, not OmRcBarReference " +
+                                 placement.handle().asText() + L": nothing is cut";
+    EXPECT_EQ(done.diagnostic, L"cadhost: test.scr:1: " + refusal);
     const std::wstring said = transcript();
-    EXPECT_NE(said.find(L"The cut takes only curves as pieces, not OmRcBarReference " +
-                        placement.handle().asText() + L": nothing is cut"),
-              std::wstring::npos)
+    EXPECT_NE(said.find(L"*" + refusal + L"*"), std::wstring::npos)
         << std::string(said.begin(), said.end());
     EXPECT_EQ(modelSpaceEntities(), entitiesBefore);
 }
 
 // Every cut type makes a cut of the curves picked, beside an element with a
 // bar or on its own; a selection that finds no curve (nothing picked, a
-// point beside everything, a handle of no entity) files no cut of no pieces
-// but stops the script at that line in words, whatever the type.
+// point beside everything, a handle of no entity) or holds what is no curve
+// files no cut but stops the script at that line in words, whatever the
+// type.
 TEST_F(OmRcBarCommandTest, EveryCutTypeCutsThePickedCurvesAndASelectionOfNoCurveCutsNothing) {
     ASSERT_TRUE(acrxDynamicLinker->loadModule(L"OmRcFormwork.arx", false));
     ASSERT_TRUE(runScript(L"OMRCUNITS 1000\n"
@@ -695,10 +700,8 @@ TEST_F(OmRcBarCommandTest, EveryCutTypeCutsThePickedCurvesAndASelectionOfNoCurve
                 EXPECT_NE(said.find(c.refusal), std::wstring::npos)
                     << std::string(said.begin(), said.end());
                 EXPECT_EQ(cuts.size(), 1U) << "no cut is filed";
-                if (c.refusal == noCurve) {
-                    EXPECT_FALSE(run.isOk);
-                    EXPECT_EQ(modelSpaceEntities(), before) << "the script stopped before PLINE";
-                }
+                EXPECT_FALSE(run.isOk);
+                EXPECT_EQ(modelSpaceEntities(), before) << "the script stopped before PLINE";
             }
             // What the case drew or cut goes before the next.
             std::wstring made;
@@ -720,14 +723,17 @@ TEST_F(OmRcBarCommandTest, AFormworkOfACutThatBelongsToAnElementIsRefused) {
                           L"OMRCFORMWORK 1000 Beam [150,0]\n")
                     .isOk);
     hostTranscript().clear();
-    // The cut of "Beam" refused with a message; its name stays free, so
-    // another cut makes the element under it.
-    const Run run = runScript(L"OMRCFORMWORK 1000 Other [150,0]\n"
-                              L"OMRCFORMWORK 1000 Other [1150,0]\n");
+    // The cut of "Beam" refused in words, which stops the script; its name
+    // stays free, so another cut makes the element under it.
+    const Run refused = runScript(L"OMRCFORMWORK 1000 Other [150,0]\n");
+    EXPECT_FALSE(refused.isOk);
+    EXPECT_EQ(refused.diagnostic, L"cadhost: test.scr:1: The formwork cut \"B-B\" belongs to "
+                                  L"the element \"Beam\"; no formwork is made");
+    const Run run = runScript(L"OMRCFORMWORK 1000 Other [1150,0]\n");
     ASSERT_TRUE(run.isOk) << run.diagnostic;
     const std::wstring& said = hostTranscript().text();
-    EXPECT_NE(said.find(L"The formwork cut \"B-B\" belongs to the element \"Beam\"; no "
-                        L"formwork is made.\n"),
+    EXPECT_NE(said.find(L"*The formwork cut \"B-B\" belongs to the element \"Beam\"; no "
+                        L"formwork is made*"),
               std::wstring::npos)
         << std::string(said.begin(), said.end());
     EXPECT_NE(said.find(L"Formwork \"Other\": 1 cuts\n"), std::wstring::npos);

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cwchar>
 #include <map>
 #include <string>
 #include <utility>
@@ -207,17 +208,30 @@ TEST_F(SchemeDescriptionCommandsTest, ObliqueDescTurnsOrRemovesTheLabels) {
     EXPECT_FALSE(drawnItems().contains(kLeader));
 }
 
-// An angle beyond a full turn cannot be meant: it is refused with its
-// message and the labels stay as they are.
-TEST_F(SchemeDescriptionCommandsTest, ObliqueDescRefusesAnAngleBeyondAFullTurn) {
+// An angle beyond a full turn cannot be meant, and a word other than the
+// keyword is no angle: each is refused in words, the script stops there and
+// the labels stay as they are.
+TEST_F(SchemeDescriptionCommandsTest, ObliqueDescRefusesAnAngleBeyondAFullTurnOrAWord) {
     const std::map<Adesk::LongPtr, AcGePoint3d> before = drawnItems();
-    hostTranscript().clear();
-    const Run run = runScript(L"OMRCOBLIQUEDESC [" + handlePick(summaryId) + L"] 1e308\n");
-    ASSERT_TRUE(run.isOk) << run.diagnostic;
-    EXPECT_NE(hostTranscript().text().find(
-                  L"Invalid angle: at most a full turn either way; nothing is changed."),
-              std::wstring::npos);
-    EXPECT_EQ(drawnItems(), before);
+    const struct {
+        const wchar_t* answer;
+        std::wstring refusal;
+    } cases[] = {
+        {L"1e308", L"Invalid angle: at most a full turn either way; nothing is changed"},
+        {L"NaN", L"Invalid angle"},
+        {L"xyz", L"Invalid angle"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.answer, c.answer + std::wcslen(c.answer)));
+        hostTranscript().clear();
+        const Run run =
+            runScript(L"OMRCOBLIQUEDESC [" + handlePick(summaryId) + L"] " + c.answer +
+                      L"\nOMRCOBLIQUEDESC [" + handlePick(summaryId) + L"] Remove All\n");
+        EXPECT_FALSE(run.isOk);
+        EXPECT_EQ(run.diagnostic, L"cadhost: test.scr:1: " + c.refusal);
+        EXPECT_NE(hostTranscript().text().find(L"*" + c.refusal + L"*"), std::wstring::npos);
+        EXPECT_EQ(drawnItems(), before) << "no label is removed";
+    }
 }
 
 // A direction along the 45 degree leg cannot dimension it, and the straight

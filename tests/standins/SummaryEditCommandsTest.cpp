@@ -160,8 +160,11 @@ TEST_F(SummaryEditCommandsTest, StirrupOpeningRefusesCountsAndAVertexTheFigureDo
         SCOPED_TRACE(testing::PrintToString(edit));
         hostTranscript().clear();
         const Run run = runScript(L"OMRCSTIRRUPOPENING " + stirrup + L" \"\" " + edit + L" 1\n");
-        ASSERT_TRUE(run.isOk) << run.diagnostic;
-        EXPECT_NE(hostTranscript().text().find(std::wstring(L"\nInvalid opening: ") + reason),
+        EXPECT_FALSE(run.isOk) << "the refusal stops the script";
+        EXPECT_TRUE(run.diagnostic.starts_with(
+            std::wstring(L"cadhost: test.scr:1: Invalid opening: ") + reason))
+            << testing::PrintToString(run.diagnostic);
+        EXPECT_NE(hostTranscript().text().find(std::wstring(L"\n*Invalid opening: ") + reason),
                   std::wstring::npos)
             << testing::PrintToString(hostTranscript().text());
         EXPECT_EQ(shownOpening(), before) << "nothing stored";
@@ -213,20 +216,25 @@ TEST_F(SummaryEditCommandsTest, AnAlignmentBeyondAFullTurnAndARingsOpeningAreRef
     };
     const Case cases[] = {
         {"an alignment angle of 1e308", L"OMRCSUMMARYALIGN " + picks(summaries) + L" 1e308\n",
-         L"\nInvalid angle: at most a full turn either way; nothing is changed.\n"},
+         L"Invalid angle: at most a full turn either way; nothing is changed"},
         {"an alignment angle of -400", L"OMRCSUMMARYALIGN " + picks(summaries) + L" -400\n",
-         L"\nInvalid angle: at most a full turn either way; nothing is changed.\n"},
+         L"Invalid angle: at most a full turn either way; nothing is changed"},
+        {"an alignment angle of a word", L"OMRCSUMMARYALIGN " + picks(summaries) + L" xyz\n",
+         L"Invalid angle"},
         {"the opening of a ring", L"OMRCSTIRRUPOPENING " + handlePick(rings[0]) + L"\n",
-         L"\nA ring's summary is drawn as its circle, with no opening; the summary is not "
-         L"changed.\n"},
+         L"A ring's summary is drawn as its circle, with no opening; the summary is not "
+         L"changed"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         hostTranscript().clear();
-        const Run run = runScript(c.script + saves);
-        EXPECT_TRUE(run.isOk) << run.diagnostic;
+        const Run run = runScript(c.script);
+        EXPECT_FALSE(run.isOk) << "the refusal stops the script";
+        EXPECT_EQ(run.diagnostic, std::wstring(L"cadhost: test.scr:1: ") + c.message);
         const std::wstring& shown = hostTranscript().text();
-        EXPECT_NE(shown.find(c.message), std::wstring::npos) << testing::PrintToString(shown);
+        EXPECT_NE(shown.find(std::wstring(L"*") + c.message + L"*"), std::wstring::npos)
+            << testing::PrintToString(shown);
+        EXPECT_TRUE(runScript(saves).isOk);
         EXPECT_EQ(shown.find(L"[dialog showDlgOpening]"), std::wstring::npos);
         std::vector<std::pair<std::vector<Adesk::UInt8>, bool>> after;
         for (const AcDbObjectId id : modelSpaceEntities())

@@ -71,13 +71,15 @@ TEST_F(SummaryModuleCommandsTest, ItemRelayingMovesThePickedBarToTheItemChosenIn
     EXPECT_EQ(itemsPlaced(), (std::vector<std::wstring>{L"1", L"2", L"2"}));
 }
 
-TEST_F(SummaryModuleCommandsTest, ItemRelayingToAnItemNotFiledSaysSoAndMovesNothing) {
+TEST_F(SummaryModuleCommandsTest, ItemRelayingToAnItemNotFiledRefusesItAndMovesNothing) {
     hostTranscript().clear();
     const Run run =
         runScript(L"OMRCITEMRELAYING [" + handlePick(placements[1]) + L"] \"\" target=77 1\n");
-    ASSERT_TRUE(run.isOk) << run.diagnostic;
+    EXPECT_FALSE(run.isOk) << "the refusal stops the script";
+    EXPECT_EQ(run.diagnostic,
+              L"cadhost: test.scr:1: No bar is filed under the item 77; nothing is relayed");
     EXPECT_NE(
-        hostTranscript().text().find(L"No bar is filed under the item 77; nothing is relayed."),
+        hostTranscript().text().find(L"*No bar is filed under the item 77; nothing is relayed*"),
         std::wstring::npos);
     EXPECT_EQ(itemsPlaced(), (std::vector<std::wstring>{L"1", L"1", L"2"}));
 }
@@ -102,8 +104,9 @@ TEST_F(SummaryModuleCommandsTest, ReplaceAllMovesEveryPlacementOfTheItemWhenConf
 TEST_F(SummaryModuleCommandsTest, ReplaceAllRefusesAnItemThatIsNotFiled) {
     hostTranscript().clear();
     const Run run = runScript(L"OMRCREPLACEALL 9\n");
-    ASSERT_TRUE(run.isOk) << run.diagnostic;
-    EXPECT_NE(hostTranscript().text().find(L"No bar is filed under the item 9."),
+    EXPECT_FALSE(run.isOk) << "the refusal stops the script";
+    EXPECT_EQ(run.diagnostic, L"cadhost: test.scr:1: No bar is filed under the item 9");
+    EXPECT_NE(hostTranscript().text().find(L"*No bar is filed under the item 9*"),
               std::wstring::npos);
     EXPECT_EQ(itemsPlaced(), (std::vector<std::wstring>{L"1", L"1", L"2"}));
 }

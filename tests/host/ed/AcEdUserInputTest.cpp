@@ -140,11 +140,19 @@ TEST_F(UserInput, InitGetHoldsForTheNextCallOnly) {
         << "Enter is refused only by the call after acedInitGet";
 }
 
-TEST_F(UserInput, ATextThatDoesNotFitIsRefusedWhole) {
+TEST_F(UserInput, ATextThatDoesNotFitIsRefusedWholeInWords) {
     hostScriptedAnswers().push(std::wstring(L"out/beam.dxf"));
     EXPECT_EQ(callInput(Call::string, 8), (Outcome{RTERROR, L""}));
+    EXPECT_NE(hostTranscript().text().find(L"\n*Invalid text: at most 7 characters*\n"),
+              std::wstring::npos);
     hostScriptedAnswers().push(std::wstring(L"1234567"));
     EXPECT_EQ(callInput(Call::string, 8), (Outcome{RTNORM, L"1234567"}));
+    // A caller that keeps a string of its own takes any text whole.
+    const std::wstring digits = std::wstring(300, L'0') + L"5";
+    hostScriptedAnswers().push(digits);
+    std::wstring whole;
+    EXPECT_EQ(getWholeString(L"Number: ", whole), RTNORM);
+    EXPECT_EQ(whole, digits);
 }
 
 TEST_F(UserInput, TheSourceIsAskedTheQuestionWithItsKeywords) {
