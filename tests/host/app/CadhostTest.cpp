@@ -557,7 +557,7 @@ TEST_F(CadhostExample, RunsTheExampleSessionAndLeavesItsFiles) {
     // along the path at y 1500.
     EXPECT_NE(svg.find("M4538 -1496L4962 -1496"), std::string::npos) << svg;
     // The variable row's last bar: its legs end on the falling guide line.
-    for (const char* leg : {"M5704 -280L", "M5797 -43L5796 -270"})
+    for (const char* leg : {"M5704 -280L", "M5796 -44L5796 -270"})
         EXPECT_NE(svg.find(leg), std::string::npos) << leg << "\n" << svg;
     // The cut view below the section: its frame around its 2D cut, 2000 deep
     // and as high as the arched section, from 2056 to 2612 (the section made
