@@ -567,7 +567,7 @@ TEST_F(CadhostExample, RunsTheExampleSessionAndLeavesItsFiles) {
     // segments along the cut's face once OMRCEDITCUTVIEW set the view's bar cut draw mode, and the
     // title with the scale text: the drawing's scale 1:20 over the view's own 1, drawn once.
     for (const char* drawn :
-         {"M8800 3200L11200 3200L11200 1856L8800 1856L8800 3200", "M9000 2056L11000 2056",
+         {"M8800 3275L11200 3275L11200 1856L8800 1856L8800 3275", "M9000 2056L11000 2056",
           "M9000 2612L9000 2056", "M9000 2206L9001 2206", "M9000 2356L9001 2356",
           "M9000 2456L9001 2456",
           "translate(9000 3000) rotate(0) scale(0.65625 1)\" font-size=\"71\" fill=\"#000000\" "
