@@ -133,6 +133,11 @@ Acad::ErrorStatus MiradexScale::subExplode(AcDbVoidPtrArray& entitySet) const {
     return Acad::eOk;
 }
 
+Acad::ErrorStatus MiradexScale::subGetGeomExtents(AcDbExtents& extents) const {
+    assertReadEnabled();
+    return getExtentsShowing(labelText().c_str(), extents);
+}
+
 Acad::ErrorStatus MiradexScale::subMoveGripPointsAt(const AcDbIntArray&,
                                                     const AcGeVector3d& offset) {
     transformBy(AcGeMatrix3d::translation(offset));

@@ -72,6 +72,9 @@ protected:
                                    Adesk::Boolean isPrimary = Adesk::kTrue) const override;
     /// One plain text with the label, in the label's traits.
     Acad::ErrorStatus subExplode(AcDbVoidPtrArray& entitySet) const override;
+    /// The box of the label as drawn, its scale included, so that the view
+    /// that counts the text in its frame holds the whole label.
+    Acad::ErrorStatus subGetGeomExtents(AcDbExtents& extents) const override;
     /// Any grip moves the whole label by `offset`.
     Acad::ErrorStatus subMoveGripPointsAt(const AcDbIntArray& indices,
                                           const AcGeVector3d& offset) override;

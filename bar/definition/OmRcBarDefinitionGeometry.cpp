@@ -511,22 +511,29 @@ void anchorDrawnPoints(OmRcBarDefinition& definition) {
         vertex->drawnPoint += shift;
 }
 
-/// The first derivative of the arc at its point nearest `point`.
-AcGeVector3d arcDerivativeAt(const AcGeCircArc3d& arc, const AcGePoint3d& point) {
-    AcGeVector3dArray derivatives;
-    arc.evalPoint(arc.paramOf(point), /*numDeriv=*/1, derivatives);
-    return derivatives.isEmpty() ? AcGeVector3d() : derivatives[0];
-}
-
-/// A circle of `count` samples of the bar's section about the vertex's drawn
-/// point, square to `axis`, with the frame the 3D drawing uses.
-void placeSectionCircle(OmRcBarVertex& vertex, const AcGeVector3d& axis, int count, double radius) {
+/// The section of the bar where it turns from `incoming` into the next leg,
+/// `count` samples about the vertex's drawn point in the mitre plane square
+/// to `axis` (the bisector of the two directions), with the frame the 3D
+/// drawing uses. The bar's round section meets that plane in an ellipse:
+/// across the turn it reaches radius / cos(half the turn) from the vertex, so
+/// that each leg's tube keeps its radius up to the mitre. Where the bar runs
+/// on (or at an end, with no incoming direction) the section is the circle.
+void placeSection(OmRcBarVertex& vertex, const AcGeVector3d& axis, const AcGeVector3d& incoming,
+                  int count, double radius) {
     const AcGeVector3d side = axis.perpVector();
     const double step = count > 0 ? 2.0 * std::numbers::pi / count : 0.0;
+    const AcGeVector3d along = incoming.normal();
+    const double cosine = along.dotProduct(axis);
+    AcGeVector3d acrossTurn = along - axis * cosine;
+    const bool turns = !acrossTurn.isZeroLength() && cosine > 0.0;
+    if (turns)
+        acrossTurn.normalize();
     vertex.samplePoints->removeAll();
     for (int sample = 0; sample < count; ++sample) {
         AcGeVector3d spoke = side;
         spoke.rotateBy(sample * step, axis);
+        if (turns)
+            spoke += acrossTurn * (spoke.dotProduct(acrossTurn) * (1.0 / cosine - 1.0));
         vertex.samplePoints->append(vertex.drawnPoint + spoke * radius);
     }
     vertex.axisVector = axis;
@@ -534,8 +541,18 @@ void placeSectionCircle(OmRcBarVertex& vertex, const AcGeVector3d& axis, int cou
     vertex.binormalVector = axis.crossProduct(side);
 }
 
-/// The tube samples of every vertex, each circle square to the bisector of
-/// the directions in and out of its vertex.
+/// The direction of the bar along the arc at its point nearest `point`: the
+/// arc's first derivative there, as a unit vector.
+AcGeVector3d arcDirectionAt(const AcGeCircArc3d& arc, const AcGePoint3d& point) {
+    AcGeVector3dArray derivatives;
+    arc.evalPoint(arc.paramOf(point), /*numDeriv=*/1, derivatives);
+    return derivatives.isEmpty() ? AcGeVector3d() : derivatives[0].normal();
+}
+
+/// The tube samples of every vertex, each section in the plane of the
+/// bisector of the directions in and out of its vertex. The directions are
+/// unit vectors, on an arc as on a straight leg, so that the bisector halves
+/// the turn where an arc meets a leg at an angle.
 Acad::ErrorStatus buildTubeSamples(OmRcBarDefinition& definition) {
     OmRcBarVertexArray& chain = *definition.vertices;
     const int count = chain.length();
@@ -565,8 +582,8 @@ Acad::ErrorStatus buildTubeSamples(OmRcBarDefinition& definition) {
         AcGeVector3d in;
         AcGeVector3d out;
         if (onArc && arc && !last) {
-            in = arcDerivativeAt(*arc, drawn(index));
-            out = arcDerivativeAt(*arc, drawn(index + 1));
+            in = arcDirectionAt(*arc, drawn(index));
+            out = arcDirectionAt(*arc, drawn(index + 1));
         } else if (!last) {
             in = (drawn(index + 1) - drawn(index)).normal();
             out = in;
@@ -578,10 +595,10 @@ Acad::ErrorStatus buildTubeSamples(OmRcBarDefinition& definition) {
         if (bisector.isZeroLength())
             return Acad::eChainTurnsBack;
         bisector.normalize();
-        placeSectionCircle(*chain.at(index), bisector, samples, radius);
-        // The tube of a closed shape ends on the circle it starts with.
+        placeSection(*chain.at(index), bisector, previousOut, samples, radius);
+        // The tube of a closed shape ends on the section it starts with.
         if (last && closed)
-            placeSectionCircle(*chain.at(0), bisector, samples, radius);
+            placeSection(*chain.at(0), bisector, previousOut, samples, radius);
         previousOut = out;
     }
     return Acad::eOk;

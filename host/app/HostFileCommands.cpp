@@ -28,6 +28,14 @@ constexpr size_t kMostFileNameCharacters = 1023;
 
 enum class FileForm { dxf, binary };
 
+/// The most drawing units a pixel of a picture shows: 2.5 mm of a metric
+/// drawing (whose unit is the millimetre, as its files say), a tenth of an
+/// inch of an imperial one. A bar of 10 mm then spans 4 pixels on screen,
+/// however large the drawing.
+double largestUnitsPerPixel(const AcDbDatabase& database) {
+    return database.measurement() == AcDb::kMetric ? 2.5 : 0.1;
+}
+
 /// Asks which form a file has; nullopt when the command is cancelled.
 std::optional<FileForm> askForm(const ACHAR* prompt) {
     std::array<ACHAR, 16> keyword{};
@@ -113,6 +121,7 @@ void svgOutCommand() {
     if (!fileName || database == nullptr)
         return;
     SvgPictureOptions options;
+    options.largestUnitsPerPixel = largestUnitsPerPixel(*database);
     const ActiveViewport& view = hostActiveViewport();
     options.worldToView = worldToView(view.viewDirection, view.viewTwist);
     // Each primitive goes into the picture as it is drawn: a large drawing's

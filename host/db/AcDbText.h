@@ -110,6 +110,10 @@ protected:
     Acad::ErrorStatus subMoveGripPointsAt(const AcDbIntArray& indices,
                                           const AcGeVector3d& offset) override;
     Acad::ErrorStatus subGetGeomExtents(AcDbExtents& extents) const override;
+    /// The extents the text would have with `shown` for its string, for a
+    /// subclass that draws another string than its own; eDegenerateGeometry
+    /// for a string or a height that gives no box.
+    Acad::ErrorStatus getExtentsShowing(const ACHAR* shown, AcDbExtents& extents) const;
 
 private:
     /// What the setters accept; a file holding anything else is refused.

@@ -37,10 +37,14 @@ Acad::ErrorStatus AcDbText::subMoveGripPointsAt(const AcDbIntArray& indices,
 }
 
 Acad::ErrorStatus AcDbText::subGetGeomExtents(AcDbExtents& extents) const {
+    return getExtentsShowing(text.c_str(), extents);
+}
+
+Acad::ErrorStatus AcDbText::getExtentsShowing(const ACHAR* shown, AcDbExtents& extents) const {
     AcGiTextStyle metric;
     metric.setTextSize(textHeight);
     metric.setXScale(textWidthFactor);
-    const AcGePoint2d size = metric.extents(text.c_str(), Adesk::kTrue, -1, Adesk::kFalse);
+    const AcGePoint2d size = metric.extents(shown, Adesk::kTrue, -1, Adesk::kFalse);
     if (!(size.x > 0.0 && size.y > 0.0))
         return Acad::eDegenerateGeometry;
     const AcGeMatrix3d toWorld = AcGeMatrix3d::planeToWorld(textNormal);

@@ -51,6 +51,9 @@ struct Paint {
     /// a dash, negative a gap, 0 a dot. Empty for a continuous line.
     std::vector<double> dashes;
     bool filled = false;
+    /// False for the band of a wide polyline segment: the band's fill is
+    /// its width, which a stroke around it would widen.
+    bool stroked = true;
 };
 
 using PlanPoints = std::vector<AcGePoint2d>;
@@ -329,6 +332,7 @@ public:
 
 private:
     Paint paintOf(const RecordedPrimitive& primitive, bool filled) const;
+    Paint bandPaint(const RecordedPrimitive& primitive) const;
     void addPath(PathShape shape);
     void addArc(const RecordedPrimitive& primitive, const AcGeCircArc3d& arc, bool closed,
                 bool filled);
@@ -368,6 +372,7 @@ void ShapeSpool::writePaint(const Paint& paint) {
     write(paint.lineWeightMm);
     writeList(paint.dashes);
     write(paint.filled);
+    write(paint.stroked);
 }
 
 void ShapeSpool::put(const PathShape& path) {
@@ -433,6 +438,7 @@ Paint ShapeSpool::readPaint() {
     paint.lineWeightMm = read<double>();
     readList(paint.dashes);
     paint.filled = read<bool>();
+    paint.stroked = read<bool>();
     return paint;
 }
 
@@ -496,6 +502,14 @@ Paint ShapeCollector::paintOf(const RecordedPrimitive& primitive, bool filled) c
     paint.dashes =
         scaledPattern(lookup.dashPattern(traits.lineType, traits.layer), traits.lineTypeScale);
     paint.filled = filled;
+    return paint;
+}
+
+/// A wide polyline's band or joint: filled, in the polyline's colour, no
+/// stroke.
+Paint ShapeCollector::bandPaint(const RecordedPrimitive& primitive) const {
+    Paint paint = paintOf(primitive, /*filled=*/true);
+    paint.stroked = false;
     return paint;
 }
 
@@ -794,7 +808,7 @@ void ShapeCollector::addPline(const RecordedPrimitive& primitive) {
             endRun();
             addPath({{planOf(bandOutline(samples, startWidth, endWidth), primitive.transform)},
                      true,
-                     paintOf(primitive, /*filled=*/true)});
+                     bandPaint(primitive)});
             const std::vector<AcGePoint3d>& along = samples.points;
             if (along.front().isEqualTo(along.back()))
                 continue;
@@ -803,9 +817,7 @@ void ShapeCollector::addPline(const RecordedPrimitive& primitive) {
                 const std::vector<AcGePoint3d> joint =
                     bandJoint(*lastBand, start, primitive.normal);
                 if (!joint.empty())
-                    addPath({{planOf(joint, primitive.transform)},
-                             true,
-                             paintOf(primitive, /*filled=*/true)});
+                    addPath({{planOf(joint, primitive.transform)}, true, bandPaint(primitive)});
             }
             lastBand = BandEnd{along.back(), (along.back() - along[along.size() - 2]).normal(),
                                endWidth / 2.0};
@@ -920,6 +932,8 @@ private:
 };
 
 std::string SvgShapeWriter::strokeAttributes(const Paint& paint) const {
+    if (!paint.stroked)
+        return " stroke=\"none\" fill=\"" + SvgText::color(paint.rgb) + "\"";
     const double widthPixels = std::max(1.0, paint.lineWeightMm * kPixelsPerMm);
     std::string attributes = " stroke=\"";
     attributes += SvgText::color(paint.rgb);
@@ -1010,6 +1024,21 @@ AcGeExtents2d viewBoxOf(const AcGeExtents2d& extents) {
     return AcGeExtents2d(extents.minPoint() - grow, extents.maxPoint() + grow);
 }
 
+/// The options' width, widened where a pixel would show more than the
+/// options allow, as far as the height stays within the largest size.
+int pictureWidth(const SvgPictureOptions& options, const AcGeVector2d& size) {
+    const double asked = std::clamp(options.widthInPixels, 1, static_cast<int>(kMaxPixels));
+    if (!(options.largestUnitsPerPixel > 0.0))
+        return static_cast<int>(asked);
+    double wide = std::ceil(size.x / options.largestUnitsPerPixel);
+    const double ratio = size.y / size.x;
+    if (std::isfinite(ratio) && ratio > 1.0)
+        wide = std::min(wide, kMaxPixels / ratio);
+    if (!std::isfinite(wide))
+        return static_cast<int>(asked);
+    return static_cast<int>(std::clamp(wide, asked, kMaxPixels));
+}
+
 /// A picture large enough to be written in pieces leaves its writer's
 /// buffer at about this size, rather than doubling it with the drawing.
 constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
@@ -1047,8 +1076,7 @@ void SvgPictureWriter::add(const RecordedPrimitive& primitive) {
 bool SvgPictureWriter::finish(const std::function<void(std::string_view)>& put) {
     const AcGeExtents2d view = viewBoxOf(shapes->collector.extents);
     const AcGeVector2d size = view.maxPoint() - view.minPoint();
-    const int widthPixels =
-        std::clamp(shapes->options.widthInPixels, 1, static_cast<int>(kMaxPixels));
+    const int widthPixels = pictureWidth(shapes->options, size);
     // A drawing far taller than wide must not overflow the height, nor one
     // whose extents overflow the doubles leave it undefined.
     const double ratio = size.y / size.x;

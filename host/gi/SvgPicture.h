@@ -22,6 +22,11 @@ struct SvgPictureOptions {
     /// The picture's width on screen (1 to 100000); its height follows the
     /// drawing's proportions, within the same bounds.
     int widthInPixels = 800;
+    /// The most drawing units a pixel may show (none when 0): a picture
+    /// that would show more at its width is made wider, so that the
+    /// drawing's small details keep their size on screen, as far as its
+    /// height stays within the bounds.
+    double largestUnitsPerPixel = 0.0;
     /// The turn from world coordinates to the view's: what is drawn is its
     /// image's X and Y (a parallel projection along the view's Z, hidden
     /// lines not removed). The identity looks down on the world XY plane.
@@ -72,9 +77,12 @@ private:
 /// sheet, and so are colours by block: a recorded entity drawn by block
 /// stands in no block that could lend it a colour. Lineweights are
 /// drawn at their width on a 96 dpi screen (the default 0.25 mm when a record
-/// has none of its own), and dashes at their length in drawing units.
+/// has none of its own, and never thinner than a pixel), whatever the size
+/// of the drawing, and dashes at their length in drawing units.
 /// Fills are drawn where the fill type is kAcGiFillAlways (polygons, circles,
-/// sector and chord arcs); mesh and shell faces are always filled.
+/// sector and chord arcs); mesh and shell faces are always filled. The
+/// segments of a polyline that have a width are filled bands of that width
+/// in drawing units, with no stroke around them.
 ///
 /// The same primitives give the same bytes: numbers are written with a fixed
 /// count of decimals, chosen so that one decimal step is below a tenth of a

@@ -8,12 +8,14 @@
 #include "cutview/CutViewClasses.h"
 #include "cutview/MiradexScale.h"
 
+#include "host/db/AcDbExtents.h"
 #include "host/db/DwgMemoryFiler.h"
 #include "host/gi/RecordingDraw.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cwchar>
 #include <memory>
 #include <string>
 
@@ -104,6 +106,25 @@ TEST_F(MiradexScaleTest, DrawsAndExplodesTheLabelNotItsOwnString) {
     EXPECT_EQ(piece->position(), AcGePoint3d(2, 3, 0));
     EXPECT_NEAR(piece->rotation(), 0.5, 1e-12);
     EXPECT_EQ(piece->colorIndex(), 3);
+}
+
+TEST_F(MiradexScaleTest, ItsExtentsAreThoseOfTheLabelItDraws) {
+    // A view counts its scale text in its frame: the box must hold the
+    // scale, also when the text's own string is empty, as a view's is.
+    CurrentDrawingScale drawingScale(20);
+    for (const ACHAR* text : {L"", L"Scale"}) {
+        SCOPED_TRACE(std::string(text, text + std::wcslen(text)));
+        auto scaleText = label(text, /*scale=*/1);
+        scaleText->setRotation(0.5);
+        AcDbText shown(scaleText->position(), scaleText->labelText().c_str(), AcDbObjectId(),
+                       scaleText->height(), scaleText->rotation());
+        AcDbExtents expected;
+        ASSERT_EQ(shown.getGeomExtents(expected), Acad::eOk);
+        AcDbExtents extents;
+        ASSERT_EQ(scaleText->getGeomExtents(extents), Acad::eOk);
+        EXPECT_TRUE(extents.minPoint().isEqualTo(expected.minPoint()));
+        EXPECT_TRUE(extents.maxPoint().isEqualTo(expected.maxPoint()));
+    }
 }
 
 TEST_F(MiradexScaleTest, AnyGripMovesTheWholeLabel) {

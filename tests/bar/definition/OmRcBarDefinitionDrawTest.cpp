@@ -5,6 +5,8 @@
 
 #include "host/db/AcDbObject.h"
 #include "host/db/DwgMemoryFiler.h"
+#include "host/ge/AcGeCircArc3d.h"
+#include "host/ge/AcGeLine3d.h"
 #include "host/ge/AcGeMatrix3d.h"
 #include "host/ge/AcGePlane.h"
 #include "host/gi/RecordingDraw.h"
@@ -150,6 +152,73 @@ TEST_F(OmRcBarDefinitionDraw, BendArcIsOneSegmentOfThreePointArcsWithACircleAtIt
     const auto circles = recorder.primitivesOfKind(RecordedKind::circle);
     ASSERT_EQ(circles.size(), 1u);
     expectNear(circles[0]->points[0], AcGePoint3d(1 + h, 0.5 - h, 0));
+}
+
+/// A bar of two legs of length 1 that turns left by `turnDegrees` at
+/// (1, 0, 0); with a bend radius the corner is an arc of that radius,
+/// tangent to both legs.
+std::pair<std::vector<AcGePoint3d>, std::vector<int>> bentBar(double turnDegrees,
+                                                              double bendRadius) {
+    const double turn = turnDegrees * std::numbers::pi / 180.0;
+    const AcGePoint3d corner(1, 0, 0);
+    const AcGeVector3d out(std::cos(turn), std::sin(turn), 0);
+    if (bendRadius == 0.0)
+        return {{AcGePoint3d::kOrigin, corner, corner + out}, {}};
+    const double tangent = bendRadius * std::tan(turn / 2.0);
+    const AcGePoint3d centre = corner + AcGeVector3d(-tangent, bendRadius, 0);
+    const AcGePoint3d middle = centre + (corner - centre).normal() * bendRadius;
+    return {{AcGePoint3d::kOrigin, corner - AcGeVector3d(tangent, 0, 0), middle,
+             corner + out * tangent, corner + out},
+            {1}};
+}
+
+TEST_F(OmRcBarDefinitionDraw, OutlineKeepsHalfADiameterFromTheAxisRoundEveryBend) {
+    // Seen from above, each segment's two outline lines (or arcs) run half a
+    // diameter either side of its axis up to the bend: the bar is as wide
+    // at a mitred corner as along its legs.
+    struct Case {
+        const char* name;
+        double turnDegrees;
+        double bendRadius;
+    };
+    const Case cases[] = {
+        {"LBarMitred", 90, 0}, {"ObliqueMitred", 45, 0}, {"SharpMitred", 135, 0},
+        {"LBarBent", 90, 0.1}, {"ObliqueBent", 45, 0.1}, {"SharpBent", 135, 0.1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        recorder.clear();
+        const auto [points, arcStarts] = bentBar(c.turnDegrees, c.bendRadius);
+        auto bar = std::make_unique<OmRcBarDefinition>();
+        bar->vertices = std::make_unique<OmRcBarVertexArray>();
+        for (const AcGePoint3d& point : points)
+            bar->vertices->append(new OmRcBarVertex(point));
+        for (const int start : arcStarts)
+            bar->vertices->at(start)->arcStart = 1;
+        bar->diameter = kDiameter;
+        ASSERT_EQ(bar->rebuildGeometry(/*check=*/false, /*lengthsOnly=*/false), Acad::eOk);
+        ASSERT_EQ(draw(*bar, kPlanView), Acad::eOk);
+
+        const std::vector<AcGePoint3d> axis = drawnPoints(*bar);
+        const auto lines = polylinesOf(2);
+        ASSERT_EQ(lines.size(), 4u) << "two for each leg";
+        for (const RecordedPrimitive* line : lines) {
+            // Markers 1 and the last one are the two legs.
+            const bool first = line->traits.selectionMarker == 1;
+            const AcGeLine3d leg =
+                first ? AcGeLine3d(axis[0], axis[1] - axis[0])
+                      : AcGeLine3d(axis[axis.size() - 2], axis.back() - axis[axis.size() - 2]);
+            for (const AcGePoint3d& p : line->points)
+                EXPECT_NEAR(leg.distanceTo(p), kRadius, 1e-9) << line->traits.selectionMarker;
+        }
+        const auto arcs = recorder.primitivesOfKind(RecordedKind::circularArcThreePoints);
+        ASSERT_EQ(arcs.size(), c.bendRadius == 0.0 ? 0u : 2u);
+        for (const RecordedPrimitive* arc : arcs) {
+            const AcGeCircArc3d bend(axis[1], axis[2], axis[3]);
+            for (const AcGePoint3d& p : arc->points)
+                EXPECT_NEAR(std::fabs(p.distanceTo(bend.center()) - c.bendRadius), kRadius, 1e-9);
+        }
+    }
 }
 
 TEST_F(OmRcBarDefinitionDraw, ZeroIsolinesUseUpTheMarkersAndDrawOnlyTheLastEndCircle) {

@@ -6,6 +6,7 @@
 #include "bar/subclasses/OmRcBarDefinitionSpatial.h"
 #include "core/ProductSettings.h"
 #include "core/VxDataBar.h"
+#include "host/ge/AcGeLine3d.h"
 #include "tests/support/BarDrawing.h"
 #include "tests/support/BarShapeBuilders.h"
 #include "tests/support/ProductModulesFixture.h"
@@ -365,7 +366,9 @@ TEST(OmRcBarDefinitionGeometry, RepeatedRebuildsGiveTheSameShape) {
         expectNear(second[i], first[i], /*tolerance=*/0.0);
 }
 
-TEST(OmRcBarDefinitionGeometry, TubeCirclesHaveOneSamplePerIsolineRoundedUpToFour) {
+TEST(OmRcBarDefinitionGeometry, TubeSectionsHaveOneSamplePerIsolineRoundedUpToFour) {
+    // The ends are circles square to their legs; the corner's section lies
+    // in the mitre plane, where each sample is on both legs' tubes.
     auto definition = makeDefinition({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
     definition->diameter = 0.02;
     definition->isolines = 5;
@@ -373,6 +376,8 @@ TEST(OmRcBarDefinitionGeometry, TubeCirclesHaveOneSamplePerIsolineRoundedUpToFou
     ASSERT_EQ(definition->rebuildGeometry(false, false), Acad::eOk);
 
     const AcGeVector3d axes[] = {{1, 0, 0}, {std::sqrt(0.5), std::sqrt(0.5), 0}, {0, 1, 0}};
+    const AcGeLine3d legIn(AcGePoint3d(0, 0, 0), AcGeVector3d::kXAxis);
+    const AcGeLine3d legOut(AcGePoint3d(1, 0, 0), AcGeVector3d::kYAxis);
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         const OmRcBarVertex& vertex = *definition->vertices->at(i);
@@ -381,9 +386,14 @@ TEST(OmRcBarDefinitionGeometry, TubeCirclesHaveOneSamplePerIsolineRoundedUpToFou
         ASSERT_NE(vertex.samplePoints, nullptr);
         ASSERT_EQ(vertex.samplePoints->length(), 8);
         for (int j = 0; j < 8; ++j) {
-            const AcGeVector3d spoke = (*vertex.samplePoints)[j] - vertex.drawnPoint;
-            EXPECT_NEAR(spoke.length(), 0.01, 1e-12);
+            const AcGePoint3d& sample = (*vertex.samplePoints)[j];
+            const AcGeVector3d spoke = sample - vertex.drawnPoint;
             EXPECT_NEAR(spoke.dotProduct(vertex.axisVector), 0.0, 1e-12);
+            // The corner's samples lie on both tubes, each end's on its own.
+            for (const AcGeLine3d* leg : {i == 2 ? &legOut : &legIn, i == 0 ? &legIn : &legOut})
+                EXPECT_NEAR(leg->distanceTo(sample), 0.01, 1e-12);
+            if (i == 1)
+                continue;
             const AcGeVector3d next = (*vertex.samplePoints)[(j + 1) % 8] - vertex.drawnPoint;
             EXPECT_NEAR(spoke.angleTo(next), kPi / 4.0, 1e-9);
         }

@@ -549,15 +549,16 @@ TEST_F(CadhostExample, RunsTheExampleSessionAndLeavesItsFiles) {
     // line and the top arc; a bar placed in the cut, moved along with it and
     // then 20 up and 40 down on its own; and the first and last of the placements that
     // the row exploded into, which followed the second move as the row.
-    for (const char* piece : {"M7000 1300L7400 1300", "M7000 1300L7000 900", "M7000 900L7005 883L",
-                              "M7050 1264L7200 1264", "M7050 1144L7200 1144", "M7050 894L7200 894"})
+    for (const char* piece :
+         {"M7000 1300L7400 1300", "M7000 1300L7000 900", "M7000 900L7005 883.1L",
+          "M7050 1264L7200 1264", "M7050 1144L7200 1144", "M7050 894L7200 894"})
         EXPECT_NE(svg.find(piece), std::string::npos) << piece << "\n" << svg;
     // The row of a fixed angle carried by MIRROR across x 3500, from 1000 to
     // 3000 over to 4000 to 6000 above the beam: a stirrup of it, 424 long
     // along the path at y 1500.
     EXPECT_NE(svg.find("M4538 -1496L4962 -1496"), std::string::npos) << svg;
     // The variable row's last bar: its legs end on the falling guide line.
-    for (const char* leg : {"M5704 -280L", "M5797 -43L5796 -270"})
+    for (const char* leg : {"M5704 -280L", "M5796 -44L5796 -270"})
         EXPECT_NE(svg.find(leg), std::string::npos) << leg << "\n" << svg;
     // The cut view below the section: its frame around its 2D cut, 2000 deep
     // and as high as the arched section, from 2056 to 2612 (the section made
@@ -567,13 +568,13 @@ TEST_F(CadhostExample, RunsTheExampleSessionAndLeavesItsFiles) {
     // segments along the cut's face once OMRCEDITCUTVIEW set the view's bar cut draw mode, and the
     // title with the scale text: the drawing's scale 1:20 over the view's own 1, drawn once.
     for (const char* drawn :
-         {"M8800 3200L11200 3200L11200 1856L8800 1856L8800 3200", "M9000 2056L11000 2056",
-          "M9000 2612L9000 2056", "M9000 2206L9001 2206", "M9000 2356L9001 2356",
-          "M9000 2456L9001 2456",
-          "translate(9000 3000) rotate(0) scale(0.65625 1)\" font-size=\"71\" fill=\"#000000\" "
+         {"M8800 3275L11200 3275L11200 1856.2L8800 1856.2L8800 3275", "M9000 2056.2L11000 2056.2",
+          "M9000 2612.3L9000 2056.2", "M9000 2206.3L9000.5 2206.3", "M9000 2356.3L9000.5 2356.3",
+          "M9000 2456.3L9000.5 2456.3",
+          "translate(9000 3000) rotate(0) scale(0.65625 1)\" font-size=\"71.4\" fill=\"#000000\" "
           "stroke=\"none\" "
           "xml:space=\"preserve\">Section A - A<",
-          "translate(9000 3075) rotate(0) scale(0.65625 1)\" font-size=\"71\" fill=\"#000000\" "
+          "translate(9000 3075) rotate(0) scale(0.65625 1)\" font-size=\"71.4\" fill=\"#000000\" "
           "stroke=\"none\" "
           "xml:space=\"preserve\"> 1:20<"})
         EXPECT_NE(svg.find(drawn), std::string::npos) << drawn << "\n" << svg;
@@ -583,16 +584,18 @@ TEST_F(CadhostExample, RunsTheExampleSessionAndLeavesItsFiles) {
     // bubble holds the item number and the description line stands beside
     // it, both in texts of 5 and 2.5 mm drawn at 1:20 (a font size of 1/0.7
     // of the text height) narrowed to 0.8: one bar of 12.
-    EXPECT_EQ(svg.find("M9000 2556L9001 2556"), std::string::npos) << "the dot left where it was\n"
-                                                                   << svg;
-    for (const char* described : {"M9000 2576L9001 2576", "M8273 2371L9000 2582\"",
-                                  "translate(8152 2400) rotate(0) scale(0.8 1) scale(0.65625 1)\" "
-                                  "font-size=\"143\" fill=\"#000000\" "
-                                  "stroke=\"none\" xml:space=\"preserve\">13<",
-                                  "translate(8296 2375) rotate(0) scale(0.8 1) scale(0.65625 1)\" "
-                                  "font-size=\"71\" fill=\"#000000\" "
-                                  "stroke=\"none\" xml:space=\"preserve\">1\u2300"
-                                  "12<"})
+    EXPECT_EQ(svg.find("M9000 2556.3L9000.5 2556.3"), std::string::npos)
+        << "the dot left where it was\n"
+        << svg;
+    for (const char* described :
+         {"M9000 2576.3L9000.5 2576.3", "M8273.2 2371.3L9000 2582.3\"",
+          "translate(8152 2400) rotate(0) scale(0.8 1) scale(0.65625 1)\" "
+          "font-size=\"142.9\" fill=\"#000000\" "
+          "stroke=\"none\" xml:space=\"preserve\">13<",
+          "translate(8296.2 2375) rotate(0) scale(0.8 1) scale(0.65625 1)\" "
+          "font-size=\"71.4\" fill=\"#000000\" "
+          "stroke=\"none\" xml:space=\"preserve\">1\u2300"
+          "12<"})
         EXPECT_NE(svg.find(described), std::string::npos) << described << "\n" << svg;
     // The summaries, drawn from the binary form, which carries their
     // labels. Each text below: its place, its turn and its font size (1/0.7
@@ -608,8 +611,8 @@ TEST_F(CadhostExample, RunsTheExampleSessionAndLeavesItsFiles) {
              // 8 bars.
              std::string("M1150 2506L1000 2506L1000 2494L1150 2494Z"),
              std::string(">150<"),
-             text("981 2632) rotate(0) scale(0.8 1)", "71") + "1\u2300"
-                                                              "12/150 - 7 ks<",
+             text("981.2 2631.7) rotate(0) scale(0.8 1)", "71.4") + "1\u2300"
+                                                                    "12/150 - 7 ks<",
              // The L-bar's summary, moved to (7600, 1000), turned
              // counterclockwise by 90 degrees and rebuilt after its bar was
              // stretched: the 300 leg leftwards, the second leg upwards and
@@ -617,49 +620,49 @@ TEST_F(CadhostExample, RunsTheExampleSessionAndLeavesItsFiles) {
              // beside it reading upwards.
              std::string("M7600 -1006L7900 -1006L7900 -994L7600 -994Z"),
              std::string("M7894 -1000L7894 -1200L7906 -1200L7906 -1000Z"),
-             text("7884 -1064) rotate(-90)", "57") + "200<",
-             text("7825 -1396) rotate(-90) scale(0.8 1)", "71") + "1\u2300"
-                                                                  "12/500 - 1 ks<",
+             text("7884 -1064) rotate(-90)", "57.1") + "200<",
+             text("7825 -1396.2) rotate(-90) scale(0.8 1)", "71.4") + "1\u2300"
+                                                                      "12/500 - 1 ks<",
              // The ring's summary where it was extracted: the diameter line
              // between its arrowheads and the diameter text above it. The
              // labels of the ring, the oblique bar and the stirrup aligned on
              // one line at y 1600 (the ring's the reference).
              // The ring of 200 centred at 10000,1500.
              std::string("M10100 -1500L9900 -1500\""),
-             text("9964 -1516) rotate(0)", "57") + "192<",
-             text("10346 -1625) rotate(0) scale(0.8 1)", "71") + "1\u2300"
-                                                                 "8/628 - 1 ks<",
-             text("10202 -1600) rotate(0) scale(0.8 1)", "143") + "11<",
-             text("12452 -1600) rotate(0) scale(0.8 1)", "143") + "12<",
-             text("14376 -1600) rotate(0) scale(0.8 1)", "143") + "8<",
+             text("9964 -1516) rotate(0)", "57.1") + "192<",
+             text("10346.2 -1625) rotate(0) scale(0.8 1)", "71.4") + "1\u2300"
+                                                                     "8/628 - 1 ks<",
+             text("10202 -1600) rotate(0) scale(0.8 1)", "142.9") + "11<",
+             text("12452 -1600) rotate(0) scale(0.8 1)", "142.9") + "12<",
+             text("14376 -1600) rotate(0) scale(0.8 1)", "142.9") + "8<",
              // The leg of 200 across and 200 up keeps its own label, 282.8
              // filed to the figure's 10 (280), and OMRCOBLIQUEDESC 30 adds
              // its measures along 30 degrees and across them: 200 cos 30 +
              // 200 sin 30 = 273.2 and 200 cos 30 - 200 sin 30 = 73.2, both
              // rounded to the figure's 10.
-             text("12063 -1686) rotate(-45)", "57") + "280<",
-             text("12115 -1602) rotate(-30)", "57") + "270<",
-             text("12220 -1797) rotate(60)", "57") + "70<",
+             text("12063.2 -1685.9) rotate(-45)", "57.1") + "280<",
+             text("12115.1 -1601.8) rotate(-30)", "57.1") + "270<",
+             text("12220.2 -1797.1) rotate(60)", "57.1") + "70<",
              // The stirrup's figure opened by OMRCSTIRRUPOPENING: its first
              // side, 224 (written 220), turned 60 degrees off the second, 424
              // high from the corner at 14224,2274: 224 cos 60 = 112 across
              // and 224 sin 60 = 194 up.
-             std::string("M14109 -1658L14221 -1852L14227 -1848L14115 -1654Z"),
-             text("14198 -1694) rotate(-60)", "57") + "220<",
+             std::string("M14108.5 -1658L14220.5 -1852L14227.5 -1848L14115.5 -1654Z"),
+             text("14198.5 -1693.8) rotate(-60)", "57.1") + "220<",
          })
         EXPECT_NE(svg.find(piece), std::string::npos) << piece << "\n" << svg;
     // The column's tie: a bar of 8, 1280 long, of item 8, which the
     // schedule's summary counts; a second summary of an item labels it
     // without a count, with the bars of the item's first placement, the
     // straight row of 34.
-    EXPECT_NE(svg.find(text("14495 -1625) rotate(0) scale(0.8 1)", "71") + "34\u2300"
-                                                                           "8/1280<"),
+    EXPECT_NE(svg.find(text("14495 -1625) rotate(0) scale(0.8 1)", "71.4") + "34\u2300"
+                                                                             "8/1280<"),
               std::string::npos)
         << svg;
     // The schedule of the beam, moved left of it: the stirrups' summary
     // counts the 126 the elevation shows, the first row's 34 per placement.
-    EXPECT_NE(svg.find(text("-6385 3138) rotate(0) scale(0.8 1)", "71") + "34\u2300"
-                                                                          "8/1280 - 126 ks<"),
+    EXPECT_NE(svg.find(text("-6385 3138) rotate(0) scale(0.8 1)", "71.4") + "34\u2300"
+                                                                            "8/1280 - 126 ks<"),
               std::string::npos)
         << svg;
     // The oblique bar's "250" text, on its vertical leg, hidden.

@@ -128,4 +128,27 @@ TEST_F(HostFileCommandsTest, SvgOutDrawsModelSpaceWithoutTheErasedOrInvisibleEnt
     EXPECT_EQ(again.diagnostic.substr(0, 49), L"cadhost: test.scr:1: command SVGOUT failed: canno");
 }
 
+TEST_F(HostFileCommandsTest, SvgOutMakesThePageWideEnoughForTheDrawingsSmallDetails) {
+    // The outline, 6,000 wide, and its margin make 6,600 units across: a
+    // pixel shows 2.5 of them in a metric drawing (millimetres), a tenth in
+    // an imperial one (inches).
+    struct Case {
+        const char* name;
+        const wchar_t* measurement;
+        std::string width;
+    };
+    const Case cases[] = {{"Metric", L"1", "2640"}, {"Imperial", L"0", "66000"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path picture = folder.path() / "outline.svg";
+        ASSERT_TRUE(runScript(std::wstring(L"SETVAR MEASUREMENT ") + c.measurement +
+                              L"\nSVGOUT \"" + picture.wstring() + L"\"")
+                        .isOk);
+        const std::string svg = readText(picture);
+        EXPECT_NE(svg.find("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + c.width + "\""),
+                  std::string::npos)
+            << svg.substr(0, 200);
+    }
+}
+
 } // namespace

@@ -95,12 +95,16 @@ TEST(RecordingPline, ThePictureDrawsThinSegmentsAsLinesAndWideOnesAsBands) {
         const std::unique_ptr<AcDbPolyline> polyline = samplePolyline(false);
         recorder.worldDraw().geometry().pline(*polyline);
     }
-    const auto paths = pathsOf(svgPicture(recorder.primitives(), SvgLookup()));
+    const std::string picture = svgPicture(recorder.primitives(), SvgLookup());
+    const auto paths = pathsOf(picture);
     ASSERT_EQ(paths.size(), 2u);
 
-    // The band of the third segment: 0.5 wide at x 4, 0.25 at x 6, filled.
+    // The band of the third segment: 0.5 wide at x 4, 0.25 at x 6, filled,
+    // and with no stroke, which would widen it by a pixel's width.
     EXPECT_EQ(paths[0].first, "M4 -0.25L6 -0.125L6 0.125L4 0.25Z");
     EXPECT_TRUE(paths[0].second);
+    EXPECT_NE(picture.find("0.25Z\" stroke=\"none\" fill=\"#000000\"/>"), std::string::npos)
+        << picture;
 
     // The thin run: a line, then the half circle below the X axis (a
     // positive bulge turns counter-clockwise), drawn through (3, -1), which

@@ -269,6 +269,42 @@ TEST(SvgPicture, TheViewBoxHoldsTheExtentsWithAMarginOfAFifthOfATenth) {
               "0 -1 1 1");
 }
 
+TEST(SvgPicture, APictureIsMadeWideEnoughThatAPixelShowsNoMoreThanItsOptionsAllow) {
+    // A line of the width given, a tenth of it high; the margin makes the
+    // view box 1.1 times as wide. A line is a pixel wide on the page however
+    // large the drawing, so its stroke in drawing units is what a pixel shows.
+    struct Case {
+        const char* name;
+        double length;
+        double height;
+        double largestUnitsPerPixel;
+        std::string width;
+        std::string picturesHeight;
+    };
+    const Case cases[] = {
+        {"NoLimitKeepsTheWidthAsked", 23600, 2360, 0.0, "800", "145"},
+        {"ALargeDrawingIsWidened", 23600, 2360, 2.5, "10384", "1888"},
+        {"ASmallOneKeepsTheWidthAsked", 1000, 100, 2.5, "800", "145"},
+        {"ATallOneIsWidenedOnlyAsFarAsItsHeightAllows", 10000, 1000000, 2.5, "10000", "100000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingDraw recorder;
+        const AcGePoint3d line[] = {{0, 0, 0}, {c.length, c.height, 0}};
+        recorder.worldDraw().geometry().polyline(/*nbPoints=*/2, line);
+        SvgPictureOptions options;
+        options.largestUnitsPerPixel = c.largestUnitsPerPixel;
+        const std::vector<Element> elements =
+            elementsOf(svgPicture(recorder.primitives(), SvgLookup(), options));
+        const Element svg = named(elements, "svg").at(0);
+        EXPECT_EQ(attributeOf(svg, "width"), c.width);
+        EXPECT_EQ(attributeOf(svg, "height"), c.picturesHeight);
+        const double viewWidth = c.length + 0.1 * std::max(c.length, c.height);
+        EXPECT_NEAR(std::stod(attributeOf(named(elements, "path").at(0), "stroke-width")),
+                    viewWidth / std::stod(c.width), 0.5);
+    }
+}
+
 TEST(SvgPicture, AViewTurnsTheDrawingBeforeItIsProjected) {
     // A square standing in the vertical plane x = 2, and a line along the
     // world X through its foot; looked at from the side (the view's X along
