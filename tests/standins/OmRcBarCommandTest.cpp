@@ -878,8 +878,9 @@ TEST_F(OmRcBarCommandTest, AnElementsBoxFollowsItsCutAndLeavesNothingWhereASecti
             AcDbObjectPointer<AcDbEntity> entity(id, AcDb::kForRead);
             AcDbExtents extents;
             EXPECT_EQ(entity.openStatus(), Acad::eOk);
-            if (entity.openStatus() == Acad::eOk)
+            if (entity.openStatus() == Acad::eOk) {
                 EXPECT_EQ(entity->getGeomExtents(extents), Acad::eOk);
+            }
             return extents;
         };
         const AcDbExtents cut = extentsOf(cuts[0]);

@@ -166,9 +166,10 @@ TEST_P(DamagedContainer, AnswersAStatusAndAMessageAndKeepsTheDrawingItReplaces) 
     const std::wstring name = (folder.path() / "damaged.cdwg").wstring();
     EXPECT_EQ(db.readDwgFile(name.c_str()), GetParam().expected);
     EXPECT_FALSE(db.lastFileMessage().empty());
-    if (GetParam().named != nullptr)
+    if (GetParam().named != nullptr) {
         EXPECT_NE(db.lastFileMessage().find(GetParam().named), std::wstring::npos)
             << toUtf8(db.lastFileMessage());
+    }
     // The damage is found before the database is touched.
     EXPECT_EQ(db.handseed(), seed);
     EXPECT_EQ(namedEntries(db), 2);

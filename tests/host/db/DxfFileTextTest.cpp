@@ -170,14 +170,16 @@ TEST(DxfFileText, IntegersAndHandlesOfEverySpellingReadAsTheStandardParserReadsT
         Adesk::Int64 standardInteger = 0;
         const bool integerTaken = dxf::parseInteger(text, &integer);
         EXPECT_EQ(integerTaken, standardNumber(text, &standardInteger, 10, true)) << text;
-        if (integerTaken)
+        if (integerTaken) {
             EXPECT_EQ(integer, standardInteger) << text;
+        }
         AcDbHandle handle;
         Adesk::UInt64 standardHandle = 0;
         const bool handleTaken = dxf::parseHandle(text, &handle);
         EXPECT_EQ(handleTaken, standardNumber(text, &standardHandle, 16, false)) << text;
-        if (handleTaken)
+        if (handleTaken) {
             EXPECT_EQ(handle.asUInt64(), standardHandle) << text;
+        }
     }
 }
 

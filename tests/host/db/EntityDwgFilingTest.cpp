@@ -192,8 +192,9 @@ TEST(EntityDwgFiling, RunsOnTheCursorAreTheValuesOneByOne) {
                 EXPECT_EQ(got.status, c.readStatus);
                 EXPECT_EQ(got.nonFinite, c.damage != nullptr && !c.passedOver);
                 EXPECT_EQ(got.again, c.passedOver ? expected : stream);
-                if (c.passedOver)
+                if (c.passedOver) {
                     EXPECT_NE(stream, expected) << "the damage changes the stream";
+                }
             }
         }
         entity->close();

@@ -81,8 +81,9 @@ TEST(ObjectPool, KeepsSmallRoomsAndLeavesLargeOnesAndSanitizerBuildsToTheHeap) {
     // A room given back is the next one of its size.
     objectpool::release(small);
     void* reused = objectpool::allocate(195);
-    if (objectpool::kPooled)
+    if (objectpool::kPooled) {
         EXPECT_EQ(reused, small);
+    }
     for (void* room : {reused, large, none})
         objectpool::release(room);
     objectpool::release(nullptr);

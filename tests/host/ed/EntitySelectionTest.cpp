@@ -274,8 +274,9 @@ TEST_F(EntitySelection, APointPicksWithinThePickBoxOfTheCurrentView) {
         ASSERT_TRUE(hostVariables().set(L"PICKBOX", Adesk::Int16{c.pickBox}));
         const std::optional<PickHit> hit = findEntityAt(AcGePoint3d(5, c.offset, 0));
         EXPECT_EQ(hit.has_value(), c.picks);
-        if (hit)
+        if (hit) {
             EXPECT_EQ(hit->id, line);
+        }
     }
 }
 
