@@ -558,6 +558,11 @@ TEST_F(CadhostExample, RunsTheExampleSessionAndLeavesItsFiles) {
     // path mirrored to 120, from 5447,1686 to 5659,1318 across the path at
     // y 1500.
     EXPECT_NE(svg.find("M5447 -1686L5659 -1318"), std::string::npos) << svg;
+    // The column from above: the bars standing in it edge-on inside C-C,
+    // the L-bar's foot stretched back to 8250 at y 1950, the oblique bar's
+    // leg from 8050 to 8250 at y 1550, each 12 wide.
+    for (const char* bar : {"M8050 1956L8250 1956", "M8050 1556L8250 1556"})
+        EXPECT_NE(svg.find(bar), std::string::npos) << bar << "\n" << svg;
     // The variable row's last bar: its legs end on the falling guide line.
     for (const char* leg : {"M5704 -280L", "M5797 -43L5796 -270"})
         EXPECT_NE(svg.find(leg), std::string::npos) << leg << "\n" << svg;
@@ -848,6 +853,26 @@ TEST(CadhostTest, TheExampleRunsToItsEndAtAnotherScale) {
         pictureTexts(fileText(workingFolder.path() / "out/beam.svg"));
     EXPECT_EQ(std::find(texts.begin(), texts.end(), "250"), texts.end());
     EXPECT_NE(std::find(texts.begin(), texts.end(), "270"), texts.end());
+}
+
+// A section across the column at x 8150 and its view, the column 3000 deep
+// to the right of 8800 and 500 high from 1500: each bar the plane crosses is
+// cut inside the concrete where it was placed (a circle starts at its centre
+// plus its radius), the tie's sides at depth 100, 38 inside the faces, the
+// ring's at 200, 100 either side of the centre, the oblique leg at 200,
+// halfway up from 300 to 100, and the L-bar's foot at 350.
+TEST_F(CadhostExample, ASectionAcrossTheColumnCutsItsBarsInsideTheConcrete) {
+    ASSERT_EQ(run.status, 0) << joined(run.lines);
+    std::ofstream(folder->path() / "column.scr")
+        << "OPEN Binary out/beam.cdwg\nOMRCCURRENTFORMWORK [8150,-2000]\n"
+           "OMRCSECTION 8150,-2100 8150,-1400\nOMRCMAKECUTVIEW scale=1 sectionName=E "
+           "!GenCutView h:95 \"\" 8800,-1500 0 0\nSVGOUT column.svg\n";
+    const CadhostRun section = runCadhost(folder->path(), {"column.scr"});
+    ASSERT_EQ(section.status, 0) << joined(section.lines);
+    const std::string svg = fileText(folder->path() / "column.svg");
+    for (const char* drawn : {"M8800 1500L11800 1500", "M8904 1538L", "M8904 1962L", "M9004 1650L",
+                              "M9004 1850L", "M9006 1550L", "M9156 1950L"})
+        EXPECT_NE(svg.find(drawn), std::string::npos) << drawn << "\n" << svg;
 }
 
 TEST_F(CadhostExample, AnotherProgramDrawsEveryCustomEntityFromItsProxyGraphics) {
