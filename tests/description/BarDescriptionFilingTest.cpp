@@ -365,8 +365,9 @@ TEST_F(BarDescriptionFiling, TheTextFormEndsAtAMissingOrDamagedMember) {
         hostTranscript().clear();
         OmShBarDescription target;
         EXPECT_EQ(target.dxfInFields(&read), c.status);
-        if (c.message != nullptr)
+        if (c.message != nullptr) {
             EXPECT_THAT(hostTranscript().text(), testing::HasSubstr(c.message));
+        }
     }
 
     // A record without the version or the marker.
