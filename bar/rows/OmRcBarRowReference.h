@@ -574,6 +574,15 @@ class OmRcBarRowReference : public OmRcBarReference {
     /// pi for a zero reference, and no half turn while a fixed angle is set.
     double angleToPath(const AcGeVector3d& reference, const AcGeVector3d& direction,
                        const AcGeVector3d& normal) const;
+    /// The direction in the plane of `normal` that a bar of axes `x` and `z`
+    /// runs along, the reference direction of a row made of it: a bar lying
+    /// in that plane runs along its X axis, a bar standing out of it (a
+    /// stirrup placed in a section across its path) along its own normal.
+    /// A row whose bars turn by the angle from it to the path's direction
+    /// keeps each bar lying along its path or standing across it, and a bar
+    /// on a path along it stands as placed.
+    static AcGeVector3d referenceDirectionOf(const AcGeVector3d& x, const AcGeVector3d& z,
+                                             const AcGeVector3d& normal);
     /// The path's length, 0 without one.
     double getPathLength() const;
     /// A line's or arc's length; 0 for any other segment.

@@ -322,6 +322,12 @@ double OmRcBarRowReference::angleToPath(const AcGeVector3d& reference,
     return angle;
 }
 
+AcGeVector3d OmRcBarRowReference::referenceDirectionOf(const AcGeVector3d& x, const AcGeVector3d& z,
+                                                       const AcGeVector3d& normal) {
+    const AcGeVector3d along = (z.isParallelTo(normal) ? x : z).orthoProject(normal);
+    return along.isZeroLength() ? along : along.normal();
+}
+
 double OmRcBarRowReference::turningAngle(const AcGePoint3d& position,
                                          const AcGeVector3d& direction) const {
     if (mode == kRadial) {

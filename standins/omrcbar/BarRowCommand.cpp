@@ -122,10 +122,15 @@ Acad::ErrorStatus addRow(const OmRcBarReference& placement, const OmRcBarRowSett
                          int* shown) {
     auto row =
         std::make_unique<OmRcBarRowReference>(placement, settings, 0, AcDbObjectId::kNull, mode);
-    // A bar along the placement's X axis is not turned.
-    AcGeVector3d reference;
-    placement.getAxis(&reference, AcGeVector3d::kXAxis);
+    // A bar on a path along the direction it runs in the path's plane is
+    // not turned: a bar lying in the plane along its X axis, a standing one
+    // across its path.
+    AcGeVector3d x;
+    AcGeVector3d y;
+    AcGeVector3d z;
+    row->getAxes(&x, &y, &z, /*barIndex=*/-1);
     const AcGeVector3d normal = path.normal();
+    const AcGeVector3d reference = OmRcBarRowReference::referenceDirectionOf(x, z, normal);
     row->setPathFromPolyline(&path, &reference, &normal);
     for (const auto& [count, spacing] : groups)
         row->addSpacing(&count, &spacing);

@@ -265,7 +265,7 @@ TEST_F(CadhostExample, RunsTheExampleSessionAndLeavesItsFiles) {
                           "Command: OMRCROW",
                           "Row of 34 bars, 34 shown, placed",
                           "The row takes the place of the bar h:2B",
-                          "Row of 81 bars, 81 shown, placed",
+                          "Row of 81 bars, 41 shown, placed",
                           "Saved out/beam-03-rows.dxf",
                           "Saved out/beam-03-rows.cdwg",
                           "cadhost: opened out/beam-03-rows.dxf",
@@ -554,9 +554,16 @@ TEST_F(CadhostExample, RunsTheExampleSessionAndLeavesItsFiles) {
           "M7050 1264L7200 1264", "M7050 1144L7200 1144", "M7050 894L7200 894"})
         EXPECT_NE(svg.find(piece), std::string::npos) << piece << "\n" << svg;
     // The row of a fixed angle carried by MIRROR across x 3500, from 1000 to
-    // 3000 over to 4000 to 6000 above the beam: a stirrup of it, 424 long
-    // along the path at y 1500.
-    EXPECT_NE(svg.find("M4538 -1496L4962 -1496"), std::string::npos) << svg;
+    // 3000 over to 4000 to 6000 above the beam: a stirrup of it standing
+    // across its path at the fixed angle, its 424 side at 60 degrees to the
+    // path mirrored to 120, from 5447,1686 to 5659,1318 across the path at
+    // y 1500.
+    EXPECT_NE(svg.find("M5447 -1686L5659 -1318"), std::string::npos) << svg;
+    // The column from above: the bars standing in it edge-on inside C-C,
+    // the L-bar's foot stretched back to 8250 at y 1950, the oblique bar's
+    // leg from 8050 to 8250 at y 1550, each 12 wide.
+    for (const char* bar : {"M8050 1956L8250 1956", "M8050 1556L8250 1556"})
+        EXPECT_NE(svg.find(bar), std::string::npos) << bar << "\n" << svg;
     // The variable row's last bar: its legs end on the falling guide line.
     for (const char* leg : {"M5704 -280L", "M5796 -44L5796 -270"})
         EXPECT_NE(svg.find(leg), std::string::npos) << leg << "\n" << svg;
@@ -660,9 +667,9 @@ TEST_F(CadhostExample, RunsTheExampleSessionAndLeavesItsFiles) {
               std::string::npos)
         << svg;
     // The schedule of the beam, moved left of it: the stirrups' summary
-    // counts the 126 the elevation shows, the first row's 34 per placement.
-    EXPECT_NE(svg.find(text("-6385 3138) rotate(0) scale(0.8 1)", "71.4") + "34\u2300"
-                                                                            "8/1280 - 126 ks<"),
+    // counts the 86 the elevation shows, the first row's 34 per placement.
+    EXPECT_NE(svg.find(text("-6373 3138) rotate(0) scale(0.8 1)", "71.4") + "34\u2300"
+                                                                            "8/1280 - 86 ks<"),
               std::string::npos)
         << svg;
     // The oblique bar's "250" text, on its vertical leg, hidden.
@@ -739,10 +746,12 @@ TEST(CadhostTest, TheExamplesFiguresAreTheHandWorkedOnesInEveryUnitAndScale) {
     // diameter 400 - 8), without an overlap text; item 5 of 10, 400; item 8
     // of 8, the stirrup standing across the beam, 224 x 424 on its axis (the
     // beam's 300 x 500 less 2 x 38), each side filed to 10 mm steps: 220 +
-    // 420 + 220 + 420 = 1280, of which the elevation shows 126: 34 of the
+    // 420 + 220 + 420 = 1280, of which the elevation shows 86: 34 of the
     // straight row (whose 34 bars the label's "&N" gives: 10 x 150 + 13 x 200
-    // + 10 x 150 from x 100), all 81 of the arc row (standing across the
-    // arc, each is edge-on to the next, and overlap hiding hides none), 5 of
+    // + 10 x 150 from x 100), 41 of the arc row's 81 (standing across the
+    // arc, each one's outline reaches 40 along the arc either side, so it
+    // overlaps the next one's, 50 on, and overlap hiding shows the 1st, 3rd,
+    // ... 81st: 1 + 80 / 2 = 41), 5 of
     // the row of a fixed angle and 6 of the row edited by its grips, the
     // placement the first row was made from having given it its place; item 9 of 8, its
     // variable row of 9 alone (its placement gave the row its place, so the
@@ -758,8 +767,8 @@ TEST(CadhostTest, TheExamplesFiguresAreTheHandWorkedOnesInEveryUnitAndScale) {
     // along 30 degrees and across them, which OMRCOBLIQUEDESC adds: 273.2
     // and 73.2 filed to 10.
     //
-    // The stirrups the elevation shows are counted in every picture: standing
-    // across their paths they overlap in no unit, so each shows all 126.
+    // The stirrups the elevation shows are counted in every picture: the
+    // overlap hiding hides the same ones in every unit, so each shows 86.
     constexpr int kStirrupsShown = -1;
     const std::vector<Label> expectedLabels = {{1, 12, 150, 150, 7},
                                                {1, 16, 5400, 5400, 2},
@@ -779,8 +788,8 @@ TEST(CadhostTest, TheExamplesFiguresAreTheHandWorkedOnesInEveryUnitAndScale) {
         std::optional<int> stirrupsShown;
     };
     for (const Picture& picture :
-         {Picture{"out/beam.svg", 126}, Picture{"out/metres.svg", 126},
-          Picture{"out/centimetres.svg", 126}, Picture{"out/scale25.svg", 126}}) {
+         {Picture{"out/beam.svg", 86}, Picture{"out/metres.svg", 86},
+          Picture{"out/centimetres.svg", 86}, Picture{"out/scale25.svg", 86}}) {
         SCOPED_TRACE(picture.file);
         const std::vector<std::string> texts =
             pictureTexts(fileText(workingFolder.path() / picture.file));
@@ -847,6 +856,26 @@ TEST(CadhostTest, TheExampleRunsToItsEndAtAnotherScale) {
         pictureTexts(fileText(workingFolder.path() / "out/beam.svg"));
     EXPECT_EQ(std::find(texts.begin(), texts.end(), "250"), texts.end());
     EXPECT_NE(std::find(texts.begin(), texts.end(), "270"), texts.end());
+}
+
+// A section across the column at x 8150 and its view, the column 3000 deep
+// to the right of 8800 and 500 high from 1500: each bar the plane crosses is
+// cut inside the concrete where it was placed (a circle starts at its centre
+// plus its radius), the tie's sides at depth 100, 38 inside the faces, the
+// ring's at 200, 100 either side of the centre, the oblique leg at 200,
+// halfway up from 300 to 100, and the L-bar's foot at 350.
+TEST_F(CadhostExample, ASectionAcrossTheColumnCutsItsBarsInsideTheConcrete) {
+    ASSERT_EQ(run.status, 0) << joined(run.lines);
+    std::ofstream(folder->path() / "column.scr")
+        << "OPEN Binary out/beam.cdwg\nOMRCCURRENTFORMWORK [8150,-2000]\n"
+           "OMRCSECTION 8150,-2100 8150,-1400\nOMRCMAKECUTVIEW scale=1 sectionName=E "
+           "!GenCutView h:95 \"\" 8800,-1500 0 0\nSVGOUT column.svg\n";
+    const CadhostRun section = runCadhost(folder->path(), {"column.scr"});
+    ASSERT_EQ(section.status, 0) << joined(section.lines);
+    const std::string svg = fileText(folder->path() / "column.svg");
+    for (const char* drawn : {"M8800 1500L11800 1500", "M8904 1538L", "M8904 1962L", "M9004 1650L",
+                              "M9004 1850L", "M9006 1550L", "M9156 1950L"})
+        EXPECT_NE(svg.find(drawn), std::string::npos) << drawn << "\n" << svg;
 }
 
 TEST_F(CadhostExample, AnotherProgramDrawsEveryCustomEntityFromItsProxyGraphics) {
@@ -944,7 +973,7 @@ TEST_F(CadhostExample, ProxyGraphicsSavedBeforeAnyRedrawShowTheEditedSummaries) 
     // diameter sign in the text format's own code.
     const std::string texts = omrc::test::runEzdxfScript(
         "ezdxf_proxy_texts.py", {(folder->path() / "out/beam.dxf").string(), "KORVANE"});
-    EXPECT_NE(texts.find("\n8\n34%%c8/1280 - 126 ks\n"), std::string::npos) << texts;
+    EXPECT_NE(texts.find("\n8\n34%%c8/1280 - 86 ks\n"), std::string::npos) << texts;
 }
 
 // A drawing read back from the DXF form draws what the same drawing read back
@@ -968,7 +997,7 @@ TEST_F(CadhostExample, BothFormsOfTheExampleDrawTheSame) {
     };
     EXPECT_EQ(count(fromDxf, "<text"), 59u);
     EXPECT_EQ(count(fromDxf, "<path"), count(fromBinary, "<path"));
-    EXPECT_NE(fromDxf.find(">34\u23008/1280 - 126 ks<"), std::string::npos);
+    EXPECT_NE(fromDxf.find(">34\u23008/1280 - 86 ks<"), std::string::npos);
     EXPECT_TRUE(fromDxf == fromBinary) << "the pictures differ";
 }
 
