@@ -556,9 +556,9 @@ TEST_F(CadhostExample, RunsTheExampleSessionAndLeavesItsFiles) {
     // The row of a fixed angle carried by MIRROR across x 3500, from 1000 to
     // 3000 over to 4000 to 6000 above the beam: a stirrup of it standing
     // across its path at the fixed angle, its 424 side at 60 degrees to the
-    // path mirrored to 120, from 5447,1686 to 5659,1318 across the path at
+    // path mirrored to 120, from 5447.5,1685.6 to 5659.5,1318.4 across the path at
     // y 1500.
-    EXPECT_NE(svg.find("M5447 -1686L5659 -1318"), std::string::npos) << svg;
+    EXPECT_NE(svg.find("M5447.5 -1685.6L5659.5 -1318.4"), std::string::npos) << svg;
     // The column from above: the bars standing in it edge-on inside C-C,
     // the L-bar's foot stretched back to 8250 at y 1950, the oblique bar's
     // leg from 8050 to 8250 at y 1550, each 12 wide.
