@@ -16,6 +16,7 @@
 #include "host/db/AcDbObject.h"
 #include "host/db/UndoRecorder.h"
 #include "host/ed/AcEdCommandStack.h"
+#include "host/rx/AcRxClass.h"
 #include "host/rx/AcRxDynamicLinker.h"
 #include "host/win/Utf8Text.h"
 #include "tests/support/DrawingFiles.h"
