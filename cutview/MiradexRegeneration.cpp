@@ -103,7 +103,13 @@ int definitionCrossing(const Miradex& view, const AcGeMatrix3d& matrix,
     direction.transformBy(matrix);
     const int crosses = definition.crossesPlanes(cut, depth, &direction);
     *shapeInCutPlane = isShapeParallelToPlane(definition, cut) ? 1 : 0;
-    return crosses;
+    if (crosses == 0 || *shapeInCutPlane != 0)
+        return crosses;
+    // A bar that lies along the cut plane shows whole where it lies in the
+    // slab. Any other bar shows where the cut plane crosses it: one that only
+    // reaches into the slab behind the plane would be held by a bar cut that
+    // draws nothing, and a description of it would lead nowhere.
+    return definition.crossesPlanes(cut, cut, &direction);
 }
 
 int barCrossing(const Miradex& view, const AcGeMatrix3d& matrix, AcDbObject* barSource,
