@@ -15,6 +15,7 @@
 #include "host/ed/Transcript.h"
 #include "host/ge/AcGeMatrix3d.h"
 #include "host/ge/AcGePlane.h"
+#include "host/gi/RecordingDraw.h"
 #include "host/win/Utf8Text.h"
 
 #include <gtest/gtest.h>
@@ -290,6 +291,35 @@ TEST_F(SectionSessions, AViewHoldsABarCutOnlyOfTheBarsItsPlaneCrosses) {
             EXPECT_EQ(cut->getGeomExtents(drawn), Acad::eOk) << "the cut draws the bar's cut";
         }
     }
+}
+
+// A view made from a section across the element, which the elevation shows
+// edge-on as a line, writes its name beyond both ends of that line, in its
+// title's height: the line is its mark.
+TEST_F(SectionSessions, AViewOfASectionWritesItsNameAtBothEndsOfTheSectionsLine) {
+    const Run made = runScript(beamWithSectionView(L"4500"));
+    ASSERT_TRUE(made.isOk) << toUtf8(made.diagnostic);
+    const std::vector<AcDbObjectId> views = modelSpaceEntitiesOf(L"Miradex");
+    ASSERT_EQ(views.size(), 1U);
+    AcDbObjectPointer<Miradex> view(views[0], AcDb::kForRead);
+    ASSERT_EQ(view.openStatus(), Acad::eOk);
+    RecordingDraw draw;
+    draw.draw(view.object());
+    std::vector<AcGePoint3d> letters;
+    for (const RecordedPrimitive* text : draw.primitivesOfKind(RecordedKind::textWithStyle)) {
+        if (text->text().string != L"A")
+            continue;
+        letters.push_back(text->points.front());
+        EXPECT_DOUBLE_EQ(text->text().height, 50.0);
+    }
+    ASSERT_EQ(letters.size(), 2U);
+    std::sort(letters.begin(), letters.end(),
+              [](const AcGePoint3d& a, const AcGePoint3d& b) { return a.y < b.y; });
+    // The section's line runs from 4000,0 to 4000,500; a letter is 50 high.
+    EXPECT_NEAR(letters[0].x, 4000.0, 50.0);
+    EXPECT_LT(letters[0].y, 0.0) << "below the line's lower end";
+    EXPECT_NEAR(letters[1].x, 4000.0, 50.0);
+    EXPECT_GT(letters[1].y, 500.0) << "above its upper end";
 }
 
 // The cuts of one view lie in parallel planes: a section picked after the
