@@ -5,12 +5,14 @@
 #include "cutview/Miradex.h"
 #include "cutview/MiradexMark.h"
 #include "formwork/FormworkSelection.h"
+#include "formwork/OmRcFormworkCut.h"
 #include "formwork/OmRcFormworkCut2d.h"
 
 #include "host/db/AcDbExtents.h"
 #include "host/db/AcDbObjectPointer.h"
 #include "host/db/AcDbText.h"
 #include "host/ge/AcGeLineSeg3d.h"
+#include "host/gi/AcGiTextStyle.h"
 
 #include <algorithm>
 #include <cwchar>
@@ -26,6 +28,61 @@ AcGePoint3d limitPoint(const AcGePoint3dArray& limits, int index) {
 
 bool hasLimits(const std::unique_ptr<AcGePoint3dArray>& limits) {
     return limits != nullptr && !limits->isEmpty();
+}
+
+/// The ends of the line a formwork cut standing edge-on to the drawing's
+/// plane draws there, and the unit vector from the first to the second;
+/// false for a cut that lies across that plane or has no extents.
+bool edgeOnLine(const OmRcFormworkCut& cut, AcGePoint3d ends[2], AcGeVector3d* along) {
+    AcGePoint3d origin;
+    AcGeVector3d x, y, z;
+    cut.getCoordSystem(&origin, &x, &y, &z);
+    AcDbExtents extents;
+    if (!z.isPerpendicularTo(AcGeVector3d::kZAxis) || cut.getGeomExtents(extents) != Acad::eOk)
+        return false;
+    *along = z.crossProduct(AcGeVector3d::kZAxis).normal();
+    const AcGePoint3d low = extents.minPoint();
+    const AcGePoint3d high = extents.maxPoint();
+    double first = 0.0;
+    double last = 0.0;
+    for (int i = 0; i < 8; ++i) {
+        const AcGePoint3d corner((i & 1) ? high.x : low.x, (i & 2) ? high.y : low.y, 0.0);
+        const double at = (corner - AcGePoint3d::kOrigin).dotProduct(*along);
+        first = i == 0 ? at : std::min(first, at);
+        last = i == 0 ? at : std::max(last, at);
+    }
+    const AcGePoint3d middle((low.x + high.x) / 2.0, (low.y + high.y) / 2.0, 0.0);
+    const double centre = (middle - AcGePoint3d::kOrigin).dotProduct(*along);
+    ends[0] = middle + *along * (first - centre);
+    ends[1] = middle + *along * (last - centre);
+    return true;
+}
+
+/// A view made from a formwork cut has no section mark of its own. Where
+/// that cut stands edge-on in the drawing (a section across an element
+/// drawn in it), its line there is the view's mark: the view writes its
+/// name beyond both ends of it, in the look of its title.
+void drawSectionLetters(const Miradex& view, OmRcDrawContext& context) {
+    const ACHAR* name = view.sectionName.get();
+    if (!view.sectionMarkId.isNull() || name == nullptr || name[0] == L'\0')
+        return;
+    AcDbObjectPointer<OmRcFormworkCut> cut(view.definingCutId, AcDb::kForRead);
+    AcDbObjectPointer<AcDbText> title(view.titleTextId, AcDb::kForRead);
+    AcGePoint3d ends[2];
+    AcGeVector3d along;
+    if (cut.openStatus() != Acad::eOk || title.openStatus() != Acad::eOk ||
+        !edgeOnLine(*cut.object(), ends, &along))
+        return;
+    AcGiTextStyle style(view.database());
+    style.setTextSize(title->height());
+    style.setXScale(title->widthFactor());
+    const AcGePoint2d size = style.extents(name, Adesk::kTrue, /*length=*/-1, Adesk::kFalse);
+    const AcGeVector3d toCorner(-size.x / 2.0, -size.y / 2.0, 0.0);
+    const double gap = std::max(size.x, size.y);
+    context.text(ends[0] - along * gap + toCorner, AcGeVector3d::kZAxis, AcGeVector3d::kXAxis, name,
+                 /*length=*/-1, Adesk::kFalse, style, title->textStyle());
+    context.text(ends[1] + along * gap + toCorner, AcGeVector3d::kZAxis, AcGeVector3d::kXAxis, name,
+                 /*length=*/-1, Adesk::kFalse, style, title->textStyle());
 }
 
 } // namespace
@@ -82,6 +139,8 @@ void Miradex::drawView(OmRcDrawContext& context) {
             mark->upgradeOpen() == Acad::eOk)
             mark->setSectionName(sectionName.get());
     }
+
+    drawSectionLetters(*this, context);
 
     if (objectId().isNull())
         return;

@@ -87,7 +87,10 @@ void MiradexMark::drawMark(OmRcDrawContext& context) {
         context.setSelectionMarker(marker++);
         drawLabels(context);
     }
-    if (objectId().isNull())
+    // The outline shows the depth while a new mark is placed. The copy a save
+    // draws the proxy graphics from belongs to no database either, and draws
+    // the mark as the drawing holds it.
+    if (objectId().isNull() && context.regenType() != kAcGiSaveWorldDrawForProxy)
         drawDepthOutline(context);
     context.setSelectionMarker(marker);
     drawSectionLine(context);

@@ -59,6 +59,10 @@ constexpr int kConcreteTextUnits = 1000;
 constexpr UINT kKeepBarCutsFlags = MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2;
 constexpr UINT kNothingToShowFlags = MB_ICONWARNING;
 
+/// The bar cuts' display form that draws a dot where the cut plane crosses
+/// a bar and nothing else of a bar seen edge-on.
+constexpr Adesk::Int32 kDotsForm = 0;
+
 /// The tolerance of the regeneration's parallel tests, for points and vectors.
 AcGeTol regenerationTolerance() {
     AcGeTol tol;
@@ -103,7 +107,14 @@ int definitionCrossing(const Miradex& view, const AcGeMatrix3d& matrix,
     direction.transformBy(matrix);
     const int crosses = definition.crossesPlanes(cut, depth, &direction);
     *shapeInCutPlane = isShapeParallelToPlane(definition, cut) ? 1 : 0;
-    return crosses;
+    if (crosses == 0 || *shapeInCutPlane != 0 || view.cutStyle1 != kDotsForm)
+        return crosses;
+    // A bar that lies along the cut plane shows whole where it lies in the
+    // slab, and segments show each bar's run in it. Dots show where the cut
+    // plane crosses a bar: one that only reaches into the slab behind the
+    // plane would be held by a bar cut that draws nothing, and a description
+    // of it would lead nowhere.
+    return definition.crossesPlanes(cut, cut, &direction);
 }
 
 int barCrossing(const Miradex& view, const AcGeMatrix3d& matrix, AcDbObject* barSource,

@@ -7,6 +7,7 @@
 #include "host/db/AcDbEntity.h"
 #include "host/db/AcDbHostApplicationServices.h"
 #include "host/db/AcDbLayerTableRecord.h"
+#include "host/db/AcDbObjectPointer.h"
 #include "host/ed/HostVariables.h"
 #include "host/ed/SelectionSets.h"
 
@@ -131,4 +132,27 @@ bool isRunningCommand(const ACHAR* name) {
     const HostVariables::Value* value = hostVariables().find(L"CMDNAMES");
     const auto* text = value != nullptr ? std::get_if<std::wstring>(value) : nullptr;
     return text != nullptr && *text == name;
+}
+
+namespace {
+
+/// The Z axis of the formwork cut; false when it is not one or does not open.
+bool cutZAxis(AcDbObjectId id, AcGeVector3d* zAxis) {
+    AcDbObjectPointer<OmRcFormworkCut> cut(id, AcDb::kForRead);
+    if (cut.openStatus() != Acad::eOk)
+        return false;
+    AcGePoint3d origin;
+    AcGeVector3d xAxis;
+    AcGeVector3d yAxis;
+    cut->getCoordSystem(&origin, &xAxis, &yAxis, zAxis);
+    return true;
+}
+
+} // namespace
+
+bool areParallelFormworkCuts(AcDbObjectId first, AcDbObjectId second) {
+    AcGeVector3d firstZ;
+    AcGeVector3d secondZ;
+    return cutZAxis(first, &firstZ) && cutZAxis(second, &secondZ) &&
+           (firstZ.isCodirectionalTo(secondZ) || firstZ.isCodirectionalTo(-secondZ));
 }

@@ -22,3 +22,7 @@ Acad::ErrorStatus getSelectionIds(AcDbObjectIdArray* ids, AcDbDatabase* database
 bool isWholeFormworkSelected();
 /// True while the running command (CMDNAMES) is `name`.
 bool isRunningCommand(const ACHAR* name);
+/// True when both are formwork cuts whose planes are parallel (their Z axes
+/// point the same or the opposite way): cuts one cut view may show together.
+/// False when either is no formwork cut or does not open.
+bool areParallelFormworkCuts(AcDbObjectId first, AcDbObjectId second);

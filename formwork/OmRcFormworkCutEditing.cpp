@@ -118,6 +118,9 @@ Acad::ErrorStatus OmRcFormworkCut::subTransformBy(const AcGeMatrix3d& xform) {
     const bool translated =
         xform(0, 0) == 1.0 && xform(1, 1) == 1.0 && xform(2, 2) == 1.0 && xform(3, 3) == 1.0;
     flags |= translated ? kTransformed : kOtherChange;
+    // A copy being placed is moved by the command with every other copy of
+    // its element, its sections among them: it carries none of them along.
+    const bool placingCopy = freshCopy != 0;
     if (freshCopy) {
         // The copy is being placed: it keeps the placements of its own
         // formwork and registers them with their definitions again.
@@ -146,7 +149,7 @@ Acad::ErrorStatus OmRcFormworkCut::subTransformBy(const AcGeMatrix3d& xform) {
     // A section made across the cut lies across the element's body, which
     // the cut defines: it goes where the cut goes, so that the element's box
     // keeps no part of where the cut was.
-    if (!movedWithFormwork && !freshCopy) {
+    if (!movedWithFormwork && !placingCopy) {
         AcDbObjectIdArray selected;
         acedGetCurrentSelectionSet(selected);
         moveSectionsAcross(xform, selected);

@@ -226,7 +226,9 @@ void OmRcBarReference::relatedObjectModified(const AcDbObject* source, AcDbVoidP
         const Adesk::Int32 flags = ownerCut->changeFlags();
         if (flags != 0)
             assertWriteEnabled();
-        if ((flags & OmRcFormworkCut::kTransformed) != 0) {
+        // A cut turned or mirrored with its element takes its bars along as a
+        // moved one does: they lie in it.
+        if ((flags & (OmRcFormworkCut::kTransformed | OmRcFormworkCut::kOtherChange)) != 0) {
             AcGeMatrix3d xform;
             ownerCut->lastTransform(&xform);
             if (!xform.isEqualTo(AcGeMatrix3d::kIdentity))

@@ -11,6 +11,7 @@
 #include "cutview/CutViewState.h"
 #include "cutview/DepthJig.h"
 #include "cutview/MiradexRegeneration.h"
+#include "formwork/FormworkSelection.h"
 #include "formwork/OmRcFormwork.h"
 #include "formwork/OmRcFormworkCut.h"
 #include "modules/miradex/MakeCutView.h"
@@ -53,27 +54,6 @@ std::wstring concreteText(Adesk::UInt32 id) {
     return loadConcreteString(id);
 }
 
-/// The Z axis of the formwork cut; false when it is not one or does not open.
-bool cutZAxis(AcDbObjectId id, AcGeVector3d* zAxis) {
-    AcDbObjectPointer<OmRcFormworkCut> cut(id, AcDb::kForRead);
-    if (cut.openStatus() != Acad::eOk)
-        return false;
-    AcGePoint3d origin;
-    AcGeVector3d xAxis;
-    AcGeVector3d yAxis;
-    cut->getCoordSystem(&origin, &xAxis, &yAxis, zAxis);
-    return true;
-}
-
-/// Whether both are formwork cuts whose Z axes point the same or the
-/// opposite way.
-bool areParallelCuts(AcDbObjectId first, AcDbObjectId second) {
-    AcGeVector3d firstZ;
-    AcGeVector3d secondZ;
-    return cutZAxis(first, &firstZ) && cutZAxis(second, &secondZ) &&
-           (firstZ.isCodirectionalTo(secondZ) || firstZ.isCodirectionalTo(-secondZ));
-}
-
 const ACHAR* nameOf(const OmRcFormworkCut& cut) {
     return cut.getName() != nullptr ? cut.getName() : L"";
 }
@@ -93,6 +73,14 @@ OM_EXPORT void GenCutView(AcDbObjectIdArray* formworkCuts, CutViewSettings* sett
     // A missing list is taken as an empty one rather than read through.
     if (settings == nullptr || formworkCuts == nullptr || formworkCuts->isEmpty())
         return;
+    // One view shows cuts of one plane's direction: other cuts would leave it
+    // without a cut plane, so it is not made, and the user hears why.
+    for (const AcDbObjectId id : *formworkCuts) {
+        if (!areParallelFormworkCuts(formworkCuts->first(), id)) {
+            acutPrintf(L"\n%ls\n", concreteText(kNotParallelText).c_str());
+            return;
+        }
+    }
     currentCutViewSettings = settings;
     cutViewFormworkCuts = *formworkCuts;
     cutViewCreationMode = 3;
@@ -207,7 +195,7 @@ OM_EXPORT bool Get3DCuts(CutNameReceiver receiver) {
             acutPrintf(concreteText(kRemovedFormatText).c_str(), nameOf(*cut));
         } else if (adding) {
             if (!cutViewFormworkCuts.isEmpty() &&
-                !areParallelCuts(cutViewFormworkCuts.first(), pickedId)) {
+                !areParallelFormworkCuts(cutViewFormworkCuts.first(), pickedId)) {
                 entity.close();
                 showMessage(concreteText(kNotParallelText).c_str(), kInformationIcon);
                 continue;

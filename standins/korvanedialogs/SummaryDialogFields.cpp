@@ -1,6 +1,7 @@
 // The summary records' fields offered to the script.
 #include "standins/korvanedialogs/SummaryDialogFields.h"
 
+#include "core/BoundedText.h"
 #include "core/VxDataItemingBar.h"
 #include "host/ge/AcGeMatrix3d.h"
 #include "summary/OpeningParameters.h"
@@ -10,6 +11,7 @@
 #include <cmath>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <type_traits>
 
@@ -69,13 +71,40 @@ constexpr IntField kIntFields[] = {
     {L"colourIndex", &P::colourIndex, P::kColourIndexBit},
 };
 
-/// `name[i]` over the entries of an array whose length the dialog keeps.
+/// The name of entry `index` of a list of terminated UTF-16 names; empty
+/// past its end or for a null entry.
+std::wstring nameAt(const AcArray<char16_t*>& names, int index) {
+    if (index >= names.length() || names[index] == nullptr)
+        return {};
+    const char16_t* name = names[index];
+    return textOfField(std::span(name, std::char_traits<char16_t>::length(name)));
+}
+
+/// The entries as the transcript shows them: their values in order, or,
+/// for a list that stands for the named elements, each value after its
+/// index and the element's name (`[0] "Beam" 1, [1] "Column" 0`), so that
+/// a script can tell which `name[i]` chooses which element.
+template <class T>
+std::wstring shownEntries(const AcArray<T>& entries, const AcArray<char16_t*>* names) {
+    std::wstring shown;
+    for (int i = 0; i < entries.length(); ++i) {
+        if (names == nullptr) {
+            shown += (i == 0 ? L"" : L" ") + std::to_wstring(entries[i]);
+            continue;
+        }
+        shown += (i == 0 ? L"[" : L", [") + std::to_wstring(i) + L"] \"" + nameAt(*names, i) +
+                 L"\" " + std::to_wstring(entries[i]);
+    }
+    return shown;
+}
+
+/// `name[i]` over the entries of an array whose length the dialog keeps;
+/// `names`, when given, names the element each entry stands for.
 template <class T>
 void addArrayEntries(DialogControls& dialog, const wchar_t* name, AcArray<T>* entries,
-                     const std::function<void()>& edited) {
-    std::wstring shown;
-    for (int i = 0; i < entries->length(); ++i)
-        shown += (i == 0 ? L"" : L" ") + std::to_wstring(entries->at(i));
+                     const std::function<void()>& edited,
+                     const AcArray<char16_t*>* names = nullptr) {
+    const std::wstring shown = shownEntries(*entries, names);
     dialog.arrayField(name, shown, [entries, edited](std::size_t index, std::wstring_view text) {
         if (index >= static_cast<std::size_t>(entries->length()))
             return false;
@@ -157,7 +186,8 @@ void addListFields(DialogControls& dialog, SummaryDialogLists* lists, Adesk::UIn
                          L"Invalid scope: 0 or 1 with the chosen formworks, 2 the cut views alone")
         .intField(L"formworkChoice", &lists->formworkChoice, formworkEdited)
         .intField(L"layerChoice", &lists->layerChoice, layerEdited);
-    addArrayEntries(dialog, L"formworkFlags", &lists->formworkFlags, formworkEdited);
+    addArrayEntries(dialog, L"formworkFlags", &lists->formworkFlags, formworkEdited,
+                    &lists->formworkNames);
     addArrayEntries(dialog, L"layerChecks", &lists->layerChecks, layerEdited);
     addArrayEntries(dialog, L"elementCounts", &lists->elementCounts, formworkEdited);
 }

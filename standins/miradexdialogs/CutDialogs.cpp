@@ -5,6 +5,8 @@
 // dialog stays open beside the module's command, and its buttons are pressed
 // at that command's prompts.
 #include "cutview/CutViewSettings.h"
+#include "cutview/MiradexRegeneration.h"
+#include "formwork/FormworkSelection.h"
 #include "host/db/AcDbObjectId.h"
 #include "host/ed/AcEdInput.h"
 #include "host/ed/ScriptedAnswers.h"
@@ -14,6 +16,7 @@
 #include "host/win/WinTypes.h"
 #include "modules/miradex/CutDialogCallbacks.h"
 #include "modules/miradex/CutDialogLibrary.h"
+#include "standins/CommandRefusals.h"
 #include "standins/dialogs/ScriptDialog.h"
 #include "standins/miradexdialogs/CutDialogFields.h"
 
@@ -62,17 +65,33 @@ void reportCutName(const ACHAR* name) {
     showToUser(L"cut: " + std::wstring(name != nullptr ? name : L"") + L"\n");
 }
 
-/// The formwork cuts picked one by one until an answer that is no pick.
-AcDbObjectIdArray pickFormworkCuts() {
+/// The cut-view module's message for a cut across the first one chosen.
+constexpr Adesk::UInt32 kNotParallelText = 5479;
+
+/// The formwork cuts picked one by one until an answer that is no pick;
+/// nothing when a pick is refused. A view shows cuts of parallel planes, as
+/// the dialog's own pick of cuts allows: a pick of anything else, or of a cut
+/// across the first, is refused at its answer, in words.
+std::optional<AcDbObjectIdArray> pickFormworkCuts() {
+    constexpr const ACHAR* kPrompt = L"\nFormwork cut: ";
     AcDbObjectIdArray cuts;
     for (;;) {
         ads_name name{};
         ads_point point{};
-        if (acedEntSel(L"\nFormwork cut: ", name, point) != RTNORM)
+        if (acedEntSel(kPrompt, name, point) != RTNORM)
             return cuts;
         AcDbObjectId id;
-        if (acdbGetObjectId(id, name) == Acad::eOk && !cuts.contains(id))
-            cuts.append(id);
+        if (acdbGetObjectId(id, name) != Acad::eOk || cuts.contains(id))
+            continue;
+        if (!areParallelFormworkCuts(id, id)) {
+            standin::refusePickOfOtherKind(id, L"formwork cut", kPrompt);
+            return std::nullopt;
+        }
+        if (!cuts.isEmpty() && !areParallelFormworkCuts(cuts.first(), id)) {
+            standin::refuseAnswer(loadConcreteString(kNotParallelText));
+            return std::nullopt;
+        }
+        cuts.append(id);
     }
 }
 
@@ -96,9 +115,11 @@ void addCutButtons(DialogControls& dialog, CutViewSettings* settings) {
             showToUser(L"[SetFormworkCuts: " + std::to_wstring(setCuts(name->c_str())) + L"]\n");
     });
     dialog.button(L"GenCutView", [settings] {
-        AcDbObjectIdArray cuts = pickFormworkCuts();
+        std::optional<AcDbObjectIdArray> cuts = pickFormworkCuts();
+        if (!cuts)
+            return;
         if (const auto genCutView = moduleExport<GenCutViewFunction>("GenCutView"))
-            genCutView(&cuts, settings, nullptr);
+            genCutView(&*cuts, settings, nullptr);
     });
 }
 

@@ -17,6 +17,7 @@
 #include "host/db/CoordinateConversions.h"
 #include "host/ed/AcEdCommandStack.h"
 #include "host/ed/AcEdUserInput.h"
+#include "host/ge/AcGePlane.h"
 #include "host/win/WinModule.h"
 
 #include <cwchar>
@@ -179,6 +180,42 @@ void currentFormworkCommand() {
     acutPrintf(L"\nNo formwork element is picked; the current one stays.\n");
 }
 
+/// True when the point lies in the plane, within a rounding of its
+/// coordinates (a point typed in a turned UCS comes back a little off).
+bool liesIn(const AcGePlane& plane, const AcGePoint3d& point) {
+    constexpr double kRounding = 1e-9;
+    return plane.distanceTo(point) <= kRounding * (1.0 + point.asVector().length());
+}
+
+/// Whether the section line from `from` to `to` lies in the actual cut of
+/// the element, which the section is cut across: says which cut the line is
+/// taken in, or refuses the line, in words, when it leaves that cut's plane
+/// (typed in another cut's UCS, the section would be cut somewhere else).
+bool isLineInActualCut(const OmRcFormwork& formwork, const AcGePoint3d& from,
+                       const AcGePoint3d& to) {
+    const AcDbObjectId cutId = formwork.actualCutId();
+    AcDbObjectPointer<OmRcFormworkCut> cut(cutId, AcDb::kForRead);
+    if (cut.openStatus() != Acad::eOk)
+        return true;
+    AcGePoint3d origin;
+    AcGeVector3d x, y, z;
+    cut->getCoordSystem(&origin, &x, &y, &z);
+    const AcGePlane plane(origin, x, y);
+    const std::wstring name = cutName(cutId);
+    if (liesIn(plane, from) && liesIn(plane, to)) {
+        acutPrintf(L"\nThe line is taken in the cut \"%ls\" of \"%ls\"\n", name.c_str(),
+                   formwork.getName().c_str());
+        return true;
+    }
+    const std::wstring refusal =
+        L"No section is made: the line does not lie in the cut \"" + name + L"\" of \"" +
+        formwork.getName() +
+        L"\", which the section is cut across; pick the cut to cut across with "
+        L"OMRCCURRENTFORMWORK";
+    standin::refuseAnswer(refusal.c_str());
+    return false;
+}
+
 void sectionCommand() {
     ads_point first = {}, second = {};
     if (acedGetPoint(/*basePoint=*/nullptr, L"\nFirst point: ", first) != RTNORM ||
@@ -195,6 +232,8 @@ void sectionCommand() {
     }
     AcGePoint3d from(first[0], first[1], first[2]);
     AcGePoint3d to(second[0], second[1], second[2]);
+    if (!isLineInActualCut(*formwork.object(), from, to))
+        return;
     AcDbObjectId cutId;
     const Acad::ErrorStatus es =
         formwork->addSectionCut(from, to, cutId, AcDbObjectId::kNull, /*wholeSection=*/true,

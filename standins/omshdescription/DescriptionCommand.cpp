@@ -46,10 +46,7 @@ std::unique_ptr<OmShBarDescription> makeDescription(AcDbObjectId cutId, const Ac
 /// bar cut, as a pick by point gives it; otherwise (a pick by handle names
 /// no point) the middle of the cut, from which the leader snaps to its
 /// outline as from any point inside it.
-AcGePoint3d anchorOfPick(const OmRcBarCut& cut, const AcGePoint3d& picked) {
-    AcDbExtents extents;
-    if (cut.getGeomExtents(extents) != Acad::eOk)
-        return picked;
+AcGePoint3d anchorOfPick(const AcDbExtents& extents, const AcGePoint3d& picked) {
     const AcGePoint3d low = extents.minPoint();
     const AcGePoint3d high = extents.maxPoint();
     const double margin = 1e-6 * (1.0 + low.distanceTo(high));
@@ -76,7 +73,14 @@ void barDescriptionCommand() {
             standin::refusePickOfOtherKind(cutId, L"bar cut", kPrompt);
             return;
         }
-        anchor = anchorOfPick(*cut.object(), anchor);
+        // A cut that draws nothing has no place to lead to: a leader from
+        // anywhere else would point at nothing.
+        AcDbExtents extents;
+        if (cut->getGeomExtents(extents) != Acad::eOk) {
+            standin::refuseAnswer(L"The bar cut draws nothing: there is nothing to describe");
+            return;
+        }
+        anchor = anchorOfPick(extents, anchor);
     }
     ads_point answered = {};
     ads_point base = {anchor.x, anchor.y, anchor.z};

@@ -81,6 +81,25 @@ TEST_F(MiradexMarkEditingTest, SelectionMarkersCountWhatIsShownBeforeTheLine) {
     }
 }
 
+// A save draws the proxy graphics from a copy that belongs to no database:
+// it shows the mark as the drawing holds it, its line and letters, without
+// the depth outline a mark being placed shows.
+TEST_F(MiradexMarkEditingTest, TheProxyGraphicsShowNoDepthOutline) {
+    auto mark = make(1);
+    mark->setDisplayFlags(/*shownValue=*/true, /*endMarksShownValue=*/false,
+                          /*labelsShownValue=*/true);
+    RecordingDraw draw;
+    draw.settings.regenType = kAcGiSaveWorldDrawForProxy;
+    draw.drawForSave(mark.get(),
+                     [&](AcGiWorldDraw& world) { mark->saveAs(&world, AcDb::kR13Save); });
+    EXPECT_EQ(draw.primitivesOfKind(RecordedKind::textWithStyle).size(), 2U);
+    ASSERT_FALSE(draw.primitives().empty());
+    for (const RecordedPrimitive& drawn : draw.primitives()) {
+        EXPECT_NE(drawn.traits.color.colorIndex(), 2) << "the depth outline's colour";
+        EXPECT_NE(drawn.points.size(), 4U) << "the depth outline's corners";
+    }
+}
+
 TEST_F(MiradexMarkEditingTest, AHiddenMarkDrawsAndExplodesToNothing) {
     auto mark = make();
     RecordingDraw draw;

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <numbers>
 
 namespace {
 
@@ -117,10 +118,10 @@ TEST_F(OmRcBarReferenceNotifications, FollowsItsOwnerCutsChange) {
         AcGePoint3d origin;
     };
     const Case cases[] = {
-        {"another change only notifies",
+        {"a turn or a mirror takes the placement along too",
          OmRcFormworkCut::kOtherChange,
-         AcGeMatrix3d::translation({1, 0, 0}),
-         {0, 0, 0}},
+         AcGeMatrix3d::rotation(std::numbers::pi / 2.0, AcGeVector3d::kZAxis, {1, 0, 0}),
+         {1, -1, 0}},
         {"the identity changes nothing",
          OmRcFormworkCut::kTransformed,
          AcGeMatrix3d::kIdentity,

@@ -52,7 +52,7 @@ protected:
     }
 };
 
-TEST_F(OmRcBarRowFollowing, FollowsTheCutsTransformAndTellsOnlyOfOtherChanges) {
+TEST_F(OmRcBarRowFollowing, FollowsEveryTransformOfTheCutAndTellsOfIt) {
     struct Case {
         const char* name;
         Adesk::Int32 flags;
@@ -63,7 +63,8 @@ TEST_F(OmRcBarRowFollowing, FollowsTheCutsTransformAndTellsOnlyOfOtherChanges) {
     };
     const AcGeMatrix3d move = AcGeMatrix3d::translation({30, 40, 0});
     const Case cases[] = {
-        {"another change only tells", OmRcFormworkCut::kOtherChange, move, true, false, true},
+        {"a transform of another kind moves the row too", OmRcFormworkCut::kOtherChange, move, true,
+         true, true},
         {"an identity transform changes nothing", OmRcFormworkCut::kTransformed,
          AcGeMatrix3d::kIdentity, true, false, true},
         {"a transform moves the row", OmRcFormworkCut::kTransformed, move, true, true, true},

@@ -995,7 +995,8 @@ TEST_F(CadhostExample, BothFormsOfTheExampleDrawTheSame) {
             ++found;
         return found;
     };
-    EXPECT_EQ(count(fromDxf, "<text"), 59u);
+    // Among them the letters of the views A and D at their sections' lines.
+    EXPECT_EQ(count(fromDxf, "<text"), 63u);
     EXPECT_EQ(count(fromDxf, "<path"), count(fromBinary, "<path"));
     EXPECT_NE(fromDxf.find(">34\u23008/1280 - 86 ks<"), std::string::npos);
     EXPECT_TRUE(fromDxf == fromBinary) << "the pictures differ";
