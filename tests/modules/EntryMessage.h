@@ -4,6 +4,7 @@
 
 #include "host/db/AcDbHostApplicationServices.h"
 #include "host/rx/AcRxEntryPoint.h"
+#include "host/rx/Adesk.h"
 #include "host/win/WinModule.h"
 
 #include <gtest/gtest.h>

@@ -16,6 +16,7 @@
 #include "host/db/AcDbObject.h"
 #include "host/db/UndoRecorder.h"
 #include "host/ed/AcEdCommandStack.h"
+#include "host/rx/AcRxClass.h"
 #include "host/rx/AcRxDynamicLinker.h"
 #include "host/win/Utf8Text.h"
 #include "tests/support/DrawingFiles.h"
@@ -32,9 +33,11 @@ namespace {
 
 using namespace omrc::test;
 
-/// Commands that change no drawing of their own or replace it, and the
-/// script's own undo steps: the table passes over them.
-const std::set<std::wstring> kPassedOver = {L"SAVEAS", L"OPEN", L"SVGOUT", L"U", L"UNDO", L"REDO"};
+/// Commands that change no drawing of their own or replace it (those that
+/// only look at it are no undo step), and the script's own undo steps: the
+/// table passes over them.
+const std::set<std::wstring> kPassedOver = {L"SAVEAS", L"OPEN",  L"SVGOUT", L"REGEN", L"PLAN",
+                                            L"VPOINT", L"U",     L"UNDO",   L"REDO"};
 
 class ExampleUndoTest : public ScriptSession {
 protected:
