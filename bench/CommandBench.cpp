@@ -196,8 +196,7 @@ public:
                step(kind + " U of ERASE", L"U\n") &&
                step(kind + " OMRCBARSCHEME",
                     L"OMRCBARSCHEME [" + views.front() + L"] scope=2 1\n") &&
-               tell(kind) &&
-               pictureAddingNoHistory(kind) &&
+               tell(kind) && pictureAddingNoHistory(kind) &&
                step(kind + " SAVEAS Dxf", L"SAVEAS Dxf \"" + dxf + L"\"\n") &&
                step(kind + " SAVEAS Binary", L"SAVEAS Binary \"" + container + L"\"\n") &&
                step(kind + " OPEN Dxf", L"OPEN Dxf \"" + dxf + L"\"\n") &&
@@ -213,7 +212,8 @@ public:
         if (!step(kind + " SVGOUT", L"SVGOUT \"" + (files / "bench.svg").wstring() + L"\"\n"))
             return false;
         const size_t after = history.historyBytes(drawing);
-        std::fprintf(stderr, "N = %d, %s: undo history %zu bytes before SVGOUT, %zu after (%zu added)\n",
+        std::fprintf(stderr,
+                     "N = %d, %s: undo history %zu bytes before SVGOUT, %zu after (%zu added)\n",
                      count, kind.c_str(), before, after, after > before ? after - before : 0);
         return true;
     }

@@ -19,8 +19,8 @@
 #include "host/ap/AcApDocument.h"
 #include "host/db/AcDbHostApplicationServices.h"
 #include "host/db/AcDbObjectPointer.h"
-#include "host/db/AcutPrintf.h"
 #include "host/db/AcDbTransactionManager.h"
+#include "host/db/AcutPrintf.h"
 #include "host/win/WinModule.h"
 #include "host/win/WinUser.h"
 

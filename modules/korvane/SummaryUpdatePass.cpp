@@ -20,8 +20,8 @@
 #include "host/db/AcDbDictionary.h"
 #include "host/db/AcDbDictionaryIterator.h"
 #include "host/db/AcDbObjectPointer.h"
-#include "host/db/AcutPrintf.h"
 #include "host/db/AcDbSymbolTable.h"
+#include "host/db/AcutPrintf.h"
 
 #include <algorithm>
 #include <map>

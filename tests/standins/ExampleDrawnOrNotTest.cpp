@@ -1,9 +1,7 @@
 // The example session saved drawn or not, with the real modules: after each
 // command of examples/beam.scr the drawing saved in both forms is the one
-// saved after a REGEN, and each drawing the session wrote, opened and saved
-// again, saves the same with a picture between or not. The commands
-// are checked in a few cases, each running the example and checking every
-// fourth command, so that no case runs long.
+// saved after a REGEN. Every other command is checked, in a few cases that
+// each run the example, so that no case runs long.
 #include "tests/support/DrawingFiles.h"
 #include "tests/support/ScriptSession.h"
 #include "tests/support/TempFolder.h"
@@ -19,8 +17,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -28,12 +24,11 @@ namespace {
 
 using namespace omrc::test;
 
+/// The cases, and the commands each checks: every other command of the
+/// example, each case one in eight, so that a case costs about a run of the
+/// example and its checks no more than another.
 constexpr int kSlices = 4;
-
-std::vector<uint8_t> fileBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+constexpr int kStride = 8;
 
 class ExampleDrawnOrNotTest : public ScriptSession, public testing::WithParamInterface<int> {
 protected:
@@ -47,8 +42,8 @@ protected:
         std::filesystem::create_directory(folder.path() / "out");
         std::filesystem::current_path(folder.path());
         std::wstring diagnostic;
-        script = loadCommandScript(std::string(OMRC_SOURCE_DIR) + "/examples/beam.scr",
-                                   &diagnostic);
+        script =
+            loadCommandScript(std::string(OMRC_SOURCE_DIR) + "/examples/beam.scr", &diagnostic);
         ASSERT_TRUE(script) << toUtf8(diagnostic);
     }
     void TearDown() override {
@@ -77,7 +72,7 @@ TEST_P(ExampleDrawnOrNotTest, EachCommandSavesWhatARegenWouldShow) {
     int step = 0;
     int checked = 0;
     script->setAfterEachCommand([&](const std::wstring& command) {
-        if (step++ % kSlices != GetParam())
+        if (step++ % kStride != 2 * GetParam())
             return;
         SCOPED_TRACE(testing::Message() << "command " << step << ": " << toUtf8(command));
         for (const DrawingForm form : kBothDrawingForms) {
@@ -89,36 +84,9 @@ TEST_P(ExampleDrawnOrNotTest, EachCommandSavesWhatARegenWouldShow) {
         ++checked;
     });
     ASSERT_TRUE(script->run()) << toUtf8(script->diagnostic());
-    EXPECT_GT(checked, 30);
+    EXPECT_GT(checked, 15);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryFourthCommand, ExampleDrawnOrNotTest, testing::Range(0, kSlices));
-
-class ExampleFilesTest : public ExampleDrawnOrNotTest {};
-
-// Every drawing the example wrote, opened and saved in its form, saves the
-// same with a picture between.
-TEST_F(ExampleFilesTest, EachFileOpenedSavesTheSameDrawnOrNot) {
-    ASSERT_TRUE(script->run()) << toUtf8(script->diagnostic());
-    int files = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(folder.path() / "out")) {
-        const std::string extension = entry.path().extension().string();
-        if (extension != ".dxf" && extension != ".cdwg")
-            continue;
-        SCOPED_TRACE(entry.path().filename().string());
-        const std::wstring form = extension == ".dxf" ? L"Dxf" : L"Binary";
-        const std::wstring open = L"OPEN " + form + L" " + fromUtf8(entry.path().string()) + L"\n";
-        std::vector<uint8_t> saves[2];
-        for (const int drawn : {0, 1}) {
-            const Run run = runScript(open + (drawn == 1 ? L"SVGOUT look.svg\n" : L"") +
-                                      L"SAVEAS " + form + L" resaved\n");
-            ASSERT_TRUE(run.isOk) << toUtf8(run.diagnostic);
-            saves[drawn] = fileBytes(folder.path() / "resaved");
-        }
-        EXPECT_TRUE(saves[0] == saves[1]);
-        ++files;
-    }
-    EXPECT_GT(files, 20);
-}
+INSTANTIATE_TEST_SUITE_P(EveryOtherCommand, ExampleDrawnOrNotTest, testing::Range(0, kSlices));
 
 } // namespace

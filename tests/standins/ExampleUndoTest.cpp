@@ -36,8 +36,8 @@ using namespace omrc::test;
 /// Commands that change no drawing of their own or replace it (those that
 /// only look at it are no undo step), and the script's own undo steps: the
 /// table passes over them.
-const std::set<std::wstring> kPassedOver = {L"SAVEAS", L"OPEN",  L"SVGOUT", L"REGEN", L"PLAN",
-                                            L"VPOINT", L"U",     L"UNDO",   L"REDO"};
+const std::set<std::wstring> kPassedOver = {L"SAVEAS", L"OPEN", L"SVGOUT", L"REGEN", L"PLAN",
+                                            L"VPOINT", L"U",    L"UNDO",   L"REDO"};
 
 class ExampleUndoTest : public ScriptSession {
 protected:

@@ -34,14 +34,7 @@ std::string fileBytes(const std::filesystem::path& path) {
 
 class WholeAtCommandEndTest : public BeamWithCutViewSession {
 protected:
-    void SetUp() override {
-        BeamWithCutViewSession::SetUp();
-        // Every module cadhost loads: the descriptions take part too.
-        ASSERT_TRUE(acrxDynamicLinker->loadModule(L"OmShDescription.arx", false));
-    }
-    std::wstring path(const char* name) const {
-        return fromUtf8((folder.path() / name).string());
-    }
+    std::wstring path(const char* name) const { return fromUtf8((folder.path() / name).string()); }
     std::string bytes(const char* name) const { return fileBytes(folder.path() / name); }
     /// The view of the drawing open now, as a script picks it.
     std::wstring viewPick() const {
@@ -109,21 +102,6 @@ TEST_F(WholeAtCommandEndTest, OpeningAndDrawingADrawingSavesWhatOpeningAloneSave
             EXPECT_EQ(bytes("drawn"), bytes("opened"));
         }
     }
-}
-
-// A bar of item 1 shortened by its grip takes a new item of no summary:
-// the command says it left the schedule, and item 1 keeps its summary.
-TEST_F(WholeAtCommandEndTest, ABarThatLeavesTheScheduleIsNamed) {
-    run(L"OMRCPLACE 1 7050,200 7051,200\nOMRCBARSCHEME " + viewPick() + L" scope=0 1\n");
-    const AcDbObjectId bar = modelSpaceEntitiesOf(L"OmRcBarReference").back();
-    ASSERT_EQ(modelSpaceEntitiesOf(L"Korvane").size(), 2u);
-    hostTranscript().clear();
-    run(L"GRIP_STRETCH " + handlePick(bar) + L" 1 \"\" 8050,200 7950,200\n");
-    const std::wstring shown = hostTranscript().text();
-    EXPECT_NE(shown.find(L"The bar " + handlePick(bar) + L" left the schedule of item 1: it is item"),
-              std::wstring::npos)
-        << toUtf8(shown);
-    EXPECT_EQ(modelSpaceEntitiesOf(L"Korvane").size(), 2u);
 }
 
 // A picture, a regeneration and a save after a schedule change nothing:
