@@ -1,9 +1,9 @@
 // The example session saved drawn or not, with the real modules: after each
 // command of examples/beam.scr the drawing saved in both forms is the one
-// saved after a REGEN. Every other command is checked, in a few cases that
-// each run the example, so that no case runs long.
+// saved after a REGEN. Every command is checked, in four cases that each run
+// the example and check one command in four, so that no case runs long.
 #include "tests/support/DrawingFiles.h"
-#include "tests/support/ScriptSession.h"
+#include "tests/support/ExampleSession.h"
 #include "tests/support/TempFolder.h"
 
 #include "host/app/CommandFrame.h"
@@ -24,32 +24,18 @@ namespace {
 
 using namespace omrc::test;
 
-/// The cases, and the commands each checks: every other command of the
-/// example, each case one in eight, so that a case costs about a run of the
-/// example and its checks no more than another.
+/// The cases: each checks one command in four of the example, so that a
+/// case costs about a run of the example and a quarter of the checks.
 constexpr int kSlices = 4;
-constexpr int kStride = 8;
 
-class ExampleDrawnOrNotTest : public ScriptSession, public testing::WithParamInterface<int> {
+class ExampleDrawnOrNotTest : public ExampleSession, public testing::WithParamInterface<int> {
 protected:
     void SetUp() override {
-        ScriptSession::SetUp();
-        for (const ACHAR* module : {L"OmRcBar.arx", L"Korvane.arx", L"Miradex.arx",
-                                    L"OmRcFormwork.arx", L"OmShDescription.arx"})
-            ASSERT_TRUE(acrxDynamicLinker->loadModule(module, false)) << toUtf8(module);
-        // The example writes its files to out/, beside where it runs.
-        workingFolder = std::filesystem::current_path();
-        std::filesystem::create_directory(folder.path() / "out");
-        std::filesystem::current_path(folder.path());
+        ExampleSession::SetUp();
         std::wstring diagnostic;
         script =
             loadCommandScript(std::string(OMRC_SOURCE_DIR) + "/examples/beam.scr", &diagnostic);
         ASSERT_TRUE(script) << toUtf8(diagnostic);
-    }
-    void TearDown() override {
-        std::filesystem::current_path(workingFolder);
-        ScriptSession::TearDown();
-        acrxDynamicLinker->unloadAllApps();
     }
 
     /// The drawing open now saved in both forms.
@@ -58,13 +44,6 @@ protected:
         return saveDrawing(*drawing, form, folder.path() / name);
     }
 
-    static void runHostCommand(const ACHAR* name) {
-        const CommandOutcome outcome = runCommand(*acedRegCmds->lookupCmd(name));
-        EXPECT_FALSE(outcome.isFailed) << toUtf8(outcome.failure);
-    }
-
-    TempFolder folder;
-    std::filesystem::path workingFolder;
     std::optional<CommandScript> script;
 };
 
@@ -72,7 +51,7 @@ TEST_P(ExampleDrawnOrNotTest, EachCommandSavesWhatARegenWouldShow) {
     int step = 0;
     int checked = 0;
     script->setAfterEachCommand([&](const std::wstring& command) {
-        if (step++ % kStride != 2 * GetParam())
+        if (step++ % kSlices != GetParam())
             return;
         SCOPED_TRACE(testing::Message() << "command " << step << ": " << toUtf8(command));
         for (const DrawingForm form : kBothDrawingForms) {
@@ -84,9 +63,9 @@ TEST_P(ExampleDrawnOrNotTest, EachCommandSavesWhatARegenWouldShow) {
         ++checked;
     });
     ASSERT_TRUE(script->run()) << toUtf8(script->diagnostic());
-    EXPECT_GT(checked, 15);
+    EXPECT_GT(checked, 30);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryOtherCommand, ExampleDrawnOrNotTest, testing::Range(0, kSlices));
+INSTANTIATE_TEST_SUITE_P(EveryFourthCommand, ExampleDrawnOrNotTest, testing::Range(0, kSlices));
 
 } // namespace
