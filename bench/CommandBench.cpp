@@ -28,6 +28,7 @@
 #include "host/db/AcDbHostApplicationServices.h"
 #include "host/db/AcDbObjectPointer.h"
 #include "host/db/AcDbSymbolTable.h"
+#include "host/db/UndoRecorder.h"
 #include "host/ed/Transcript.h"
 #include "host/rx/AcRxClass.h"
 #include "host/rx/AcRxDynamicLinker.h"
@@ -195,12 +196,26 @@ public:
                step(kind + " U of ERASE", L"U\n") &&
                step(kind + " OMRCBARSCHEME",
                     L"OMRCBARSCHEME [" + views.front() + L"] scope=2 1\n") &&
-               tell(kind) &&
-               step(kind + " SVGOUT", L"SVGOUT \"" + (files / "bench.svg").wstring() + L"\"\n") &&
+               tell(kind) && pictureAddingNoHistory(kind) &&
                step(kind + " SAVEAS Dxf", L"SAVEAS Dxf \"" + dxf + L"\"\n") &&
                step(kind + " SAVEAS Binary", L"SAVEAS Binary \"" + container + L"\"\n") &&
                step(kind + " OPEN Dxf", L"OPEN Dxf \"" + dxf + L"\"\n") &&
                step(kind + " OPEN Binary", L"OPEN Binary \"" + container + L"\"\n");
+    }
+
+    /// SVGOUT as a step, and on standard error the drawing's undo history
+    /// before and after it: a picture changes nothing, so it adds nothing.
+    bool pictureAddingNoHistory(const std::string& kind) {
+        const UndoRecorder& history = UndoRecorder::instance();
+        AcDbDatabase* const drawing = acdbHostApplicationServices()->workingDatabase();
+        const size_t before = history.historyBytes(drawing);
+        if (!step(kind + " SVGOUT", L"SVGOUT \"" + (files / "bench.svg").wstring() + L"\"\n"))
+            return false;
+        const size_t after = history.historyBytes(drawing);
+        std::fprintf(stderr,
+                     "N = %d, %s: undo history %zu bytes before SVGOUT, %zu after (%zu added)\n",
+                     count, kind.c_str(), before, after, after > before ? after - before : 0);
+        return true;
     }
 
     /// Says on standard error how many bar cuts and summaries the session

@@ -373,6 +373,9 @@ class Korvane : public OmRcEntity {
     bool getFormworkIds(AcDbObjectIdArray* ids) const;
     void buildLabelText(std::wstring* text) const;
     bool isObsolete(bool* incomplete) const;
+    /// Says, before a main summary follows its bars to the definition
+    /// `followed`, that the bars its definition keeps are left without one.
+    void reportItemLeftWithoutSummary(AcDbObjectId followed) const;
     int followReferenceChanges(const AcDbObjectId& erasedReference,
                                const AcDbObjectIdArray& oldReferences,
                                const AcDbObjectIdArray& newReferences);

@@ -20,11 +20,13 @@
 #include "host/db/AcDbHostApplicationServices.h"
 #include "host/db/AcDbObjectPointer.h"
 #include "host/db/AcDbTransactionManager.h"
+#include "host/db/AcutPrintf.h"
 #include "host/win/WinModule.h"
 #include "host/win/WinUser.h"
 
 #include <cmath>
 #include <cwchar>
+#include <vector>
 
 namespace {
 
@@ -76,6 +78,12 @@ template <class Work> Acad::ErrorStatus inDefinitionTransaction(const Korvane& s
             es = work(definition);
     transactions->endTransaction();
     return es;
+}
+
+/// The item number of a definition, 0 when it does not open.
+int itemOf(AcDbObjectId definitionId) {
+    AcDbObjectPointer<OmRcBarDefinition> definition(definitionId, AcDb::kForRead);
+    return definition.openStatus() == Acad::eOk ? definition->itemAsInt() : 0;
 }
 
 } // namespace
@@ -198,6 +206,7 @@ void Korvane::updateFromReferences() {
                     accepted = canSummarize(target->isA());
             }
             if (accepted) {
+                reportItemLeftWithoutSummary(candidate);
                 detachFromDefinition();
                 setDefinition(candidate);
                 if (sourceTransform != nullptr)
@@ -214,6 +223,24 @@ void Korvane::updateFromReferences() {
     }
     sourceTransform.reset();
     pendingTransform.reset();
+}
+
+void Korvane::reportItemLeftWithoutSummary(AcDbObjectId followed) const {
+    std::vector<double> multipliers;
+    std::vector<int> counts;
+    bool incomplete = false;
+    {
+        // Another summary of the definition takes the main role.
+        AcDbObjectPointer<OmRcBarDefinition> definition(definitionId, AcDb::kForRead);
+        if (definition.openStatus() != Acad::eOk ||
+            (definition->getSummaryIds() != nullptr && definition->getSummaryIds()->length() > 1))
+            return;
+    }
+    if (countBars(&multipliers, &counts, &incomplete) <= 0.0)
+        return;
+    acutPrintf(L"\nThe summary of item %d follows its bars to item %d: the bars left in item %d "
+               L"have no summary\n",
+               itemOf(definitionId), itemOf(followed), itemOf(definitionId));
 }
 
 Acad::ErrorStatus Korvane::attachToDefinition(bool assertWrite) {

@@ -1,6 +1,8 @@
 // Running a command: variables, document lock, undo group, failures.
 #include "host/app/CommandFrame.h"
 
+#include "host/app/DisplayUpdate.h"
+
 #include "host/ap/AcApDocManager.h"
 #include "host/ap/AcApDocument.h"
 #include "host/db/AcDbDatabase.h"
@@ -108,13 +110,18 @@ CommandOutcome runCommand(const AcEdCommand& command) {
                                /*prompt=*/false);
     AcDbDatabase* const drawing = document->database();
     const AcDbHandle seedBefore = drawing->handseed();
-    UndoRecorder::instance().beginGroup(drawing, globalName, /*keepsEmpty=*/true);
+    const bool marksUndo = (command.commandFlags() & ACRX_CMD_NOUNDOMARKER) == 0;
+    UndoRecorder::instance().beginGroup(drawing, globalName, /*keepsEmpty=*/marksUndo);
+    ChangedEntities changes(drawing);
     acedEditor->tell(
         [&](AcEditorReactor* reactor) { reactor->commandWillStart(globalName.c_str()); });
     const size_t cancelsBefore = hostScriptedAnswers().cancelsTaken();
     callCommandFunction(function);
     tellCommandEnd(globalName, outcome, hostScriptedAnswers().cancelsTaken() != cancelsBefore);
     acDocManager->unlockDocument(document);
+    // A replay puts back the states the replayed commands' display left.
+    if (!UndoRecorder::instance().hasReplayedInGroup())
+        showChanges(document, globalName, changes);
     UndoRecorder::instance().endGroup();
     reportEntitiesMade(drawing, seedBefore);
     setCommandVariables(L"", /*active=*/0);

@@ -5,7 +5,8 @@
 //   2. the current document is locked for write for the command;
 //   3. the changes to its drawing are recorded as one undo group, kept even
 //      when the command changes nothing (U then undoes that command), but
-//      not for UNDO, U and REDO themselves;
+//      not for UNDO, U and REDO themselves, nor for a command flagged
+//      ACRX_CMD_NOUNDOMARKER that changes nothing;
 //   4. the editor's reactors hear commandWillStart; the command's function
 //      runs; whatever it throws is caught here and makes the command a
 //      failure; the reactors then hear commandFailed, commandCancelled (an
@@ -13,7 +14,11 @@
 //   5. the lock is released, so the document-manager reactors see it fall
 //      from write to not locked with "#" and the global name (the modules'
 //      end-of-command passes run there, inside the undo group);
-//   6. the undo group ends; each entity the command made, and did not erase
+//   6. what the command changed is drawn, as an interactive host shows it,
+//      inside the undo group: what brings itself up to date when drawn is
+//      so when the command ends (DisplayUpdate.h); not after a replay of
+//      UNDO, U or REDO, which puts back states drawn already;
+//   7. the undo group ends; each entity the command made, and did not erase
 //      again, is named in the transcript by its class and handle
 //      ("AcDbPolyline filed as h:17"), so a script can pick it by handle;
 //      CMDNAMES is emptied, CMDACTIVE is 0, the last keyword and the

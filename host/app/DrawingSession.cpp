@@ -1,6 +1,8 @@
 // Opening and closing drawings as documents, with the entry-point messages.
 #include "host/app/DrawingSession.h"
 
+#include "host/app/DisplayUpdate.h"
+
 #include "host/ap/AcApDocManager.h"
 #include "host/db/AcDbDatabase.h"
 #include "host/ed/Transcript.h"
@@ -19,7 +21,11 @@ bool DrawingSession::open(std::unique_ptr<AcDbDatabase> database, std::wstring_v
         return false;
     acDocManager->setCurDocument(document);
     hostTranscript().append(L"cadhost: " + std::wstring(arrival) + L"\n");
-    return acrxDynamicLinker->sendMessageToApps(AcRx::kLoadDwgMsg);
+    const bool isOk = acrxDynamicLinker->sendMessageToApps(AcRx::kLoadDwgMsg);
+    // Shown as the host shows a drawing it opens: whatever the file left to
+    // bring up to date at a draw is so before the first command.
+    showWholeDrawing(document, L"OPEN");
+    return isOk;
 }
 
 bool DrawingSession::closeCurrent() {

@@ -103,6 +103,9 @@ public:
 
     /// True while a replay puts objects back.
     bool isReplaying() const { return replaying; }
+    /// True when an undo or redo ran in the group open now: what the group's
+    /// objects hold is what the replay put back.
+    bool hasReplayedInGroup() const { return replayedInGroup; }
     /// True when `object` may not be opened for write now: while a replay
     /// runs, only the object it puts back may change. The replay restores
     /// every object the command changed, so what an erase or unerase would

@@ -83,6 +83,9 @@ struct SummaryChangeRecord {
     /// or that pass left a summary off its definition's list.
     bool modelSpaceChanged = false;
     GatheredSummaries gathered;
+    /// The placements said to have left the schedule, each with the
+    /// definition it had then: said once, not again at its next change.
+    std::map<AcDbObjectId, AcDbObjectId> leftSchedule;
 
     int addModifiedDefinition(AcDbObjectId id);
     int addModifiedReference(AcDbObjectId id);

@@ -21,6 +21,7 @@
 #include "host/db/AcDbDictionaryIterator.h"
 #include "host/db/AcDbObjectPointer.h"
 #include "host/db/AcDbSymbolTable.h"
+#include "host/db/AcutPrintf.h"
 
 #include <algorithm>
 #include <map>
@@ -403,6 +404,28 @@ void handleModifiedDefinitions(SummaryChangeRecord& record) {
     record.modifiedDefinitions.removeAll();
 }
 
+/// The item number of a definition, 0 when it does not open.
+int itemOf(AcDbObjectId definitionId) {
+    AcDbObjectPointer<OmRcBarDefinition> definition(definitionId, AcDb::kForRead);
+    return definition.openStatus() == Acad::eOk ? definition->itemAsInt() : 0;
+}
+
+/// Says so when the placement's definition has no summary while the one it
+/// had before a swap has: the bar left the schedule that counted it.
+void reportLeavingSchedule(SummaryChangeRecord& record, AcDbObjectId placementId,
+                           AcDbObjectId current, AcDbObjectId previous) {
+    if (!previous.isValid() || previous == current || summaryListOf(previous).isEmpty() ||
+        !summaryListOf(current).isEmpty())
+        return;
+    const auto told = record.leftSchedule.find(placementId);
+    if (told != record.leftSchedule.end() && told->second == current)
+        return;
+    record.leftSchedule[placementId] = current;
+    acutPrintf(L"\nThe bar h:%s left the schedule of item %d: it is item %d now, which has no "
+               L"summary\n",
+               placementId.handle().asText().c_str(), itemOf(previous), itemOf(current));
+}
+
 /// The summaries of a modified placement's definition, and of the
 /// one it had before a swap, rebuild their label.
 void handleModifiedPlacements(SummaryChangeRecord& record) {
@@ -415,6 +438,7 @@ void handleModifiedPlacements(SummaryChangeRecord& record) {
         const AcDbObjectId current = placement->getDefinitionId();
         const AcDbObjectId previous = placement->getPreviousDefinitionId();
         placement.close();
+        reportLeavingSchedule(record, id, current, previous);
         appendAll(summaries, summaryListOf(current));
         appendAll(summaries, summaryListOf(previous));
     }

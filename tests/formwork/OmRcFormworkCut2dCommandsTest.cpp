@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -49,9 +50,12 @@ protected:
 };
 
 TEST_F(FormworkImageCommands, EachStretchOfTheImageMovesItsSourceOnce) {
-    for (const double expected : {111.0, 112.0}) {
+    // The image follows its source when the command ends: its end stands at
+    // 20, then at 22.
+    for (const auto& [expected, window] :
+         {std::pair{111.0, L"19,-1 21,1"}, std::pair{112.0, L"21,-1 23,1"}}) {
         // A window round the image's end only, dragged 2 along X.
-        const Run done = runScript(L"STRETCH 19,-1 21,1 0,0 2,0\n");
+        const Run done = runScript(std::wstring(L"STRETCH ") + window + L" 0,0 2,0\n");
         ASSERT_TRUE(done.isOk) << std::string(done.diagnostic.begin(), done.diagnostic.end());
         EXPECT_TRUE(sourceEnd().isEqualTo({expected, 0, 0})) << "half the drag, at scale 2";
     }

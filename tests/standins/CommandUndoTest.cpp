@@ -7,12 +7,14 @@
 #include "tests/support/ScriptSession.h"
 
 #include "host/db/AcDbDatabase.h"
+#include "host/ed/Transcript.h"
 #include "host/rx/AcRxDynamicLinker.h"
 #include "tests/support/DrawingFiles.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <cwchar>
 #include <string>
 
 namespace {
@@ -75,13 +77,29 @@ TEST_P(CommandUndoTest, USavesTheDrawingOfBeforeTheCommandAndRedoTheOneAfter) {
     EXPECT_EQ(savedDxf("redone"), after);
 }
 
+// A save and a picture change nothing and are no undo step: U after them
+// undoes the command before them.
+TEST_F(CommandUndoTest, ASaveAndAPictureAreNoUndoStep) {
+    for (const wchar_t* looking :
+         {L"SAVEAS Dxf \"FOLDER/saved.dxf\"", L"SVGOUT \"FOLDER/picture.svg\""}) {
+        SCOPED_TRACE(std::string(looking, looking + std::wcslen(looking)));
+        run(L"PLINE 10,10 20,10 20,20 \"\"");
+        const std::string before = savedDxf("before");
+        run(looking);
+        EXPECT_EQ(savedDxf("after"), before);
+        hostTranscript().clear();
+        run(L"U");
+        EXPECT_NE(hostTranscript().text().find(L"Undone: PLINE"), std::wstring::npos);
+        run(L"REDO");
+        EXPECT_EQ(savedDxf("redone"), before);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Commands, CommandUndoTest,
     testing::Values(UndoCase{"Pline", L"", L"PLINE 10,10 20,10 20,20 \"\""},
                     UndoCase{"EraseAtAPoint", L"", L"ERASE 3000,0"},
                     UndoCase{"EraseOfNothing", L"", L"ERASE 9000,9000"},
-                    UndoCase{"SaveAs", L"", L"SAVEAS Dxf \"FOLDER/saved.dxf\""},
-                    UndoCase{"SvgOut", L"", L"SVGOUT \"FOLDER/picture.svg\""},
                     UndoCase{"SetvarMeasurement", L"", L"SETVAR MEASUREMENT 1"},
                     UndoCase{"FirstBarOfTheDrawing", L"", kFirstBar},
                     UndoCase{"FirstBarAfterASave", L"SAVEAS Dxf \"FOLDER/empty.dxf\"", kFirstBar},

@@ -7,7 +7,7 @@
 // about one run of the example. Then what the unchanged drawing's REGEN,
 // SVGOUT and SAVEAS copy for undo: nothing but objects whose class keeps a
 // cache in what it saves.
-#include "tests/support/ScriptSession.h"
+#include "tests/support/ExampleSession.h"
 
 #include "host/app/CommandFrame.h"
 #include "host/app/CommandScript.h"
@@ -33,40 +33,18 @@ namespace {
 
 using namespace omrc::test;
 
-/// Commands that change no drawing of their own or replace it, and the
-/// script's own undo steps: the table passes over them.
-const std::set<std::wstring> kPassedOver = {L"SAVEAS", L"OPEN", L"SVGOUT", L"U", L"UNDO", L"REDO"};
+/// Commands that change no drawing of their own or replace it (those that
+/// only look at it are no undo step), and the script's own undo steps: the
+/// table passes over them.
+const std::set<std::wstring> kPassedOver = {L"SAVEAS", L"OPEN", L"SVGOUT", L"REGEN", L"PLAN",
+                                            L"VPOINT", L"U",    L"UNDO",   L"REDO"};
 
-class ExampleUndoTest : public ScriptSession {
+class ExampleUndoTest : public ExampleSession {
 protected:
-    void SetUp() override {
-        ScriptSession::SetUp();
-        for (const ACHAR* module : {L"OmRcBar.arx", L"Korvane.arx", L"Miradex.arx",
-                                    L"OmRcFormwork.arx", L"OmShDescription.arx"})
-            ASSERT_TRUE(acrxDynamicLinker->loadModule(module, false)) << toUtf8(module);
-        // The example writes its files to out/, beside where it runs.
-        workingFolder = std::filesystem::current_path();
-        std::filesystem::create_directory(folder.path() / "out");
-        std::filesystem::current_path(folder.path());
-    }
-    void TearDown() override {
-        std::filesystem::current_path(workingFolder);
-        ScriptSession::TearDown();
-        acrxDynamicLinker->unloadAllApps();
-    }
-
     std::string saved() {
         AcDbDatabase* drawing = acdbHostApplicationServices()->workingDatabase();
         return comparableDxf(*drawing, folder.path() / "step.dxf");
     }
-
-    static void runHostCommand(const ACHAR* name) {
-        const CommandOutcome outcome = runCommand(*acedRegCmds->lookupCmd(name));
-        EXPECT_FALSE(outcome.isFailed) << toUtf8(outcome.failure);
-    }
-
-    TempFolder folder;
-    std::filesystem::path workingFolder;
 };
 
 TEST_F(ExampleUndoTest, UAndRedoAfterEachCommandAndEraseAndUOfEachEntityGiveTheDrawingBack) {

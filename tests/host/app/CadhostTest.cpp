@@ -4,6 +4,7 @@
 // it runs the commands: the example leaves a DXF that an independent reader
 // accepts and a picture of the outline; a script with a bad token stops at
 // its line with a failure and leaves the drawing saved before it intact.
+#include "tests/support/BeamWithCutView.h"
 #include "tests/support/DrawingFiles.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/TempFolder.h"
@@ -1491,6 +1492,22 @@ TEST(CadhostSpace, AnOpenStirrupsLegsLieBesideTheBarsTheyHoldInTheSectionsView) 
         for (const char* drawn : c.drawn)
             EXPECT_NE(svg.find(drawn), std::string::npos) << drawn << "\n" << svg;
     }
+}
+
+// A bar of item 1 shortened by its grip takes an item no summary shows: the
+// command names the bar that left the schedule.
+TEST(CadhostTest, ABarThatLeavesTheScheduleIsNamed) {
+    TempFolder workingFolder;
+    std::ofstream(workingFolder.path() / "left.scr")
+        << toUtf8(omrc::test::kBeamWithCutView)
+        << "OMRCPLACE 1 7050,200 7051,200\nOMRCBARSCHEME [h:22] scope=0 1\n"
+           "GRIP_STRETCH h:25 1 \"\" 8050,200 7950,200\n";
+    const CadhostRun run = runCadhost(workingFolder.path(), {"left.scr"});
+    EXPECT_EQ(run.status, 0) << joined(run.lines);
+    EXPECT_TRUE(appearInOrder(run.lines, {"Command: GRIP_STRETCH",
+                                          "The bar h:25 left the schedule of item 1: it is item 3 "
+                                          "now, which has no summary"}))
+        << joined(run.lines);
 }
 
 } // namespace
