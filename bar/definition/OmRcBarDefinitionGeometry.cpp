@@ -11,6 +11,7 @@
 
 #include "bar/definition/OmRcBarDefinitionFunctions.h"
 #include "bar/definition/OmRcBarDefinitionHelpers.h"
+#include "core/AngleUtilities.h"
 #include "core/ArcGeometry.h"
 #include "core/ProductSettings.h"
 #include "core/ScalingAndRounding.h"
@@ -522,7 +523,7 @@ AcGeVector3d arcDerivativeAt(const AcGeCircArc3d& arc, const AcGePoint3d& point)
 /// point, square to `axis`, with the frame the 3D drawing uses.
 void placeSectionCircle(OmRcBarVertex& vertex, const AcGeVector3d& axis, int count, double radius) {
     const AcGeVector3d side = axis.perpVector();
-    const double step = count > 0 ? 2.0 * std::numbers::pi / count : 0.0;
+    const double step = count > 0 ? kTwoPi / count : 0.0;
     vertex.samplePoints->removeAll();
     for (int sample = 0; sample < count; ++sample) {
         AcGeVector3d spoke = side;
