@@ -4,6 +4,7 @@
 #include "standins/omrcbar/BarFilingCommand.h"
 
 #include "bar/rows/OmRcBarRowReference.h"
+#include "core/AngleUtilities.h"
 #include "core/DatabaseUtilities.h"
 #include "host/db/AcDbObjectPointer.h"
 #include "host/db/AcDbPolyline.h"
@@ -17,7 +18,6 @@
 #include <cmath>
 #include <cwchar>
 #include <memory>
-#include <numbers>
 #include <optional>
 
 namespace {
@@ -174,7 +174,7 @@ std::optional<int> askOrientationMode(OmRcBarRowSettings& settings) {
         if (!angle)
             return std::nullopt;
         settings.flags |= OmRcBarRowSettings::kFixedAngleGiven;
-        settings.fixedAngle = *angle * std::numbers::pi / 180.0;
+        settings.fixedAngle = radiansFromDegrees(*angle);
         answer = acedGetInt(L"\nOrientation mode: ", &mode);
     }
     if (answer != RTNORM)

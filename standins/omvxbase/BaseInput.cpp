@@ -1,6 +1,7 @@
 // The base module's input functions, answered by the host's script: a text
 // answer is what the user types at the prompt (numbers as the host shows
 // them, angles in degrees), a point answer a picked point.
+#include "core/AngleUtilities.h"
 #include "core/UnitsAndInputs.h"
 #include "host/ed/AcEdInput.h"
 #include "host/ed/AcEdUserInput.h"
@@ -9,7 +10,6 @@
 #include "host/rx/NumberText.h"
 #include "host/win/WinTypes.h"
 
-#include <numbers>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -52,7 +52,7 @@ OM_EXPORT Adesk::Int32 VXgetAngle(double* angle, const ACHAR* prompt, const doub
     double degrees = 0.0;
     const Adesk::Int32 status = takeNumber(prompt, &degrees);
     if (status == RTNORM && angle != nullptr)
-        *angle = degrees * std::numbers::pi / 180.0;
+        *angle = radiansFromDegrees(degrees);
     return status;
 }
 
