@@ -259,10 +259,12 @@ AcDbObjectId fileRing(double ringDiameter, double sweep, const wchar_t* item) {
 }
 
 // The cut at one point builds each ring piece as a three-point arc with two
-// free ends: both pieces are open and filed, whichever chord is cut, and the
-// ring stays as it was. On the last chord the second arc runs through the
-// last vertex twice; the host still finds a middle point there.
-TEST_F(OmRcBarDefinitionSplitTest, ARingCutAtOnePointFilesItsTwoOpenPieces) {
+// free ends: both pieces are open and filed, whichever chord is cut, each
+// keeps the ring's arc (from the ring's start to the cut, and from the cut to
+// its end) rather than its chords, and the ring stays as it was. On the last
+// chord the second arc runs through the last vertex twice; the host still
+// finds a middle point there.
+TEST_F(OmRcBarDefinitionSplitTest, ARingCutAtOnePointFilesItsTwoOpenArcs) {
     struct Case {
         const char* name;
         double sweep;
@@ -290,6 +292,17 @@ TEST_F(OmRcBarDefinitionSplitTest, ARingCutAtOnePointFilesItsTwoOpenPieces) {
             OpenForWrite piece(id);
             EXPECT_LT(piece->getClosure(), 0) << "a piece has two free ends";
         }
+        const FiledPiece first = readPiece(id1);
+        const FiledPiece second = readPiece(id2);
+        for (const FiledPiece* piece : {&first, &second}) {
+            ASSERT_EQ(piece->placed.size(), 3u);
+            EXPECT_EQ(piece->arcStarts, (std::vector<int>{1, 0, 0}));
+        }
+        const OmRcBarVertexArray& ring = *source->vertices;
+        expectNear(first.placed.front(), source->placement * ring.at(0)->point, 1e-9);
+        expectNear(first.placed.back(), second.placed.front(), 1e-9);
+        expectNear(second.placed.back(), source->placement * ring.at(ring.length() - 1)->point,
+                   1e-9);
         item += 10;
     }
 }
