@@ -3,9 +3,9 @@
 // before the command and REDO the one saved after it, one case a command
 // (the example run up to it, so that the cases spread over the program's
 // shards); then ERASE, U, REDO and U of each entity of the final drawing give
-// that drawing and the erased one in turn. Then what the unchanged drawing's
-// REGEN, SVGOUT and SAVEAS copy for undo: nothing but objects whose class
-// keeps a cache in what it saves.
+// that drawing and the erased one in turn, the entities shared out among a
+// few cases. Then what the unchanged drawing's REGEN, SVGOUT and SAVEAS copy
+// for undo: nothing but objects whose class keeps a cache in what it saves.
 #include "tests/support/ScriptSession.h"
 
 #include "host/app/CommandFrame.h"
@@ -151,18 +151,36 @@ INSTANTIATE_TEST_SUITE_P(Example, ExampleCommandUndoTest, testing::ValuesIn(edit
                              return std::to_string(info.param.step) + "_" + info.param.name;
                          });
 
-TEST_F(ExampleUndoTest, EraseUAndRedoOfEachEntityOfTheFinalDrawingGiveItBack) {
+/// The entities of the final drawing are checked in this many cases, each
+/// every so many of them, so that the program's shards share them.
+constexpr int kEraseParts = 8;
+
+class ExampleEraseUndoTest : public ExampleUndoTest, public testing::WithParamInterface<int> {};
+
+TEST_P(ExampleEraseUndoTest, EraseUAndRedoOfEachEntityOfTheFinalDrawingGiveItBack) {
     EXPECT_GT(editingCommands().size(), 90u) << "every editing command of the example is undone";
     std::wstring diagnostic;
     std::optional<CommandScript> script = loadCommandScript(examplePath(), &diagnostic);
     ASSERT_TRUE(script) << toUtf8(diagnostic);
+    // The example goes as it went with every command checked: each editing
+    // command undone and redone.
+    script->setAfterEachCommand([&](const std::wstring& name) {
+        if (!kPassedOver.contains(name)) {
+            runHostCommand(L"U");
+            runHostCommand(L"REDO");
+        }
+    });
     ASSERT_TRUE(script->run()) << toUtf8(script->diagnostic());
 
-    // ERASE, U, REDO and U again of each entity: the drawing comes and goes
-    // as the ERASE alone left it, the summaries' links to their placements
-    // too, whatever the undo left for the next command's pass.
+    // ERASE, U, REDO and U again of each entity of this case's part: the
+    // drawing comes and goes as the ERASE alone left it, the summaries'
+    // links to their placements too, whatever the undo left for the next
+    // command's pass.
     const std::string final = saved();
-    for (const AcDbObjectId id : modelSpaceEntities()) {
+    const std::vector<AcDbObjectId> entities = modelSpaceEntities();
+    for (size_t index = static_cast<size_t>(GetParam()); index < entities.size();
+         index += kEraseParts) {
+        const AcDbObjectId id = entities[index];
         SCOPED_TRACE(toUtf8(handlePick(id)));
         const Run erase = runScript(L"ERASE [" + handlePick(id) + L"]\n");
         ASSERT_TRUE(erase.isOk) << toUtf8(erase.diagnostic);
@@ -175,6 +193,8 @@ TEST_F(ExampleUndoTest, EraseUAndRedoOfEachEntityOfTheFinalDrawingGiveItBack) {
         EXPECT_EQ(saved(), final) << "U again";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Example, ExampleEraseUndoTest, testing::Range(0, kEraseParts));
 
 TEST_F(ExampleUndoTest, RegenSvgoutAndSaveasOfTheUnchangedDrawingRecordOnlyWhatKeepsASavedCache) {
     std::wstring diagnostic;
