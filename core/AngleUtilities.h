@@ -1,15 +1,39 @@
-// Angle operations for readable text directions and elliptical arcs. The
-// bend-radius annotation of a bent segment, which the summaries draw, is made
-// by createArcItem in summary/SummaryArcRecord.h.
+// The angle constants, and angle operations for readable text directions and
+// elliptical arcs. The bend-radius annotation of a bent segment, which the
+// summaries draw, is made by createArcItem in summary/SummaryArcRecord.h.
 //
-// These use the product's rounded constants for π and 2π, so that results
-// near a full or half turn fall on the same side as the product's own.
+// Every π and 2π of the product is here, and which serves what:
+// - kPi and kTwoPi, to the last bit of a double, as the host's geometry
+//   answers the angle between the X axis and its reverse: every angle the
+//   code works out itself, and degrees turned to radians and back;
+// - kHalfTurn, kFullTurn14Places and kFullTurn, the product's rounded
+//   constants, where a result near a half or full turn must fall on the same
+//   side as the product's own (text turning, markers, the arc and ellipse
+//   rules, angle normalising, the comparison of definitions, the summaries'
+//   angles): saved drawings were made with them. The operations below use
+//   these.
 #pragma once
 
 #include "host/ge/AcGePoint3d.h"
 #include "host/ge/AcGeVector3d.h"
 
+#include <numbers>
+
 class AcGeTol;
+
+/// π to the last bit of a double.
+inline constexpr double kPi = std::numbers::pi;
+/// 2π to the last bit of a double.
+inline constexpr double kTwoPi = 2.0 * kPi;
+
+/// `degrees` in radians, with kPi.
+constexpr double radiansFromDegrees(double degrees) {
+    return degrees * kPi / 180.0;
+}
+/// `radians` in degrees, with kPi.
+constexpr double degreesFromRadians(double radians) {
+    return radians * 180.0 / kPi;
+}
 
 /// 2π to eleven decimals, as the product writes it.
 inline constexpr double kFullTurn = 6.28318530718;

@@ -5,7 +5,7 @@
 // of their own construction.
 #include "core/ArcGeometry.h"
 
-#include "core/SharedConstants.h"
+#include "core/AngleUtilities.h"
 #include "host/ge/AcGeCircArc2d.h"
 #include "host/ge/AcGeInterval.h"
 #include "host/ge/AcGeLine3d.h"
@@ -154,20 +154,19 @@ double bulgeFromTangentCorners(const AcGePoint3d& p1, const AcGePoint3d& p2,
     double a2 = planAngle(centre, p2);
     double a3 = planAngle(centre, p3);
     // Unwrap the angles so that the middle one lies between the others.
-    const double kTurn = 2.0 * kPi;
     if (a3 < a1) {
         if (a1 < a2 && a3 < a2) {
-            a3 += kTurn;
+            a3 += kTwoPi;
         } else if (a1 > a2 && a3 > a2) {
-            a3 += kTurn;
-            a2 += kTurn;
+            a3 += kTwoPi;
+            a2 += kTwoPi;
         }
     } else if (a3 > a1) {
         if (a1 < a2 && a3 < a2) {
-            a1 += kTurn;
+            a1 += kTwoPi;
         } else if (a1 > a2 && a3 > a2) {
-            a1 += kTurn;
-            a2 += kTurn;
+            a1 += kTwoPi;
+            a2 += kTwoPi;
         }
     }
     return std::tan((a3 - a1) / 4.0);

@@ -6,12 +6,6 @@
 #include "core/DllArray.h"
 #include "core/SharedConstants.h"
 
-#include "host/ge/AcGeVector3d.h"
-
-// Taken from the host rather than written as a literal, so that every angle
-// the system compares with the host's own geometry uses the host's π.
-const double kPi = AcGeVector3d::kXAxis.angleTo(-AcGeVector3d::kXAxis);
-
 // The factor is 120.5 / 180 as a literal, so the product with kPi is the same
 // double on every build.
 const double kAngle120_5Deg = kPi * 0.6694444444444444;

@@ -4,7 +4,6 @@
 #include "core/AngleUtilities.h"
 #include "core/DatabaseUtilities.h"
 #include "core/PolylineUtilities.h"
-#include "core/SharedConstants.h"
 
 #include "host/db/AcDb3dPolyline.h"
 #include "host/db/AcDbPolyline.h"

@@ -1,11 +1,10 @@
-// Angle constants shared by the bar shapes, cuts, cut views, descriptions and
-// the geometry utilities. Both are computed once when the module loads (see
-// core/ModuleObjects.cpp), so a static initialiser of another file must not
-// read them.
+// The angle limit shared by the descriptions and the markers, with π
+// (core/AngleUtilities.h) that it is built from. It is computed once when the
+// module loads (see core/ModuleObjects.cpp), so a static initialiser of
+// another file must not read it.
 #pragma once
 
-/// π to the host's precision: the angle between the X axis and its reverse.
-extern const double kPi;
+#include "core/AngleUtilities.h"
 
 /// 120.5 degrees in radians, built from kPi. A description turns a text
 /// direction above this angle by kPi so that the text reads from left to right.

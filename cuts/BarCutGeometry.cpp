@@ -18,6 +18,7 @@
 #include "bar/subclasses/OmRcBarDefinitionRing.h"
 #include "bar/subclasses/OmRcBarDefinitionSpatial.h"
 #include "bar/subclasses/OmRcBarDefinitionSpring.h"
+#include "core/AngleUtilities.h"
 #include "core/ArcGeometry.h"
 #include "core/UnitsAndInputs.h"
 #include "cuts/CutCrossings.h"
@@ -33,13 +34,11 @@
 #include <cfloat>
 #include <cmath>
 #include <memory>
-#include <numbers>
 
 bool OmRcBarCut::lastCutSpatial = false;
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 /// A vertex this near a plane lies on it.
 constexpr double kOnPlane = 1e-10;
 /// The tolerance of the shape's classification and of bend legs.
@@ -553,7 +552,7 @@ Acad::ErrorStatus OmRcBarCut::filletCorner(OmRcBarVertexArray* list, int corner,
     double tangent = radius;
     if (!a.crossProduct(b).isZeroLength(tol)) {
         const double phi = a.angleTo(b, AcGeVector3d::kZAxis);
-        if (std::fabs(phi - 2.0 * kPi) > kShapeTolerance)
+        if (std::fabs(phi - kTwoPi) > kShapeTolerance)
             tangent = radius * std::tan(std::fabs(phi - kPi) / 2.0);
     }
     points[0] = at + a.normal() * std::min(a.length() - kShapeTolerance, tangent);

@@ -1,6 +1,7 @@
 // The placement drag of a new cut view.
 #include "cutview/MiradexJig.h"
 
+#include "core/AngleUtilities.h"
 #include "core/BoundedText.h"
 #include "core/DatabaseUtilities.h"
 #include "cuts/OmRcBarCut.h"
@@ -21,7 +22,6 @@
 #include <array>
 #include <cfloat>
 #include <cmath>
-#include <numbers>
 #include <string>
 
 double lastViewAngle = 0.0;
@@ -242,7 +242,7 @@ bool MiradexJig::dragWithPrompt(Adesk::UInt32 promptId, const double* angle) {
     const std::wstring text = loadConcreteString(promptId);
     std::wstring prompt = text;
     if (angle != nullptr)
-        prompt = formatQuoted(text, *angle * 180.0 / std::numbers::pi).value_or(text);
+        prompt = formatQuoted(text, degreesFromRadians(*angle)).value_or(text);
     setDispPrompt(prompt.c_str());
     const DragStatus status = drag();
     // The drag ends with the user's answer; one that leaves the sample as it

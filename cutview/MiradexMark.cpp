@@ -1,6 +1,7 @@
 // The section mark: construction, label layout, linetypes and properties.
 #include "cutview/MiradexMark.h"
 
+#include "core/AngleUtilities.h"
 #include "core/BoundedText.h"
 #include "core/ClassRegistration.h"
 #include "core/PositionalDxf.h"
@@ -17,7 +18,6 @@
 #include "host/gi/AcGiTextStyle.h"
 
 #include <cmath>
-#include <numbers>
 #include <string_view>
 
 OMRC_DEFINE_MEMBERS(MiradexMark)
@@ -28,7 +28,6 @@ OMRC_DEFINE_REGISTRATION(MiradexMark, L"OmRcEntity", 23, 1, 0x7D, createObject, 
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 // Points and vectors of the label layout.
 const AcGeTol kLayoutTol = [] {
     AcGeTol tol;
@@ -75,7 +74,7 @@ std::wstring_view viewOf(const ACHAR* text) {
 /// Angle of `v` from the X axis about the Z axis, 0 to 2 pi.
 double planeAngle(const AcGeVector3d& v) {
     const double a = std::atan2(v.y, v.x);
-    return a < 0.0 ? a + 2.0 * kPi : a;
+    return a < 0.0 ? a + kTwoPi : a;
 }
 
 AcGeVector3d unitAt(double angle) {
@@ -88,7 +87,7 @@ AcGeVector3d readingDirection(AcGeVector3d v, const AcGePoint3d& start, const Ac
     v.z = 0.0;
     if (start.y > end.y)
         v = -v;
-    if (v.angleTo(AcGeVector3d::kXAxis) >= 95.0 * kPi / 180.0)
+    if (v.angleTo(AcGeVector3d::kXAxis) >= kUpsideDownFrom)
         v = -v;
     return v;
 }

@@ -2,6 +2,7 @@
 // transform and extents.
 #include "cutview/MiradexMark.h"
 
+#include "core/AngleUtilities.h"
 #include "core/OmRcDrawContext.h"
 #include "cutview/CutViewState.h"
 #include "cutview/Miradex.h"
@@ -17,11 +18,8 @@
 
 #include <array>
 #include <cmath>
-#include <numbers>
 
 namespace {
-
-constexpr double kPi = std::numbers::pi;
 
 AcGePoint2d flat(const AcGePoint3d& p) {
     return {p.x, p.y};

@@ -35,7 +35,7 @@ void arcThroughPoints(AcGeCircArc3d& arc, const AcGePoint3d& p1, const AcGePoint
     if (std::fabs(std::fabs(a) - kHalfCircleAngle) < 1e-10) {
         const AcGePoint3d centre = p1 + (p2 - p1) / 2.0;
         arc.set(centre, bulge > 0 ? normal : -normal, p1 - centre, p1.distanceTo(p2) / 2.0,
-                /*startAngle=*/0.0, M_PI);
+                /*startAngle=*/0.0, kPi);
         return;
     }
     const AcGeVector3d chord = p2 - p1;

@@ -2,6 +2,8 @@
 // tessellation and grips.
 #include "formwork/SharedShapes.h"
 
+#include "core/AngleUtilities.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -10,7 +12,6 @@ namespace shape {
 namespace {
 
 /// A normal along world X: its angle about X to Z is not defined.
-constexpr double kHalfTurnAboutX = 3.14159265358979;
 constexpr double kAlongX = 1e-8;
 constexpr double kSameAngle = 1e-8;
 constexpr double kAtStart = 1e-6;
@@ -25,7 +26,7 @@ AcGeMatrix3d circlePlaneMatrix(const AcGePoint3d& centre, const AcGeVector3d& no
     // vector out of the circle's plane.
     const AcGeVector3d acrossX(0.0, normal.y, normal.z);
     const double aboutX = std::fabs(normal.y) < kAlongX && std::fabs(normal.z) < kAlongX
-                              ? kHalfTurnAboutX
+                              ? kHalfTurn
                               : acrossX.angleTo(AcGeVector3d::kZAxis, AcGeVector3d::kXAxis);
     const AcGeMatrix3d first = AcGeMatrix3d::rotation(aboutX, AcGeVector3d::kXAxis, centre);
     AcGeVector3d turned = normal;

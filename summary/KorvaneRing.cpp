@@ -3,6 +3,7 @@
 #include "summary/KorvaneRing.h"
 
 #include "bar/subclasses/OmRcBarDefinitionRing.h"
+#include "core/AngleUtilities.h"
 #include "core/ClassRegistration.h"
 #include "core/PositionalDxf.h"
 #include "core/UnitsAndInputs.h"
@@ -25,7 +26,6 @@ OMRC_DEFINE_REGISTRATION(KorvaneRing, L"Korvane", 23, 0, 1, createObject, L"KORV
 
 namespace {
 
-constexpr double kTwoPi = 6.28318530717958647692;
 /// The bulge of a quarter arc.
 constexpr double kQuarterBulge = 0.41421;
 

@@ -1,6 +1,7 @@
 // The bend-radius annotation drawn, exploded into entities, and filed.
 #include "summary/SummaryArcRecord.h"
 
+#include "core/AngleUtilities.h"
 #include "core/PositionalDxf.h"
 #include "host/db/AcDbCircle.h"
 #include "host/db/AcDbEllipse.h"
@@ -13,7 +14,6 @@
 
 #include <cmath>
 #include <new>
-#include <numbers>
 
 namespace {
 
@@ -108,8 +108,8 @@ void SummaryArcRecord::explode(AcDbVoidPtrArray& entities, const AcDbEntity* ref
         figure = new (std::nothrow) AcDbCircle(centre, AcGeVector3d::kZAxis, radius);
     } else if (ratio > kZero) {
         const AcGeVector3d major(radius * std::cos(angle), radius * std::sin(angle), 0.0);
-        figure = new (std::nothrow)
-            AcDbEllipse(centre, AcGeVector3d::kZAxis, major, ratio, 0.0, 2.0 * std::numbers::pi);
+        figure =
+            new (std::nothrow) AcDbEllipse(centre, AcGeVector3d::kZAxis, major, ratio, 0.0, kTwoPi);
     }
     if (figure == nullptr)
         return;

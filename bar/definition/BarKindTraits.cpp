@@ -2,18 +2,10 @@
 #include "bar/definition/BarKindTraits.h"
 
 #include "bar/definition/OmRcBarDefinition.h"
-
-#include "host/rx/AcRxClass.h"
-
-#include <cwchar>
+#include "core/ClassKindTable.h"
 
 const BarKind* nearestBarKind(const AcRxClass* aClass) {
-    const std::span<const BarKind> kinds = barKinds();
-    for (const AcRxClass* c = aClass; c != nullptr; c = c->myParent())
-        for (const BarKind& kind : kinds)
-            if (std::wcscmp(kind.className, c->name()) == 0)
-                return &kind;
-    return nullptr;
+    return nearestKindRow(barKinds(), aClass);
 }
 
 const BarKindTraits& kindTraits(const OmRcBarDefinition& definition) {

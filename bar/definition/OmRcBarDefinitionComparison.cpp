@@ -5,6 +5,7 @@
 // Neither comparison changes a definition: both are asked of definitions that
 // callers hold open for read, and an answer must not leave a trace in either.
 #include "bar/definition/OmRcBarDefinition.h"
+#include "core/AngleUtilities.h"
 
 #include <cmath>
 
@@ -14,7 +15,6 @@ constexpr double kDiameterTolerance = 1e-10;
 constexpr double kLengthTolerance = 1e-10;
 /// Bend angles closer than this count as the same bend.
 constexpr double kBendAngleTolerance = 0.008726646259971648; // 0.5 degree
-constexpr double kHalfTurn = 3.14159265358979;
 
 /// The angle between the two segments that meet at vertex `i`, on the
 /// designed points; `reversed` walks the chain from its last vertex.

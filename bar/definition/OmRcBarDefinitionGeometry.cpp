@@ -11,6 +11,7 @@
 
 #include "bar/definition/OmRcBarDefinitionFunctions.h"
 #include "bar/definition/OmRcBarDefinitionHelpers.h"
+#include "core/AngleUtilities.h"
 #include "core/ArcGeometry.h"
 #include "core/ProductSettings.h"
 #include "core/ScalingAndRounding.h"
@@ -521,7 +522,7 @@ void anchorDrawnPoints(OmRcBarDefinition& definition) {
 void placeSection(OmRcBarVertex& vertex, const AcGeVector3d& axis, const AcGeVector3d& incoming,
                   int count, double radius) {
     const AcGeVector3d side = axis.perpVector();
-    const double step = count > 0 ? 2.0 * std::numbers::pi / count : 0.0;
+    const double step = count > 0 ? kTwoPi / count : 0.0;
     const AcGeVector3d along = incoming.normal();
     const double cosine = along.dotProduct(axis);
     AcGeVector3d acrossTurn = along - axis * cosine;

@@ -4,9 +4,9 @@
 
 #include "bar/definition/BarKindTraits.h"
 #include "bar/definition/OmRcBarDefinition.h"
+#include "core/AngleUtilities.h"
 
 #include <cmath>
-#include <numbers>
 
 int segmentStartVertex(const OmRcBarVertexArray& chain, int segment) {
     if (segment < 0)
@@ -35,7 +35,7 @@ std::vector<ChainSegment> walkSegments(const OmRcBarVertexArray& chain) {
 
 double planarAngle(const AcGePoint3d& from, const AcGePoint3d& to) {
     const double angle = std::atan2(to.y - from.y, to.x - from.x);
-    return angle < 0.0 ? angle + 2.0 * std::numbers::pi : angle;
+    return angle < 0.0 ? angle + kTwoPi : angle;
 }
 
 AcGePoint3d planarPolar(const AcGePoint3d& base, double angle, double distance) {

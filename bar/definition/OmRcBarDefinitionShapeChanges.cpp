@@ -14,6 +14,7 @@
 
 #include "bar/items/OmRcItemsRegister.h"
 #include "bar/placement/OmRcBarReference.h"
+#include "core/AngleUtilities.h"
 
 #include "host/db/AcDbObjectPointer.h"
 #include "host/ed/SelectionSets.h"
@@ -97,8 +98,7 @@ double angleToXAxis(const AcGeVector3d& v) {
 
 /// Whether `a` and `b` point to opposite sides of the X axis.
 bool onOppositeSides(double a, double b) {
-    constexpr double pi = std::numbers::pi;
-    return (a > 0.0 && a < pi && b > pi) || (b > 0.0 && b < pi && a > pi);
+    return (a > 0.0 && a < kPi && b > kPi) || (b > 0.0 && b < kPi && a > kPi);
 }
 
 /// When a straight bar becomes bent, the side of the X axis where its plane

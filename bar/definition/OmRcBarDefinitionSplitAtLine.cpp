@@ -16,6 +16,7 @@
 #include "bar/definition/OmRcBarDefinitionHelpers.h"
 #include "bar/items/OmRcItemsRegister.h"
 #include "bar/subclasses/OmRcBarDefinitionRing.h"
+#include "core/AngleUtilities.h"
 
 #include "host/db/AcDbObject.h"
 #include "host/ge/AcGeInterval.h"
@@ -26,7 +27,6 @@
 #include <cwchar>
 #include <limits>
 #include <memory>
-#include <numbers>
 #include <string>
 #include <vector>
 
@@ -301,9 +301,8 @@ void finishPiece(OmRcBarDefinition* piece, bool atStart, const AcGePoint3d& plan
 
 /// `angle` brought into [0, 2π).
 double inOneTurn(double angle) {
-    constexpr double kTurn = 2.0 * std::numbers::pi;
-    const double wrapped = std::fmod(angle, kTurn);
-    return wrapped < 0.0 ? wrapped + kTurn : wrapped;
+    const double wrapped = std::fmod(angle, kTwoPi);
+    return wrapped < 0.0 ? wrapped + kTwoPi : wrapped;
 }
 
 /// Divides the ring's arc where the line passes: piece A keeps the arc from

@@ -11,6 +11,7 @@
 #include "bar/definition/BarShapeCodes.h"
 
 #include "bar/definition/OmRcBarDefinitionHelpers.h"
+#include "core/AngleUtilities.h"
 #include "core/PolylineIntersections.h"
 #include "core/ScalingAndRounding.h"
 #include "host/db/AcDbCurve.h"
@@ -26,13 +27,10 @@
 #include <cstdlib>
 #include <limits>
 #include <memory>
-#include <numbers>
 #include <span>
 #include <vector>
 
 namespace {
-
-constexpr double kFullTurn = 2.0 * std::numbers::pi;
 
 /// A point of the definition's frame in the drawing: the size factor, then
 /// the placement.
@@ -202,12 +200,12 @@ struct DrivenSegment {
         // end.
         const AcGeCircArc3d arc(start, middlePoint, end);
         const AcGeCircArc3d circle(arc.center(), arc.normal(), arc.refVec(), arc.radius(),
-                                   /*startAngle=*/0.0, kFullTurn);
+                                   /*startAngle=*/0.0, kTwoPi);
         const double startParam = circle.paramOf(startMoves ? start + shift : start);
         double sweep =
-            std::fmod(circle.paramOf(startMoves ? end : end + shift) - startParam, kFullTurn);
+            std::fmod(circle.paramOf(startMoves ? end : end + shift) - startParam, kTwoPi);
         if (sweep < 0.0)
-            sweep += kFullTurn;
+            sweep += kTwoPi;
         offsets.add(middle, circle.evalPoint(startParam + sweep / 2.0) - middlePoint);
     }
 

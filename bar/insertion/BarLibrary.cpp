@@ -14,6 +14,7 @@
 #include "bar/subclasses/OmRcBarYardDefinition.h"
 #include "bar/subclasses/OmRcBarYardDefinitionBinder.h"
 #include "bar/subclasses/OmRcBarYardDefinitionSpatial.h"
+#include "core/AngleUtilities.h"
 #include "core/ProductSettings.h"
 #include "core/VxDataBar.h"
 
@@ -28,7 +29,6 @@
 #include <cmath>
 #include <cwctype>
 #include <memory>
-#include <numbers>
 #include <string>
 #include <type_traits>
 
@@ -37,7 +37,7 @@ namespace {
 constexpr int kBinderType = 1;
 constexpr int kSpatialType = 2;
 /// Two arcs merge only while they sweep less than a turn less a 200th of one.
-constexpr double kMergedSweepLimit = 2.0 * std::numbers::pi - std::numbers::pi / 100.0;
+constexpr double kMergedSweepLimit = kTwoPi - kPi / 100.0;
 
 double sweepOf(const AcGeCircArc3d& arc) {
     return arc.endAng() - arc.startAng();

@@ -138,5 +138,5 @@ void OmCbArrow::subViewportDraw(AcGiViewportDraw* viewportDraw) {
 double angleInPlaneOf(const AcGeVector3d& normal, const AcGeVector3d& direction) {
     const AcGeVector3d inPlane = AcGeMatrix3d::worldToPlane(normal) * direction;
     const double angle = std::atan2(inPlane.y, inPlane.x);
-    return angle < 0.0 ? angle + 2.0 * kPi : angle;
+    return angle < 0.0 ? angle + kTwoPi : angle;
 }

@@ -6,6 +6,7 @@
 
 #include "bar/definition/OmRcBarDefinition.h"
 #include "bar/placement/OmRcBarReferenceOpen.h"
+#include "bar/placement/PlacementKindTraits.h"
 #include "bar/subclasses/OmRcBarDefinitionSpatial.h"
 #include "core/AngleUtilities.h"
 #include "core/ClassRegistration.h"
@@ -254,7 +255,7 @@ int OmRcBarReference::getOwnerAxes(AcGeVector3d* x, AcGeVector3d* y, AcGeVector3
         }
     }
     *fromOwner = 0;
-    if (isRow(this)) {
+    if (placementKindTraits(*this).axesPerBar) {
         AcGeMatrix3d matrix;
         return getBarPlacement(barIndex, &matrix, /*origin=*/nullptr, x, y, z);
     }

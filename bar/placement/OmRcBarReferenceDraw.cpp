@@ -6,7 +6,7 @@
 #include "bar/placement/OmRcBarReference.h"
 
 #include "bar/definition/OmRcBarDefinition.h"
-#include "bar/placement/OmRcBarReferenceOpen.h"
+#include "bar/placement/PlacementKindTraits.h"
 #include "core/ErasuresNamed.h"
 #include "core/ScalingAndRounding.h"
 #include "core/UnitsAndInputs.h"
@@ -479,7 +479,7 @@ Acad::ErrorStatus OmRcBarReference::subTransformBy(const AcGeMatrix3d& xform) {
     yAxis.transformBy(xform).normalize();
     zAxis.transformBy(xform).normalize();
     origin.transformBy(xform);
-    if (isRow(this))
+    if (!placementKindTraits(*this).transformNotifies)
         return Acad::eOk;
     notifyModified(/*source=*/nullptr, /*toCuts=*/false);
     return Acad::eOk;

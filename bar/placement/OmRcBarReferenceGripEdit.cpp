@@ -8,7 +8,7 @@
 
 #include "bar/definition/OmRcBarDefinition.h"
 #include "bar/definition/OmRcBarVertexArray.h"
-#include "bar/placement/OmRcBarReferenceOpen.h"
+#include "bar/placement/PlacementKindTraits.h"
 #include "bar/placement/SpatialShapeCases.h"
 #include "core/ScalingAndRounding.h"
 
@@ -207,7 +207,8 @@ Acad::ErrorStatus OmRcBarReference::subMoveGripPointsAt(const AcDbIntArray& indi
         return Acad::eInvalidInput;
     }
     // The middle grip of a single bar of two vertices moves it whole.
-    if (vertexCount == 2 && indices.length() == 1 && indices[0] == 2 && !isRow(this)) {
+    if (vertexCount == 2 && indices.length() == 1 && indices[0] == 2 &&
+        placementKindTraits(*this).barEditsMoveOrigin) {
         releaseEditedDefinition();
         moveWhole(offset);
         notifyModified(/*source=*/nullptr, /*toCuts=*/false);
@@ -262,7 +263,7 @@ struct OmRcBarReference::GripLists::Drag {
     AcGeVector3d localOffset;
     AcGeVector3d placedOffset;
     AcGePoint3d newOrigin;
-    bool row = false;
+    bool keepsOrigin = false;
 
     /// How a straight segment's ends follow its slide: the move of each end
     /// and whether it found its place.
@@ -304,7 +305,7 @@ struct OmRcBarReference::GripLists::Drag {
     void moveVertex(int vertex, int* entry) {
         const int arcsBefore = countArcsBefore(lists.kinds, vertex);
         const int coincident = moveCoincidentVertex(vertex, entry);
-        if ((vertex == 0 || coincident == 0) && !(row && lists.points.length() == 2))
+        if ((vertex == 0 || coincident == 0) && !(keepsOrigin && lists.points.length() == 2))
             newOrigin += placedOffset;
         const int position = vertex + arcsBefore;
         movePoint(position, localOffset);
@@ -532,7 +533,8 @@ AcGePoint3d OmRcBarReference::moveGenericGrips(GripLists& lists, const AcDbIntAr
                                                const AcGeMatrix3d& toWorld,
                                                AcGeVector3d localOffset, AcGeVector3d placedOffset,
                                                bool stretched, bool* refused) {
-    GripLists::Drag drag{lists, toWorld, indices, localOffset, placedOffset, origin, isRow(this)};
+    const bool keepsOrigin = !placementKindTraits(*this).barEditsMoveOrigin;
+    GripLists::Drag drag{lists, toWorld, indices, localOffset, placedOffset, origin, keepsOrigin};
     if (stretched && drag.dragsNeighboursOfOneArc()) {
         *refused = true;
         return drag.newOrigin;
@@ -546,13 +548,13 @@ AcGePoint3d OmRcBarReference::moveGenericGrips(GripLists& lists, const AcDbIntAr
         } else if (grip >= vertices && grip < 2 * vertices - 1) {
             if (!drag.moveSegmentMiddle(grip - vertices))
                 break;
-        } else if (grip == 2 * vertices - 1 && points > 2 && !drag.row) {
+        } else if (grip == 2 * vertices - 1 && points > 2 && !drag.keepsOrigin) {
             // The centre grip moves the whole placement.
             drag.newOrigin += drag.placedOffset;
             setOrigin(drag.newOrigin);
         }
     }
-    if (drag.hot.length() == points && !drag.row) {
+    if (drag.hot.length() == points && !drag.keepsOrigin) {
         drag.newOrigin += drag.placedOffset;
         setOrigin(drag.newOrigin);
     }

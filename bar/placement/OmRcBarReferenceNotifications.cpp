@@ -11,7 +11,6 @@
 #include "bar/placement/OmRcBarReference.h"
 
 #include "bar/definition/OmRcBarDefinition.h"
-#include "bar/placement/OmRcBarReferenceOpen.h"
 #include "cuts/OmRcBarCut.h"
 #include "cutview/Miradex.h"
 #include "formwork/OmRcFormwork.h"

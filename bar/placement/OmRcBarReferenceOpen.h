@@ -1,8 +1,7 @@
 // Opening the placement's neighbours: a write open that passes a locked
-// layer, and the row test. Used by the placement's and the row's sources.
+// layer. Used by the placement's and the row's sources.
 #pragma once
 
-#include "bar/rows/OmRcBarRowReference.h"
 #include "core/LayerUtilities.h"
 
 #include "host/db/AcDbEntity.h"
@@ -39,8 +38,3 @@ template <class T> struct UnlockedOpen {
     AcDbObjectId layerId;
     Adesk::Int32 lockState = 0;
 };
-
-/// True for a bar row, which keeps its own notifications and frames.
-inline bool isRow(const AcDbObject* object) {
-    return object->isKindOf(OmRcBarRowReference::desc());
-}

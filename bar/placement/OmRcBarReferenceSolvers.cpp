@@ -15,7 +15,7 @@
 
 #include "bar/definition/OmRcBarDefinition.h"
 #include "bar/definition/OmRcBarVertexArray.h"
-#include "bar/placement/OmRcBarReferenceOpen.h"
+#include "bar/placement/PlacementKindTraits.h"
 #include "core/ScalingAndRounding.h"
 
 #include "host/ge/AcGeLine3d.h"
@@ -135,7 +135,7 @@ Acad::ErrorStatus OmRcBarReference::moveSpringGrips(OmRcBarDefinition* definitio
             points[0] += drag;
         } else if (alongAxis && index == 1) {
             // The axis seen end-on: the placement moves across it at once.
-            if (!isRow(this)) {
+            if (placementKindTraits(*this).barEditsMoveOrigin) {
                 newOrigin += mapped(drag.orthoProject(localZ), toWorld).orthoProject(view);
                 setOrigin(newOrigin);
             }
@@ -186,7 +186,7 @@ Acad::ErrorStatus OmRcBarReference::moveRingGrips(OmRcBarDefinition* definition,
             points[0] = centre + drag;
             points[1] = centre - drag;
         } else if (facing && index == 1) {
-            if (!isRow(this)) {
+            if (placementKindTraits(*this).barEditsMoveOrigin) {
                 newOrigin += offset.orthoProject(zAxis);
                 setOrigin(newOrigin);
             }

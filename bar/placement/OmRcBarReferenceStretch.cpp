@@ -10,7 +10,7 @@
 #include "bar/definition/OmRcBarDefinition.h"
 #include "bar/definition/OmRcBarVertexArray.h"
 #include "bar/insertion/BarLibrary.h"
-#include "bar/placement/OmRcBarReferenceOpen.h"
+#include "bar/placement/PlacementKindTraits.h"
 #include "bar/placement/SpatialShapeCases.h"
 #include "bar/subclasses/OmRcBarDefinitionRing.h"
 #include "bar/subclasses/OmRcBarDefinitionSpring.h"
@@ -462,7 +462,8 @@ Acad::ErrorStatus OmRcBarReference::stretchVertices(const AcDbIntArray& indices,
         return Acad::eOk;
     }
 
-    const bool firstMovesOrigin = !(isRow(this) && vertices.length() == 2);
+    const bool firstMovesOrigin =
+        placementKindTraits(*this).barEditsMoveOrigin || vertices.length() != 2;
     const AcGePoint3d newOrigin = stretchListedPoints(
         indices, frame.localOffset, frame.placedOffset, firstMovesOrigin, origin, &model);
     const AcGeMatrix3d previousMatrix = definition->placementMatrix();

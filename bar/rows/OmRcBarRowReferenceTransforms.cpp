@@ -4,6 +4,7 @@
 #include "bar/rows/OmRcBarRowReference.h"
 #include "bar/rows/OmRcBarRowSpacingCheck.h"
 
+#include "core/AngleUtilities.h"
 #include "core/PolylineSplitting.h"
 
 #include "host/ed/SelectionSets.h"
@@ -26,8 +27,8 @@ bool isVariableRow(const AcRxObject* row) {
 
 /// The angle brought into [0, 2pi).
 double withinOneTurn(double angle) {
-    angle = std::fmod(angle, 2.0 * std::numbers::pi);
-    return angle < 0.0 ? angle + 2.0 * std::numbers::pi : angle;
+    angle = std::fmod(angle, kTwoPi);
+    return angle < 0.0 ? angle + kTwoPi : angle;
 }
 
 } // namespace
@@ -46,7 +47,7 @@ Acad::ErrorStatus OmRcBarRowReference::subTransformBy(const AcGeMatrix3d& xform)
     const bool mirror = xform.det() < 0.0;
     const bool fixed = fixedAngle != -1.0;
     if (mirror && fixed)
-        fixedAngle = withinOneTurn(2.0 * std::numbers::pi - fixedAngle);
+        fixedAngle = withinOneTurn(kTwoPi - fixedAngle);
     centre.transformBy(xform);
     transformPath(xform, /*notify=*/0);
     normal.transformBy(xform).normalize();

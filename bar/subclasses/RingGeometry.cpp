@@ -5,6 +5,7 @@
 #include "bar/definition/OmRcBarDefinitionFunctions.h"
 #include "bar/definition/OmRcBarDefinitionHelpers.h"
 #include "bar/items/OmRcItemsRegister.h"
+#include "core/AngleUtilities.h"
 #include "core/ProductSettings.h"
 
 #include "host/ge/AcGeLine3d.h"
@@ -14,15 +15,7 @@
 
 namespace {
 
-/// π as the angle between the X axis and its negative.
-double pi() {
-    static const double value = AcGeVector3d::kXAxis.angleTo(-AcGeVector3d::kXAxis);
-    return value;
-}
-
-double tenDegrees() {
-    return 10.0 * pi() / 180.0;
-}
+constexpr double kTenDegrees = radiansFromDegrees(10.0);
 
 constexpr double kSmallStep = 1e-6;
 constexpr double kSmall = 1e-10;
@@ -58,7 +51,7 @@ OmRcBarVertex* makeGeneratedVertex(const AcGePoint3d& point) {
 }
 
 void appendRingCircle(OmRcBarVertexArray& chain, double ringDiameter, double sweepAngle) {
-    const double step = tenDegrees();
+    const double step = kTenDegrees;
     const double radius = ringDiameter / 2.0;
     double angle = 0.0;
     bool atEnd = false;
@@ -80,7 +73,7 @@ void appendRingCircle(OmRcBarVertexArray& chain, double ringDiameter, double swe
 void appendHelix(OmRcBarVertexArray& chain, double ringDiameter, const AcGeDoubleArray& pitches,
                  const AcGeDoubleArray& heights) {
     const double radius = ringDiameter / 2.0;
-    const double step = tenDegrees();
+    const double step = kTenDegrees;
     const int sections = std::min(pitches.length(), heights.length());
     // A section winds when its pitch and height are numbers of one sign; the
     // others add nothing. A height that is no number would never be reached.
@@ -108,11 +101,11 @@ void appendHelix(OmRcBarVertexArray& chain, double ringDiameter, const AcGeDoubl
         double angle = 0.0;
         bool atEnd = false;
         for (;;) {
-            double rise = angle / (2.0 * pi()) * pitch;
+            double rise = angle / kTwoPi * pitch;
             if (!atEnd && rise > height) {
-                angle = height * 2.0 * pi() / pitch;
+                angle = height * kTwoPi / pitch;
                 atEnd = true;
-                rise = angle / (2.0 * pi()) * pitch;
+                rise = angle / kTwoPi * pitch;
             }
             const AcGePoint3d point(radius * std::cos(angleOffset + angle),
                                     radius * std::sin(angleOffset + angle), heightOffset + rise);
@@ -140,7 +133,7 @@ double helixLength(double ringDiameter, const AcGeDoubleArray& pitches,
         const double pitch = pitches[i];
         const double turns = pitch > kSmall ? heights[i] / pitch : 0.0;
         if (pitch > kSmall && turns > 0.0)
-            length += turns * 2.0 * pi() * std::hypot(radius, pitch / (2.0 * pi()));
+            length += turns * kTwoPi * std::hypot(radius, pitch / kTwoPi);
     }
     return length;
 }
@@ -221,10 +214,10 @@ Acad::ErrorStatus buildRingSampleCircles(OmRcBarDefinition& definition) {
                 break;
             normal = chain.at(1)->point - point;
             const double along = std::atan2(normal.y, normal.x);
-            const AcGeVector3d spoke = polarPoint(point, along + pi() / 2.0, radius) - point;
+            const AcGeVector3d spoke = polarPoint(point, along + kPi / 2.0, radius) - point;
             for (int k = 0; k < samples; ++k) {
                 AcGeVector3d turned = spoke;
-                turned.rotateBy(k * 2.0 * pi() / samples, normal);
+                turned.rotateBy(k * kTwoPi / samples, normal);
                 vertex.samplePoints->append(point + turned);
             }
         } else if (i < count - 1) {

@@ -5,6 +5,7 @@
 #include "bar/subclasses/RingGeometry.h"
 #include "bar/subclasses/RingShape.h"
 
+#include "core/AngleUtilities.h"
 #include "core/PositionalDxf.h"
 #include "core/RecordReading.h"
 
@@ -319,7 +320,7 @@ inline bool areFiniteRingValues(std::initializer_list<double> values, double swe
     for (double value : values)
         if (!std::isfinite(value))
             return false;
-    return std::abs(sweepAngle) <= 100.0 * 6.283185307179586;
+    return std::abs(sweepAngle) <= 100.0 * kTwoPi;
 }
 
 template <class Derived, class Base>

@@ -3,6 +3,7 @@
 // module-wide pointer.
 #include "modules/korvane/KorvaneUtilities.h"
 
+#include "core/AngleUtilities.h"
 #include "core/ProductMessageBox.h"
 #include "host/ge/AcGeVector3d.h"
 #include "host/win/WinCrt.h"
@@ -18,7 +19,7 @@ namespace {
 
 constexpr int kResourceTextSize = 300;
 constexpr std::size_t kSuffixLimit = 50;
-constexpr double kDegreesToRadians = 3.14159265358979 / 180.0;
+constexpr double kDegreesToRadians = kHalfTurn / 180.0;
 
 } // namespace
 

@@ -2,6 +2,7 @@
 // the text styles those settings may name only when the drawing has them.
 #include "modules/korvane/SchemeCommon.h"
 
+#include "core/AngleUtilities.h"
 #include "core/BoundedText.h"
 #include "core/DatabaseUtilities.h"
 #include "core/ProductSettings.h"
@@ -15,7 +16,6 @@
 
 #include <array>
 #include <cmath>
-#include <numbers>
 
 namespace {
 
@@ -44,8 +44,7 @@ int selectionToIds(const ads_name selection, AcDbObjectIdArray* ids) {
 }
 
 bool isTakenAngle(double angle) {
-    constexpr double kFullTurn = 2.0 * std::numbers::pi;
-    if (std::fabs(angle) <= kFullTurn)
+    if (std::fabs(angle) <= kTwoPi)
         return true;
     refuseAnswer(L"Invalid angle: at most a full turn either way; nothing is changed");
     return false;

@@ -2,6 +2,7 @@
 // record written back into the summary.
 #include "modules/korvane/SummaryOpening.h"
 
+#include "core/AngleUtilities.h"
 #include "host/db/AcDbObjectPointer.h"
 #include "host/db/AcutPrintf.h"
 #include "host/db/CoordinateConversions.h"
@@ -14,7 +15,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <string>
 
 namespace {
@@ -73,9 +73,8 @@ std::wstring openingFault(const OpeningParameters& opening, int mainCount) {
     if (mainCount > 0 && (opening.openingVertex < 1 || opening.openingVertex > lastVertex))
         return L"the opening is at vertex 1 to " + std::to_wstring(lastVertex) + L", not " +
                std::to_wstring(opening.openingVertex);
-    constexpr double kFullTurn = 2.0 * std::numbers::pi;
     for (const double angle : {opening.firstSideAngle, opening.secondSideAngle})
-        if (!(std::fabs(angle) <= kFullTurn))
+        if (!(std::fabs(angle) <= kTwoPi))
             return L"a side angle is at most a full turn";
     return {};
 }

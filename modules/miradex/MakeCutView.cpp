@@ -1,6 +1,7 @@
 // The cut-view module's command that makes a new cut view.
 #include "modules/miradex/MakeCutView.h"
 
+#include "core/AngleUtilities.h"
 #include "core/DatabaseUtilities.h"
 #include "core/LayerLocking.h"
 #include "core/ProductMessageBox.h"
@@ -39,8 +40,6 @@
 #include <string>
 
 namespace {
-
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
 
 // Resource texts of the command.
 constexpr Adesk::UInt32 kKeywordsText = 1;

@@ -6,6 +6,7 @@
 #include "bar/insertion/BarLibrary.h"
 #include "bar/insertion/DefinitionInsertion.h"
 #include "bar/subclasses/OmRcBarDefinitionRing.h"
+#include "core/AngleUtilities.h"
 #include "core/ProductSettings.h"
 #include "core/UnitsAndInputs.h"
 #include "core/VxDataBar.h"
@@ -21,7 +22,6 @@
 #include <cwchar>
 #include <limits>
 #include <memory>
-#include <numbers>
 #include <optional>
 
 namespace {
@@ -31,7 +31,6 @@ constexpr const ACHAR* kGroup = L"OMRCBAR";
 constexpr Adesk::Int32 kOpenOrFoundClosure = -1;
 /// A ring's closure, as filing sets it.
 constexpr Adesk::Int32 kRingClosure = 1;
-constexpr double kFullTurn = 2.0 * std::numbers::pi;
 /// The characters an item text may take, its end included.
 constexpr size_t kItemSize = 64;
 
@@ -206,7 +205,7 @@ void fileRingCommand() {
     loadBarSettings(settings);
     auto ring = std::make_unique<OmRcBarDefinitionRing>(
         *ringDiameter, /*placement=*/AcGeMatrix3d::kIdentity, /*startAngle=*/0.0,
-        /*sweepAngle=*/kFullTurn, /*auxFlag=*/0, /*adjustDiameter=*/0, /*auxValue2=*/0.0,
+        /*sweepAngle=*/kTwoPi, /*auxFlag=*/0, /*adjustDiameter=*/0, /*auxValue2=*/0.0,
         /*auxValue1=*/0.0, *diameter, /*combinedText=*/nullptr, item,
         /*shapeType=*/kShapeCodeNone, /*reservedId=*/AcDbObjectId::kNull,
         /*closure=*/kRingClosure, /*name=*/nullptr, settings);

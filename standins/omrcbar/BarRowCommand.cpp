@@ -4,6 +4,7 @@
 #include "standins/omrcbar/BarFilingCommand.h"
 
 #include "bar/rows/OmRcBarRowReference.h"
+#include "core/AngleUtilities.h"
 #include "core/DatabaseUtilities.h"
 #include "host/db/AcDbObjectPointer.h"
 #include "host/db/AcDbPolyline.h"

@@ -2,6 +2,7 @@
 // answer is what the user types at the prompt (numbers as the host shows
 // them, angles in degrees), a point answer a picked point. A word is a
 // keyword only where the host's acedInitGet before the call offers it.
+#include "core/AngleUtilities.h"
 #include "core/UnitsAndInputs.h"
 #include "host/ed/AcEdInput.h"
 #include "host/ed/AcEdUserInput.h"
@@ -10,7 +11,6 @@
 #include "host/rx/NumberText.h"
 #include "host/win/WinTypes.h"
 
-#include <numbers>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -64,7 +64,7 @@ OM_EXPORT Adesk::Int32 VXgetAngle(double* angle, const ACHAR* prompt, const doub
     double degrees = 0.0;
     const Adesk::Int32 status = takeNumber(prompt, &degrees, L"Invalid angle");
     if (status == RTNORM && angle != nullptr)
-        *angle = degrees * std::numbers::pi / 180.0;
+        *angle = radiansFromDegrees(degrees);
     return status;
 }
 

@@ -5,6 +5,7 @@
 #include "core/SharedConstants.h"
 
 #include "host/db/AcDbDatabase.h"
+#include "host/ge/AcGeVector3d.h"
 #include "host/win/WinModule.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@ namespace {
 TEST(SharedConstants, PiIsTheHostsAndTheTextLimitIsBuiltFromIt) {
     EXPECT_EQ(kPi, 3.141592653589793);
     EXPECT_EQ(kPi, std::numbers::pi);
+    EXPECT_EQ(kPi, AcGeVector3d::kXAxis.angleTo(-AcGeVector3d::kXAxis));
     const double factor = 0.6694444444444444;
     EXPECT_EQ(std::bit_cast<uint64_t>(kAngle120_5Deg), std::bit_cast<uint64_t>(kPi * factor));
     EXPECT_NEAR(kAngle120_5Deg, 120.5 / 180.0 * std::numbers::pi, 1e-15);

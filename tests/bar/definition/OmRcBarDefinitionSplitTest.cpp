@@ -259,10 +259,11 @@ AcDbObjectId fileRing(double ringDiameter, double sweep, const wchar_t* item) {
 }
 
 // The cut at one point builds each ring piece as a three-point arc with two
-// free ends: both pieces are open and filed, whichever chord is cut, and the
-// ring stays as it was. On the last chord the second arc runs through the
-// last vertex twice; the host still finds a middle point there.
-TEST_F(OmRcBarDefinitionSplitTest, ARingCutAtOnePointFilesItsTwoOpenPieces) {
+// free ends: both pieces are open and filed, whichever chord is cut, neither
+// takes the ring's chords (the first opens with the arc), and the ring stays
+// as it was. On the last chord the second arc runs through the last vertex
+// twice; the host still finds a middle point there.
+TEST_F(OmRcBarDefinitionSplitTest, ARingCutAtOnePointFilesItsTwoOpenArcs) {
     struct Case {
         const char* name;
         double sweep;
@@ -290,6 +291,12 @@ TEST_F(OmRcBarDefinitionSplitTest, ARingCutAtOnePointFilesItsTwoOpenPieces) {
             OpenForWrite piece(id);
             EXPECT_LT(piece->getClosure(), 0) << "a piece has two free ends";
         }
+        const FiledPiece first = readPiece(id1);
+        const FiledPiece second = readPiece(id2);
+        ASSERT_FALSE(first.arcStarts.empty());
+        EXPECT_EQ(first.arcStarts.front(), 1) << "the first piece opens with the arc";
+        for (const FiledPiece* piece : {&first, &second})
+            EXPECT_LE(piece->placed.size(), 3u) << "one arc, not the ring's chords";
         item += 10;
     }
 }

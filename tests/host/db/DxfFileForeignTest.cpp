@@ -720,6 +720,33 @@ TEST_F(ForeignDxf, ABlockRenamedThroughTheHostIsRenamedInItsRecordsAndInserts) {
                                                "BLOCK 3 WHEEL", "INSERT 2 WHEEL"}));
 }
 
+// The writer files an object's groups straight into the text unless its
+// record needs more of them (kept groups, a table the save adds to, a block
+// renamed since it was read), and then takes them one at a time the general
+// way. A renamed block sends every record of the drawing the general way: the
+// sample of every host class beside another program's renamed block, saved
+// so, then opened and saved again with no block renamed, which goes the
+// straight way, gives the same bytes both times.
+TEST_F(ForeignDxf, TheStraightAndTheGeneralWayWriteTheSameFile) {
+    omrc::test::SampleDrawing sample(
+        omrc::test::openDrawing(DrawingForm::dxf, caseFile("top_appid")));
+    AcDbSymbolTableRecord* block = nullptr;
+    ASSERT_EQ(acdbOpenObject(
+                  block, AcDbSymbolTable::lookUpRecord(sample.database().blockTableId(), L"PART"),
+                  AcDb::kForWrite),
+              Acad::eOk);
+    EXPECT_EQ(block->setName(L"WHEEL"), Acad::eOk);
+    block->close();
+    const auto general = folder->path() / "general.dxf";
+    omrc::test::saveDrawing(sample.database(), DrawingForm::dxf, general);
+    const auto straight = folder->path() / "straight.dxf";
+    omrc::test::saveDrawing(*omrc::test::openDrawing(DrawingForm::dxf, general), DrawingForm::dxf,
+                            straight);
+    const std::string generalText = fileText(general);
+    EXPECT_NE(generalText.find("\nWHEEL\n"), std::string::npos);
+    EXPECT_EQ(fileText(straight), generalText);
+}
+
 struct Refusal {
     const char* name;
     const char* record;

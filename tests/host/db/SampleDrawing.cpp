@@ -149,7 +149,9 @@ std::string xdataOf(AcDbDatabase& db, AcDbHandle handle) {
     return text;
 }
 
-SampleDrawing::SampleDrawing() : db(std::make_unique<AcDbDatabase>()) {
+SampleDrawing::SampleDrawing() : SampleDrawing(std::make_unique<AcDbDatabase>()) {}
+
+SampleDrawing::SampleDrawing(std::unique_ptr<AcDbDatabase> drawing) : db(std::move(drawing)) {
     TestObject::rxInit();
     TestEntity::rxInit();
     build();

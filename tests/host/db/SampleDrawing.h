@@ -31,6 +31,8 @@ class SampleDrawing {
 public:
     /// Registers the test classes and builds the drawing.
     SampleDrawing();
+    /// The same built into `drawing`, which may hold objects of its own.
+    explicit SampleDrawing(std::unique_ptr<AcDbDatabase> drawing);
 
     AcDbDatabase& database() { return *db; }
     const Landmarks& marks() const { return landmarks; }
