@@ -119,9 +119,10 @@ void formworkCommand() {
     try {
         made = std::make_unique<OmRcFormwork>(*depth, name);
     } catch (const OmRcException& e) {
-        acutPrintf(L"\nThe formwork name \"%s\" is taken by another element (code %d): no "
-                   L"formwork is made; give the element another name.\n",
-                   name, static_cast<int>(e.code));
+        standin::refuseAnswer(L"The formwork name \"" + std::wstring(name) +
+                              L"\" is taken by another element (code " +
+                              std::to_wstring(static_cast<int>(e.code)) +
+                              L"): no formwork is made; give the element another name");
         return;
     }
     if (const auto taken = takenCut(cuts)) {

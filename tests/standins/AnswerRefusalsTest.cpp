@@ -155,4 +155,16 @@ TEST_F(AnswerRefusalsTest, AnAngleTurnsAsItsRemainderOfATurnDoes) {
     EXPECT_TRUE(saved.isOk) << narrow(saved.diagnostic);
 }
 
+TEST_F(AnswerRefusalsTest, ATakenFormworkNameStopsTheScriptAndMakesNothing) {
+    ASSERT_TRUE(runScript(L"OMRCCUT Elevation 1 " + outline + L"\nOMRCFORMWORK 300 Beam L\n").isOk);
+    const size_t entitiesBefore = modelSpaceEntities().size();
+    const std::wstring refusal = L"The formwork name \"Beam\" is taken by another element (code "
+                                 L"15002): no formwork is made; give the element another name";
+    const Run run = runScript(L"OMRCFORMWORK 1000 Beam L\nCIRCLE 0,0 1\n");
+    EXPECT_FALSE(run.isOk);
+    EXPECT_EQ(run.diagnostic, L"cadhost: test.scr:1: " + refusal);
+    EXPECT_EQ(modelSpaceEntities().size(), entitiesBefore)
+        << "nothing is made, and the script stopped before CIRCLE";
+}
+
 } // namespace

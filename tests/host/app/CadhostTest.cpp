@@ -215,15 +215,11 @@ TEST_F(CadhostExample, RunsTheExampleSessionAndLeavesItsFiles) {
                           "cadhost: opened out/beam-03-rows.dxf",
                           "Picture written to out/beam-03-rows.svg",
                           "Command: OMRCFORMWORK",
-                          "The formwork name \"Beam\" is taken by another element (code 15002): no "
-                          "formwork is made; give the element another name.",
                           "Formwork \"Section\": 1 cuts",
                           "Item 13 filed as item 13 (state 1: a new bar)",
                           "Item 13 placed",
                           "Command: COPY",
                           "Section made: a cut of \"Section\" across the line",
-                          "The formwork name \"Section1\" is taken by another element (code "
-                          "15002): no formwork is made; give the element another name.",
                           "Saved out/beam-04-formwork.dxf",
                           "cadhost: opened out/beam-04-formwork.cdwg",
                           "Picture written to out/beam-04-formwork.svg",
