@@ -1,10 +1,10 @@
 // The example session undone step by step, with the real modules: after each
 // editing command of examples/beam.scr, U gives back the drawing saved
-// before the command and REDO the one saved after it, one case a command
-// (the example run up to it, so that the cases spread over the program's
-// shards); then ERASE, U, REDO and U of each entity of the final drawing give
-// that drawing and the erased one in turn, the entities shared out among a
-// few cases. Then what the unchanged drawing's REGEN, SVGOUT and SAVEAS copy
+// before the command and REDO the one saved after it; then ERASE, U, REDO
+// and U of each entity of the final drawing give that drawing and the erased
+// one in turn. The commands and the entities are shared out among a few
+// cases, each one pass over the example, so that the program's shards share
+// them. Then what the unchanged drawing's REGEN, SVGOUT and SAVEAS copy
 // for undo: nothing but objects whose class keeps a cache in what it saves.
 #include "tests/support/ExampleSession.h"
 
@@ -26,6 +26,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -70,10 +71,6 @@ std::vector<ExampleCommand> editingCommands() {
     return commands;
 }
 
-/// Thrown by the hook after the command a case checks, so that the script
-/// stops there, between two commands.
-struct StepChecked {};
-
 class ExampleUndoTest : public ExampleSession {
 protected:
     std::string saved() {
@@ -82,73 +79,48 @@ protected:
     }
 };
 
-class ExampleCommandUndoTest : public ExampleUndoTest,
-                               public testing::WithParamInterface<ExampleCommand> {};
+/// The example's editing commands and the entities of its final drawing are
+/// shared out among this many cases, each taking every so many of them, so
+/// that the program's shards share them. Each case runs the example once.
+constexpr int kParts = 8;
 
-TEST_P(ExampleCommandUndoTest, UAndRedoAfterTheCommandGiveTheDrawingBack) {
-    const ExampleCommand& command = GetParam();
+class ExampleUndoPartTest : public ExampleUndoTest, public testing::WithParamInterface<int> {};
+
+TEST_P(ExampleUndoPartTest, UAndRedoAfterEachCommandAndEraseAndUOfEachEntityGiveTheDrawingBack) {
+    const std::vector<ExampleCommand> commands = editingCommands();
+    EXPECT_GT(commands.size(), 90u) << "every editing command of the example is undone";
+    // The steps this case checks, with the command the example runs there.
+    std::map<int, std::string> checked;
+    for (size_t index = static_cast<size_t>(GetParam()); index < commands.size(); index += kParts)
+        checked.emplace(commands[index].step, commands[index].name);
     std::wstring diagnostic;
     std::optional<CommandScript> script = loadCommandScript(examplePath(), &diagnostic);
     ASSERT_TRUE(script) << toUtf8(diagnostic);
 
-    std::string before = command.step == 1 ? saved() : std::string();
+    // Every editing command is undone and redone, so that the drawing goes
+    // the same way in every case; those of this case are compared with the
+    // drawings saved before and after them.
+    std::string before = checked.contains(1) ? saved() : std::string();
     int step = 0;
     script->setAfterEachCommand([&](const std::wstring& name) {
         ++step;
-        // The commands before go as they went when every one was checked:
-        // each editing command undone and redone.
-        if (step < command.step && !kPassedOver.contains(name)) {
+        if (const auto check = checked.find(step); check != checked.end()) {
+            SCOPED_TRACE(testing::Message() << "command " << step << ": " << toUtf8(name));
+            EXPECT_EQ(toUtf8(name), check->second) << "the example runs another command there";
+            const std::string after = saved();
+            runHostCommand(L"U");
+            EXPECT_EQ(saved(), before) << "U gives back the drawing before the command";
+            runHostCommand(L"REDO");
+            EXPECT_EQ(saved(), after) << "REDO gives back the drawing after it";
+        } else if (!kPassedOver.contains(name)) {
             runHostCommand(L"U");
             runHostCommand(L"REDO");
         }
-        if (step == command.step - 1)
+        if (checked.contains(step + 1))
             before = saved();
-        if (step < command.step)
-            return;
-        if (toUtf8(name) != command.name) {
-            ADD_FAILURE() << "the example runs " << toUtf8(name) << " at step " << step;
-            throw StepChecked{};
-        }
-        const std::string after = saved();
-        runHostCommand(L"U");
-        const std::string undone = saved();
-        EXPECT_EQ(undone, before) << "U gives back the drawing before the command";
-        runHostCommand(L"REDO");
-        EXPECT_EQ(saved(), after) << "REDO gives back the drawing after it";
-        throw StepChecked{};
-    });
-    try {
-        ASSERT_TRUE(script->run()) << toUtf8(script->diagnostic());
-        FAIL() << "the example ended before step " << command.step;
-    } catch (const StepChecked&) {
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Example, ExampleCommandUndoTest, testing::ValuesIn(editingCommands()),
-                         [](const testing::TestParamInfo<ExampleCommand>& info) {
-                             return std::to_string(info.param.step) + "_" + info.param.name;
-                         });
-
-/// The entities of the final drawing are checked in this many cases, each
-/// every so many of them, so that the program's shards share them.
-constexpr int kEraseParts = 8;
-
-class ExampleEraseUndoTest : public ExampleUndoTest, public testing::WithParamInterface<int> {};
-
-TEST_P(ExampleEraseUndoTest, EraseUAndRedoOfEachEntityOfTheFinalDrawingGiveItBack) {
-    EXPECT_GT(editingCommands().size(), 90u) << "every editing command of the example is undone";
-    std::wstring diagnostic;
-    std::optional<CommandScript> script = loadCommandScript(examplePath(), &diagnostic);
-    ASSERT_TRUE(script) << toUtf8(diagnostic);
-    // The example goes as it went with every command checked: each editing
-    // command undone and redone.
-    script->setAfterEachCommand([&](const std::wstring& name) {
-        if (!kPassedOver.contains(name)) {
-            runHostCommand(L"U");
-            runHostCommand(L"REDO");
-        }
     });
     ASSERT_TRUE(script->run()) << toUtf8(script->diagnostic());
+    EXPECT_GE(step, checked.empty() ? 0 : checked.rbegin()->first) << "the example ended early";
 
     // ERASE, U, REDO and U again of each entity of this case's part: the
     // drawing comes and goes as the ERASE alone left it, the summaries'
@@ -156,8 +128,7 @@ TEST_P(ExampleEraseUndoTest, EraseUAndRedoOfEachEntityOfTheFinalDrawingGiveItBac
     // command's pass.
     const std::string final = saved();
     const std::vector<AcDbObjectId> entities = modelSpaceEntities();
-    for (size_t index = static_cast<size_t>(GetParam()); index < entities.size();
-         index += kEraseParts) {
+    for (size_t index = static_cast<size_t>(GetParam()); index < entities.size(); index += kParts) {
         const AcDbObjectId id = entities[index];
         SCOPED_TRACE(toUtf8(handlePick(id)));
         const Run erase = runScript(L"ERASE [" + handlePick(id) + L"]\n");
@@ -172,7 +143,7 @@ TEST_P(ExampleEraseUndoTest, EraseUAndRedoOfEachEntityOfTheFinalDrawingGiveItBac
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Example, ExampleEraseUndoTest, testing::Range(0, kEraseParts));
+INSTANTIATE_TEST_SUITE_P(Example, ExampleUndoPartTest, testing::Range(0, kParts));
 
 TEST_F(ExampleUndoTest, RegenSvgoutAndSaveasOfTheUnchangedDrawingRecordOnlyWhatKeepsASavedCache) {
     std::wstring diagnostic;
