@@ -20,6 +20,10 @@ constexpr const ACHAR* kSubclassName = L"AcDbSymbolTable";
 } // namespace
 
 AcDbObjectId AcDbSymbolTable::findRecord(const ACHAR* name, bool includeErased) const {
+    // No record is named by an empty text, but a record a file has not read
+    // yet has no name: an empty name would find the first such record.
+    if (name == nullptr || *name == L'\0')
+        return AcDbObjectId();
     AcDbObjectId erasedMatch;
     for (const AcDbObjectId& id : records) {
         const auto* record = AcDbSymbolTableRecord::cast(AcDbStub::objectOf(id.stub()));

@@ -20,8 +20,8 @@ class AcDbSymbolTable : public AcDbObject {
     ACRX_DECLARE_MEMBERS(AcDbSymbolTable);
 
     /// The live record named `name` (with `getErasedRecord`, an erased one
-    /// when no live record has the name). eKeyNotFound when there is none,
-    /// eInvalidInput for a null name.
+    /// when no live record has the name). eKeyNotFound when there is none
+    /// (an empty name names none), eInvalidInput for a null name.
     Acad::ErrorStatus getAt(const ACHAR* name, AcDbObjectId& recordId,
                             bool getErasedRecord = false) const;
     /// Looks the record up and opens it (the statuses of acdbOpenObject; on
@@ -91,7 +91,7 @@ private:
     friend class DrawingFileAccess;
 
     /// The live record named `name`, else (with `includeErased`) the last
-    /// erased one; the null id when none.
+    /// erased one; the null id when none, and for an empty name.
     AcDbObjectId findRecord(const ACHAR* name, bool includeErased) const;
 
     std::vector<AcDbObjectId> records; // in the order added

@@ -1,6 +1,6 @@
-// Cut views with their scale text and element-text link in whole drawings:
-// saved in both forms, opened and saved again to the same bytes; the DXF file
-// audited by an independent reader.
+// Cut views with their scale text and element-text link, and section marks with
+// their linetype link, in whole drawings: saved in both forms, opened and saved
+// again to the same bytes; the DXF file audited by an independent reader.
 #include "tests/support/BothForms.h"
 #include "tests/support/CutDrawing.h"
 #include "tests/support/DrawingFiles.h"
@@ -9,11 +9,14 @@
 #include "cutview/CutViewClasses.h"
 #include "cutview/CutViewTexts.h"
 #include "cutview/Miradex.h"
+#include "cutview/MiradexMark.h"
 #include "cutview/MiradexScale.h"
 
 #include "host/db/AcDbDatabase.h"
+#include "host/db/AcDbLinetypeTable.h"
 #include "host/db/AcDbObjectPointer.h"
 #include "host/db/AcDbText.h"
+#include "host/db/LinetypeFile.h"
 
 #include <gtest/gtest.h>
 
@@ -63,6 +66,40 @@ TEST_F(CutViewDrawingFiles, BothFormsKeepTheViewItsScaleTextAndItsElementText) {
         ASSERT_EQ(view->getElementText(prefix, 100, &linked), Acad::eOk);
         EXPECT_STREQ(prefix, L"Pieces:");
         EXPECT_EQ(linked.handle(), elementId.handle());
+    };
+    forBothDrawingForms(drawing.db, DrawingTrip::settledSameBytes, check);
+}
+
+TEST_F(CutViewDrawingFiles, BothFormsKeepTheMarksLinetypeLinkAndMakeNoneUp) {
+    // Two marks without a linetype name of their own, made before DASHED is
+    // loaded: the container holds DASHED after them, so it is not read yet
+    // when they are. One is linked to DASHED, the other to nothing.
+    const auto addMark = [&] {
+        return appendToModelSpace(new MiradexMark({0, 0, 0}, {10, 0, 0}, 1.5, 0.25, false,
+                                                  {0, 1, 0}, L"", 0, 2.0, L"A", L"STANDARD", 1.0,
+                                                  1.0, 2, L"Mark", viewId));
+    };
+    const AcDbObjectId linkedId = addMark();
+    const AcDbObjectId plainId = addMark();
+    ASSERT_EQ(acdbLoadLineTypeFile(L"DASHED", L"acadiso.lin", &drawing.db), Acad::eOk);
+    const AcDbObjectId dashed =
+        AcDbSymbolTable::lookUpRecord(drawing.db.linetypeTableId(), L"DASHED");
+    ASSERT_FALSE(dashed.isNull());
+    {
+        AcDbObjectPointer<MiradexMark> linked(linkedId, AcDb::kForWrite);
+        ASSERT_EQ(linked.openStatus(), Acad::eOk);
+        linked->setLinetype(dashed);
+    }
+    const auto check = [&](const DrawingRoundTrip& trip, DrawingForm) {
+        const auto linetypeOf = [&](AcDbObjectId markId) {
+            AcDbObjectId id;
+            trip.reopened->getAcDbObjectId(id, false, markId.handle());
+            AcDbObjectPointer<MiradexMark> mark(id, AcDb::kForRead);
+            EXPECT_EQ(mark.openStatus(), Acad::eOk);
+            return mark.openStatus() == Acad::eOk ? mark->sectionLinetypeId.handle() : AcDbHandle();
+        };
+        EXPECT_EQ(linetypeOf(linkedId), dashed.handle());
+        EXPECT_TRUE(linetypeOf(plainId).isNull()) << "a mark without a linetype gains none";
     };
     forBothDrawingForms(drawing.db, DrawingTrip::settledSameBytes, check);
 }
