@@ -227,6 +227,7 @@ Acad::ErrorStatus OmShBarDescription::dwgInFields(AcDbDwgFiler* filer) {
         assertWriteEnabled();
     if (Acad::ErrorStatus es = OmShDescription::dwgInFields(filer); es != Acad::eOk)
         return es;
+    takeLeaderExtensionFromLanding();
     filer->readInt32(&barLoadedMark);
     filer->readInt32(&barLoadedVersion);
     if (filer->filerStatus() != Acad::eOk)
@@ -348,6 +349,7 @@ Acad::ErrorStatus OmShBarDescription::dxfInFields(AcDbDxfFiler* filer) {
     assertWriteEnabled();
     if (Acad::ErrorStatus es = OmShDescription::dxfInFields(filer); es != Acad::eOk)
         return es;
+    takeLeaderExtensionFromLanding();
     if (Acad::ErrorStatus es = readDescriptionSubclass(filer, L"OmShBarDescription");
         es != Acad::eOk)
         return es;
@@ -361,6 +363,18 @@ Acad::ErrorStatus OmShBarDescription::dxfInFields(AcDbDxfFiler* filer) {
     if (es != Acad::eOk)
         return es;
     return filer->filerStatus();
+}
+
+// Each landing reaches the leader extension beyond the marker, so the first
+// one read gives it back; a record without a layout keeps the extension as
+// it was.
+void OmShBarDescription::takeLeaderExtensionFromLanding() {
+    const AcGeLineSeg3d* landing = layout.getSegment(0);
+    if (landing == nullptr)
+        return;
+    const double length = landing->length();
+    if (std::isfinite(length))
+        leaderExtension = length;
 }
 
 Acad::ErrorStatus OmShBarDescription::dxfInMembers(AcDbDxfFiler* filer) {
