@@ -27,6 +27,7 @@
 
 #include "core/DxfCodes.h"
 #include "core/ReadFailure.h"
+#include "core/RecordReading.h"
 #include "description/DescriptionDxf.h"
 
 #include "host/db/AcDbHostApplicationServices.h"
@@ -235,9 +236,7 @@ Acad::ErrorStatus OmShBarDescription::dwgInFields(AcDbDwgFiler* filer) {
     if (barLoadedVersion < kOldestVersion || barLoadedVersion > kClassVersion)
         return Acad::eNewerDataVersion;
     userSized = readFlag(filer);
-    AcDbSoftPointerId described;
-    filer->readSoftPointerId(&described);
-    describedId = described;
+    describedId = readSoftPointer(filer);
     landingOnLeft = readFlag(filer);
     autoSide = readFlag(filer);
 
