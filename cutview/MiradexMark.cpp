@@ -393,8 +393,15 @@ Acad::ErrorStatus MiradexMark::dwgInFields(AcDbDwgFiler* filer) {
     // A stream that ends early is no record.
     if (Acad::ErrorStatus es = filer->filerStatus(); es != Acad::eOk)
         return es;
-    if (filer->filerType() == AcDb::kFileFiler)
+    // The continuous linetype is looked up anew; the section linetype stays
+    // the one the record links, as the DXF form keeps it: a name that found
+    // no linetype when the mark was made may find one loaded since, and the
+    // mark would draw and save otherwise than it was saved.
+    if (filer->filerType() == AcDb::kFileFiler) {
+        const AcDbObjectId linked = sectionLinetypeId;
         resolveLinetypes();
+        sectionLinetypeId = linked;
+    }
     return Acad::eOk;
 }
 

@@ -231,6 +231,10 @@ protected:
     // Filing.
     /// The members of a DXF form of version 5 on, after its version group.
     Acad::ErrorStatus dxfInMembers(AcDbDxfFiler* filer);
+    /// Takes the leader extension from the first landing of the layout just
+    /// read, which it laid out: neither form files the extension, and the
+    /// base module's settings at the read belong to no particular drawing.
+    void takeLeaderExtensionFromLanding();
 
     // Grips, stretch and transforms.
 

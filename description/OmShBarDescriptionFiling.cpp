@@ -27,6 +27,7 @@
 
 #include "core/DxfCodes.h"
 #include "core/ReadFailure.h"
+#include "core/RecordReading.h"
 #include "description/DescriptionDxf.h"
 
 #include "host/db/AcDbHostApplicationServices.h"
@@ -227,6 +228,7 @@ Acad::ErrorStatus OmShBarDescription::dwgInFields(AcDbDwgFiler* filer) {
         assertWriteEnabled();
     if (Acad::ErrorStatus es = OmShDescription::dwgInFields(filer); es != Acad::eOk)
         return es;
+    takeLeaderExtensionFromLanding();
     filer->readInt32(&barLoadedMark);
     filer->readInt32(&barLoadedVersion);
     if (filer->filerStatus() != Acad::eOk)
@@ -234,9 +236,7 @@ Acad::ErrorStatus OmShBarDescription::dwgInFields(AcDbDwgFiler* filer) {
     if (barLoadedVersion < kOldestVersion || barLoadedVersion > kClassVersion)
         return Acad::eNewerDataVersion;
     userSized = readFlag(filer);
-    AcDbSoftPointerId described;
-    filer->readSoftPointerId(&described);
-    describedId = described;
+    describedId = readSoftPointer(filer);
     landingOnLeft = readFlag(filer);
     autoSide = readFlag(filer);
 
@@ -348,6 +348,7 @@ Acad::ErrorStatus OmShBarDescription::dxfInFields(AcDbDxfFiler* filer) {
     assertWriteEnabled();
     if (Acad::ErrorStatus es = OmShDescription::dxfInFields(filer); es != Acad::eOk)
         return es;
+    takeLeaderExtensionFromLanding();
     if (Acad::ErrorStatus es = readDescriptionSubclass(filer, L"OmShBarDescription");
         es != Acad::eOk)
         return es;
@@ -361,6 +362,18 @@ Acad::ErrorStatus OmShBarDescription::dxfInFields(AcDbDxfFiler* filer) {
     if (es != Acad::eOk)
         return es;
     return filer->filerStatus();
+}
+
+// Each landing reaches the leader extension beyond the marker, so the first
+// one read gives it back; a record without a layout keeps the extension as
+// it was.
+void OmShBarDescription::takeLeaderExtensionFromLanding() {
+    const AcGeLineSeg3d* landing = layout.getSegment(0);
+    if (landing == nullptr)
+        return;
+    const double length = landing->length();
+    if (std::isfinite(length))
+        leaderExtension = length;
 }
 
 Acad::ErrorStatus OmShBarDescription::dxfInMembers(AcDbDxfFiler* filer) {

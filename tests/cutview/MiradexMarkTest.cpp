@@ -222,13 +222,16 @@ protected:
         ASSERT_EQ(acdbOpenObject(table, drawing.db.linetypeTableId(), AcDb::kForRead), Acad::eOk);
         table->getAt(L"CONTINUOUS", continuous);
         table->close();
-        // An id the file filer replaces by the record of the name.
+        // An id a DXF read replaces by the record of the name.
         other = addClosed(drawing.db);
     }
     AcDbObjectId continuous;
     AcDbObjectId other;
 };
 
+// A file read looks the continuous linetype up; the binary form keeps the
+// section linetype its record links, so that a drawing reopens as it was
+// saved, where the DXF read looks it up by name.
 TEST_F(MiradexMarkFilingTest, BothFormatsKeepEveryFieldAndOnlyAFileFilerResolvesLinetypes) {
     auto source = filledMark(viewId, formworkId, other);
     using RoundTrip =
@@ -238,19 +241,20 @@ TEST_F(MiradexMarkFilingTest, BothFormatsKeepEveryFieldAndOnlyAFileFilerResolves
         RoundTrip roundTrip;
         AcDb::FilerType type;
         bool resolves;
+        bool resolvesSection;
     };
     const Case cases[] = {
-        {"DWG copy", &dwgRoundTripOn, AcDb::kCopyFiler, false},
-        {"DWG undo", &dwgRoundTripOn, AcDb::kUndoFiler, false},
-        {"DWG file", &dwgRoundTripOn, AcDb::kFileFiler, true},
-        {"DXF file", &dxfRoundTripOn, AcDb::kFileFiler, true},
-        {"DXF copy", &dxfRoundTripOn, AcDb::kCopyFiler, true},
+        {"DWG copy", &dwgRoundTripOn, AcDb::kCopyFiler, false, false},
+        {"DWG undo", &dwgRoundTripOn, AcDb::kUndoFiler, false, false},
+        {"DWG file", &dwgRoundTripOn, AcDb::kFileFiler, true, false},
+        {"DXF file", &dxfRoundTripOn, AcDb::kFileFiler, true, true},
+        {"DXF copy", &dxfRoundTripOn, AcDb::kCopyFiler, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         MiradexMark copy;
         ASSERT_EQ(c.roundTrip(*source, copy, c.type, &drawing.db), Acad::eOk);
-        auto expected = filledMark(viewId, formworkId, c.resolves ? continuous : other);
+        auto expected = filledMark(viewId, formworkId, c.resolvesSection ? continuous : other);
         expectSameFields(*expected, copy);
         EXPECT_EQ(copy.continuousLinetypeId, c.resolves ? continuous : AcDbObjectId::kNull);
         EXPECT_EQ(copy.version, 1U);
