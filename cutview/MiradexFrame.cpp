@@ -45,7 +45,8 @@ bool edgeOnLine(const OmRcFormworkCut& cut, AcGePoint3d ends[2], AcGeVector3d* a
     const AcGePoint3d high = extents.maxPoint();
     double first = 0.0;
     double last = 0.0;
-    for (int i = 0; i < 8; ++i) {
+    // The extents' four corners in the drawing's plane.
+    for (int i = 0; i < 4; ++i) {
         const AcGePoint3d corner((i & 1) ? high.x : low.x, (i & 2) ? high.y : low.y, 0.0);
         const double at = (corner - AcGePoint3d::kOrigin).dotProduct(*along);
         first = i == 0 ? at : std::min(first, at);

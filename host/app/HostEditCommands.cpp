@@ -249,8 +249,8 @@ bool keepsWithinReach(const std::vector<AcDbObjectId>& ids, const AcGeMatrix3d& 
         const bool stays = staysWithinReach(*entity, xform);
         entity->close();
         if (!stays) {
-            refuseAnswer(L"Invalid answer: it would carry entity " + id.handle().asText() +
-                         L" beyond the drawing's reach, 1e150 from the origin");
+            refuseAnswer(L"Invalid answer: it would carry entity " + id.handle().asText() + L" " +
+                         ge::kBeyondReach);
             return false;
         }
     }
@@ -540,8 +540,7 @@ void addDrawn(AcDbEntity* entity, const wchar_t* what, const wchar_t* sizedBy = 
     if (!staysWithinReach(*entity, AcGeMatrix3d::kIdentity)) {
         delete entity;
         refuseAnswer(std::wstring(L"Invalid ") + (sizedBy != nullptr ? sizedBy : L"point") +
-                     L": the " + what +
-                     L" would reach beyond the drawing's reach, 1e150 from the origin");
+                     L": the " + what + L" would reach " + ge::kBeyondReach);
         return;
     }
     if (Acad::ErrorStatus es = appendToModelSpace(database, entity); es != Acad::eOk)
@@ -625,8 +624,8 @@ void ellipseCommand() {
     }
     // The ellipse has no extents of its own: its major axis bounds it.
     if (!ge::isWithinReach(*centre + major) || !ge::isWithinReach(*centre - major)) {
-        refuseAnswer(L"Invalid distance: the ellipse would reach beyond the drawing's reach, "
-                     L"1e150 from the origin");
+        refuseAnswer(std::wstring(L"Invalid distance: the ellipse would reach ") +
+                     ge::kBeyondReach);
         return;
     }
     addDrawn(new AcDbEllipse(*centre, normal, major, ratio), L"ellipse");

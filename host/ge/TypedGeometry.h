@@ -15,6 +15,9 @@ namespace ge {
 /// drawn and saved.
 inline constexpr double kMostCoordinate = 1e150;
 
+/// How a refusal says that what an answer gives lies beyond kMostCoordinate.
+inline constexpr const wchar_t* kBeyondReach = L"beyond the drawing's reach, 1e150 from the origin";
+
 /// Whether every coordinate of a point of either dimension lies within
 /// kMostCoordinate of the origin.
 template <class Coordinates> bool isWithinReach(const Coordinates& c) {

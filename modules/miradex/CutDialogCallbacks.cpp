@@ -38,7 +38,6 @@ enum : Adesk::UInt32 {
     kFirstAddPromptText = 5476,
     kAddedFormatText = 5477,
     kAlreadyChosenFormatText = 5478,
-    kNotParallelText = 5479,
     kRemovePromptText = 5480,
     kRemovedFormatText = 5481,
     kNextAddPromptText = 5488,
@@ -77,7 +76,7 @@ OM_EXPORT void GenCutView(AcDbObjectIdArray* formworkCuts, CutViewSettings* sett
     // without a cut plane, so it is not made, and the user hears why.
     for (const AcDbObjectId id : *formworkCuts) {
         if (!areParallelFormworkCuts(formworkCuts->first(), id)) {
-            acutPrintf(L"\n%ls\n", concreteText(kNotParallelText).c_str());
+            acutPrintf(L"\n%ls\n", concreteText(kNotParallelCutText).c_str());
             return;
         }
     }
@@ -197,7 +196,7 @@ OM_EXPORT bool Get3DCuts(CutNameReceiver receiver) {
             if (!cutViewFormworkCuts.isEmpty() &&
                 !areParallelFormworkCuts(cutViewFormworkCuts.first(), pickedId)) {
                 entity.close();
-                showMessage(concreteText(kNotParallelText).c_str(), kInformationIcon);
+                showMessage(concreteText(kNotParallelCutText).c_str(), kInformationIcon);
                 continue;
             }
             cutViewFormworkCuts.append(pickedId);

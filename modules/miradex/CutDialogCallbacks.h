@@ -10,6 +10,10 @@
 class AcGePoint3d;
 struct CutViewSettings;
 
+/// The resource text that refuses a formwork cut across the first one
+/// chosen for a view, which the dialog's pick of cuts shows too.
+inline constexpr Adesk::UInt32 kNotParallelCutText = 5479;
+
 /// Makes a cut view from `formworkCuts` and `settings`: at `position` when
 /// given, else dragged into place, first shown unrotated. The settings become
 /// the current ones and a copy of the cuts the chosen ones of a creation from

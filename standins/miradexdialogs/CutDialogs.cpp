@@ -7,7 +7,9 @@
 #include "cutview/CutViewSettings.h"
 #include "cutview/MiradexRegeneration.h"
 #include "formwork/FormworkSelection.h"
+#include "formwork/OmRcFormworkCut.h"
 #include "host/db/AcDbObjectId.h"
+#include "host/db/AcDbObjectPointer.h"
 #include "host/ed/AcEdInput.h"
 #include "host/ed/ScriptedAnswers.h"
 #include "host/rx/AdsDefs.h"
@@ -65,9 +67,6 @@ void reportCutName(const ACHAR* name) {
     showToUser(L"cut: " + std::wstring(name != nullptr ? name : L"") + L"\n");
 }
 
-/// The cut-view module's message for a cut across the first one chosen.
-constexpr Adesk::UInt32 kNotParallelText = 5479;
-
 /// The formwork cuts picked one by one until an answer that is no pick;
 /// nothing when a pick is refused. A view shows cuts of parallel planes, as
 /// the dialog's own pick of cuts allows: a pick of anything else, or of a cut
@@ -83,12 +82,13 @@ std::optional<AcDbObjectIdArray> pickFormworkCuts() {
         AcDbObjectId id;
         if (acdbGetObjectId(id, name) != Acad::eOk || cuts.contains(id))
             continue;
-        if (!areParallelFormworkCuts(id, id)) {
+        if (AcDbObjectPointer<OmRcFormworkCut> cut(id, AcDb::kForRead);
+            cut.openStatus() != Acad::eOk) {
             standin::refusePickOfOtherKind(id, L"formwork cut", kPrompt);
             return std::nullopt;
         }
         if (!cuts.isEmpty() && !areParallelFormworkCuts(cuts.first(), id)) {
-            standin::refuseAnswer(loadConcreteString(kNotParallelText));
+            standin::refuseAnswer(loadConcreteString(kNotParallelCutText));
             return std::nullopt;
         }
         cuts.append(id);

@@ -136,7 +136,7 @@ std::unique_ptr<OmRcBarVertexArray> askPoints(double perMetre) {
         const AcGePoint3d typed(picked[0], picked[1], picked[2]);
         const AcGePoint3d inMetres(typed.x / perMetre, typed.y / perMetre, typed.z / perMetre);
         if (!ge::isWithinReach(typed) || !ge::isWithinReach(inMetres)) {
-            refuseAnswer(L"Invalid point: beyond the drawing's reach, 1e150 from the origin");
+            refuseAnswer(std::wstring(L"Invalid point: ") + ge::kBeyondReach);
             return nullptr;
         }
         chain->append(new OmRcBarVertex(inMetres));
