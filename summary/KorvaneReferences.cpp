@@ -5,6 +5,7 @@
 #include "summary/Korvane.h"
 
 #include "bar/definition/OmRcBarDefinition.h"
+#include "bar/definition/OmRcBarDefinitionFunctions.h"
 #include "bar/placement/OmRcBarReference.h"
 #include "bar/subclasses/OmRcBarBaseDefinition.h"
 #include "core/ProductSettings.h"
@@ -78,12 +79,6 @@ template <class Work> Acad::ErrorStatus inDefinitionTransaction(const Korvane& s
             es = work(definition);
     transactions->endTransaction();
     return es;
-}
-
-/// The item number of a definition, 0 when it does not open.
-int itemOf(AcDbObjectId definitionId) {
-    AcDbObjectPointer<OmRcBarDefinition> definition(definitionId, AcDb::kForRead);
-    return definition.openStatus() == Acad::eOk ? definition->itemAsInt() : 0;
 }
 
 } // namespace
@@ -240,7 +235,8 @@ void Korvane::reportItemLeftWithoutSummary(AcDbObjectId followed) const {
         return;
     acutPrintf(L"\nThe summary of item %d follows its bars to item %d: the bars left in item %d "
                L"have no summary\n",
-               itemOf(definitionId), itemOf(followed), itemOf(definitionId));
+               itemOfDefinition(definitionId), itemOfDefinition(followed),
+               itemOfDefinition(definitionId));
 }
 
 Acad::ErrorStatus Korvane::attachToDefinition(bool assertWrite) {

@@ -203,3 +203,7 @@ AcDbObjectIdArray placementsOfOwners(const OmRcBarDefinition& definition);
 /// not open at all; one held open for write elsewhere is read through a
 /// notify open.
 std::optional<AcDbObjectId> selectedPlacement(AcDbObjectId selectedId);
+
+/// The item number of the definition of `definitionId`, 0 when it does not
+/// open.
+int itemOfDefinition(AcDbObjectId definitionId);

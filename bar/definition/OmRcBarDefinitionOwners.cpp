@@ -355,6 +355,11 @@ std::optional<AcDbObjectId> selectedPlacement(AcDbObjectId selectedId) {
     return barCut != nullptr ? barCut->getPlacementId() : selectedId;
 }
 
+int itemOfDefinition(AcDbObjectId definitionId) {
+    AcDbObjectPointer<OmRcBarDefinition> definition(definitionId, AcDb::kForRead);
+    return definition.openStatus() == Acad::eOk ? definition->itemAsInt() : 0;
+}
+
 double OmRcBarDefinition::averagePlacedLength() const {
     int firstNumber = 0;
     int numbering = 0;

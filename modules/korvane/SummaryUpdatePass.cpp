@@ -9,6 +9,7 @@
 #include "modules/korvane/SummaryReactors.h"
 
 #include "bar/definition/OmRcBarDefinition.h"
+#include "bar/definition/OmRcBarDefinitionFunctions.h"
 #include "bar/placement/OmRcBarReference.h"
 #include "bar/subclasses/OmRcBarYardDefinition.h"
 #include "formwork/OmRcFormwork.h"
@@ -404,12 +405,6 @@ void handleModifiedDefinitions(SummaryChangeRecord& record) {
     record.modifiedDefinitions.removeAll();
 }
 
-/// The item number of a definition, 0 when it does not open.
-int itemOf(AcDbObjectId definitionId) {
-    AcDbObjectPointer<OmRcBarDefinition> definition(definitionId, AcDb::kForRead);
-    return definition.openStatus() == Acad::eOk ? definition->itemAsInt() : 0;
-}
-
 /// Says so when the placement's definition has no summary while the one it
 /// had before a swap has: the bar left the schedule that counted it.
 void reportLeavingSchedule(SummaryChangeRecord& record, AcDbObjectId placementId,
@@ -423,7 +418,8 @@ void reportLeavingSchedule(SummaryChangeRecord& record, AcDbObjectId placementId
     record.leftSchedule[placementId] = current;
     acutPrintf(L"\nThe bar h:%s left the schedule of item %d: it is item %d now, which has no "
                L"summary\n",
-               placementId.handle().asText().c_str(), itemOf(previous), itemOf(current));
+               placementId.handle().asText().c_str(), itemOfDefinition(previous),
+               itemOfDefinition(current));
 }
 
 /// The summaries of a modified placement's definition, and of the

@@ -4,7 +4,6 @@
 #include "standins/omrcbar/BarFilingCommand.h"
 
 #include "bar/rows/OmRcBarRowReference.h"
-#include "core/AngleUtilities.h"
 #include "core/DatabaseUtilities.h"
 #include "host/db/AcDbObjectPointer.h"
 #include "host/db/AcDbPolyline.h"
