@@ -14,14 +14,22 @@ and the objects' (check-links).
   source that needs a higher layer's objects at link time with no include;
 - each row of the table under "## Apart" is `| folders | why |`: folders of
   one layer that stand side by side and never include one another, whatever
-  the doors say."""
+  the doors say;
+- each row of the table under "## Named by the build" is `| file | why |`: a
+  source whose `#include` names a macro that the build defines, which the
+  include check cannot follow.
+
+A line of the order may name several folders, separated by commas: they are
+one layer, and may include one another."""
 
 import os
 import re
 import subprocess
 import sys
 
-SOURCE_SUFFIXES = (".h", ".cpp", ".inc")
+# Every spelling of a C or C++ source or header, so that none goes unread.
+SOURCE_SUFFIXES = (".h", ".hh", ".hpp", ".hxx", ".h++", ".c", ".cc", ".cpp", ".cxx", ".c++",
+                   ".inc", ".inl", ".ipp", ".tcc")
 
 
 def fail_usage(message):
@@ -80,8 +88,14 @@ class Layers:
 
     def __init__(self, text):
         self.problems = []
-        self.order = fenced(section(text, "Order"), "Order")
-        self.rank = {layer: index for index, layer in enumerate(self.order)}
+        # A line of folders separated by commas is one layer: its folders
+        # share their rank.
+        self.order = []
+        self.rank = {}
+        for index, line in enumerate(fenced(section(text, "Order"), "Order")):
+            for folder in (name.strip() for name in line.split(",")):
+                self.order.append(folder)
+                self.rank[folder] = index
         above = section(text, "Above", required=False)
         self.above = fenced(above, "Above") if above else []
         self.doors = self.read_reaches(section(text, "Doors"), "door")
@@ -94,6 +108,11 @@ class Layers:
                 self.problems.append(f"LAYERS.md: passed-on {header} is no door")
             self.passed_on.add(header)
         self.apart = self.read_apart(section(text, "Apart", required=False))
+        self.macro_includes = {}
+        for path, why in table_rows(section(text, "Named by the build", required=False), 2):
+            if not why:
+                self.problems.append(f"LAYERS.md: named-by-the-build {path} gives no reason")
+            self.macro_includes[path] = why
 
     def read_reaches(self, lines, kind):
         """{file: {layer: reason}} from a table of doors; malformed rows are
@@ -155,14 +174,20 @@ class Layers:
 
 
 def tracked_sources(root):
-    """The sources of the tree: tracked by git, or every one in a tree that
-    is no git checkout."""
+    """The sources of the tree: those git tracks and those it would add (not
+    yet added, not ignored), so that a new source is checked before it is
+    added; in a tree that is no git checkout, every one. A tracked source
+    deleted from the work tree is left out."""
     if (root / ".git").exists():
-        return subprocess.run(
-            ["git", "ls-files", "--", *(f"*{suffix}" for suffix in SOURCE_SUFFIXES)],
-            cwd=root, capture_output=True, text=True, check=True).stdout.split()
+        patterns = ["--", *(f"*{suffix}" for suffix in SOURCE_SUFFIXES)]
+        listed = set()
+        for extra in ([], ["--others", "--exclude-standard"]):
+            listed.update(subprocess.run(
+                ["git", "ls-files", "-z", *extra, *patterns],
+                cwd=root, capture_output=True, text=True, check=True).stdout.split("\0"))
+        return sorted(path for path in listed if path and (root / path).is_file())
     return sorted(str(path.relative_to(root)) for path in root.rglob("*")
-                  if path.is_file() and path.suffix in SOURCE_SUFFIXES)
+                  if path.is_file() and path.name.endswith(SOURCE_SUFFIXES))
 
 
 def read_layers(root):

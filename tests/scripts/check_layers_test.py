@@ -1,7 +1,9 @@
 """The layer check against a small tree with one include or file planted at a
 time: each way of naming a file above, directly or through a door header, or
-in a folder that stands apart, is caught, as is a source in a folder that no
-layer holds; the includes the order allows pass."""
+in a folder that stands apart, is caught, in every spelling of a source's
+name, as are a source in a folder that no layer holds, a test or the test
+library in a layer, an include by a macro the layers do not name and a new
+source git does not track yet; the includes the order allows pass."""
 
 import pathlib
 import subprocess
@@ -21,7 +23,7 @@ core
 bar/definition
 bar/subclasses
 bar
-cutview
+cuts, cutview
 modules
 ```
 
@@ -50,6 +52,12 @@ tests
 | folders | why |
 | --- | --- |
 | `modules/korvane`, `modules/miradex` | the two deliverables |
+
+## Named by the build
+
+| file | why |
+| --- | --- |
+| `core/Table.cpp` | the build names a table of texts |
 """
 
 # Each file of the small tree and what it holds: the doors always reach up.
@@ -63,6 +71,8 @@ FILES = {
     "bar/subclasses/Ring.h": "",
     "bar/Classes.cpp": "",
     "cutview/UpdateBatch.h": "",
+    "cuts/BarCut.h": "",
+    "core/Table.cpp": "#include TABLE\n",
     "modules/korvane/Summary.cpp": "",
     "modules/miradex/CutView.h": "",
 }
@@ -119,6 +129,81 @@ class PlantedIncludes(unittest.TestCase):
                 self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
                 self.assertIn(f"{source}:1: includes", result.stderr)
 
+    def test_other_spellings_of_a_source_are_read(self):
+        cases = [
+            ("a .hpp header", "core/Other.hpp"),
+            ("a .hh header", "core/Other.hh"),
+            ("a .cc source", "core/Other.cc"),
+            ("an .ipp file", "core/Other.ipp"),
+        ]
+        for name, source in cases:
+            with self.subTest(name):
+                result = self.plant(source, '#include "cutview/UpdateBatch.h"')
+                self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
+                self.assertIn(f"{source}:1: includes cutview/UpdateBatch.h", result.stderr)
+        with self.subTest("through a .hpp header"):
+            result = self.plant("core/Other.cpp", '#include "core/Middle.hpp"',
+                                also={"core/Middle.hpp": '#include "bar/Classes.cpp"\n'})
+            self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
+            self.assertIn("core/Other.cpp: reaches bar/Classes.cpp", result.stderr)
+
+    def test_a_test_in_a_layer_is_caught(self):
+        cases = [
+            ("the test library alone", "#include <gtest/gtest.h>", "includes gtest/gtest.h"),
+            ("the mocking library", '#include "gmock/gmock.h"', "includes gmock/gmock.h"),
+            ("a test without the library", "TEST(Suite, Case) {}", "holds a test"),
+            ("a fixture's test", "TEST_F(Fixture, Case) {}", "holds a test"),
+        ]
+        for name, include, problem in cases:
+            with self.subTest(name):
+                result = self.plant("core/Other.cpp", include)
+                self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
+                self.assertIn(f"core/Other.cpp:1: {problem}", result.stderr)
+
+    def test_an_include_by_a_macro_is_caught_unless_named(self):
+        result = self.plant("core/Other.cpp", "#include SOMETHING_ABOVE")
+        self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
+        self.assertIn("core/Other.cpp:1: includes a file named by a macro", result.stderr)
+        result = self.plant("bar/Classes.cpp", "#  include  OTHER_TABLE")
+        self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
+        self.assertIn("bar/Classes.cpp:1: includes a file named by a macro", result.stderr)
+        with tempfile.TemporaryDirectory() as folder:
+            root = pathlib.Path(folder)
+            write_tree(root)
+            (root / "core/Table.cpp").write_text("// no table any more\n", encoding="utf-8")
+            result = run_check(root)
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("LAYERS.md: core/Table.cpp includes no file named by a macro",
+                      result.stderr)
+
+    def test_a_source_git_does_not_track_yet_is_read(self):
+        with tempfile.TemporaryDirectory() as folder:
+            root = pathlib.Path(folder)
+            write_tree(root)
+            (root / ".gitignore").write_text("/build/\n", encoding="utf-8")
+            git = ["git", "-c", "init.defaultBranch=main"]
+            subprocess.run([*git, "init", "-q"], cwd=root, check=True)
+            subprocess.run([*git, "add", "."], cwd=root, check=True)
+            self.assertEqual(run_check(root).returncode, 0)
+            for ignored in ("build/core/Made.cpp", "build/Made.h"):
+                (root / ignored).parent.mkdir(parents=True, exist_ok=True)
+                (root / ignored).write_text('#include "cutview/UpdateBatch.h"\n',
+                                            encoding="utf-8")
+            result = run_check(root)
+            self.assertEqual(result.returncode, 0, "an ignored file is no source: "
+                             + result.stderr)
+            (root / "core/New.cpp").write_text('#include "cutview/UpdateBatch.h"\n',
+                                               encoding="utf-8")
+            result = run_check(root)
+            self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
+            self.assertIn("core/New.cpp:1: includes cutview/UpdateBatch.h", result.stderr)
+            (root / "core/New.cpp").unlink()
+            (root / "bar/Classes.cpp").unlink()
+            result = run_check(root)
+            self.assertEqual(result.returncode, 0,
+                             "a tracked source deleted from the tree is no source: "
+                             + result.stderr)
+
     def test_reaches_through_a_lower_header_are_caught(self):
         cases = [
             ("a door header's door is its own", "core/Other.cpp",
@@ -161,6 +246,12 @@ class PlantedIncludes(unittest.TestCase):
              '#include "core/DoorHeader.h"'),
             ("a source of the folders above the layers", "tests/core/OtherTest.cpp",
              '#include "modules/miradex/CutView.h"'),
+            ("a test above the layers", "tests/core/OtherTest.cpp",
+             "#include <gtest/gtest.h>\nTEST(Suite, Case) {}"),
+            ("a folder of one layer includes another", "cuts/BarCut.cpp",
+             '#include "cutview/UpdateBatch.h"'),
+            ("and the other way round", "cutview/Update.cpp", '#include "cuts/BarCut.h"'),
+            ("an include by a macro that LAYERS.md names", "core/Table.cpp", None),
         ]
         for name, source, include in cases:
             with self.subTest(name):
