@@ -11,7 +11,10 @@
 //   side as the product's own (text turning, markers, the arc and ellipse
 //   rules, angle normalising, the comparison of definitions, the summaries'
 //   angles): saved drawings were made with them. The operations below use
-//   these.
+//   these, and the turns named after them are kHalfTurn's parts;
+// - the defaults written to fewer decimals, named by their places.
+// No other source writes an angle as a number or takes π from elsewhere:
+// scripts/check-angles fails on one.
 #pragma once
 
 #include "host/ge/AcGePoint3d.h"
@@ -34,6 +37,12 @@ constexpr double radiansFromDegrees(double degrees) {
 constexpr double degreesFromRadians(double radians) {
     return radians * 180.0 / kPi;
 }
+/// π/2 to the last bit of a double.
+inline constexpr double kHalfPi = kPi / 2.0;
+/// Half a degree, with kPi: how far two bend angles may differ and still be
+/// one bend, and how far past square a dimension may lean and still round
+/// to the nearest step.
+inline constexpr double kHalfDegree = radiansFromDegrees(0.5);
 
 /// 2π to eleven decimals, as the product writes it.
 inline constexpr double kFullTurn = 6.28318530718;
@@ -45,6 +54,13 @@ inline constexpr double kHalfTurn = 3.14159265358979;
 inline constexpr double kQuarterTurn = 1.570796326794895;
 inline constexpr double kThreeQuarterTurns = 4.712388980384685;
 inline constexpr double kEighthTurn = 0.7853981633974475;
+/// 30 degrees, a sixth of kHalfTurn.
+inline constexpr double kTwelfthTurn = kHalfTurn / 6.0;
+/// 30 and 330 degrees to 13 and 12 decimals: the defaults that summaries and
+/// schemes start with (the stirrup opening, the spatial view), as saved
+/// drawings hold them; neither is kTwelfthTurn's bits nor π's.
+inline constexpr double kThirtyDegrees13Places = 0.5235987755983;
+inline constexpr double kThreeHundredThirtyDegrees12Places = 5.759586531581;
 /// 95 and 275 degrees: a text along a direction strictly between them,
 /// counted from the direction it is read against, reads upside down.
 inline constexpr double kUpsideDownFrom = 1.658062789395;

@@ -5,6 +5,7 @@
 // points down gets the angles of its mirrored plane.
 #include "core/VxExplodeGeometry.h"
 
+#include "core/AngleUtilities.h"
 #include "core/VxExplodeSubEntityTraits.h"
 #include "host/db/AcDbArc.h"
 #include "host/db/AcDbCircle.h"
@@ -21,7 +22,6 @@
 #include "host/gi/AcGiTextStyle.h"
 
 #include <new>
-#include <numbers>
 
 VxExplodeGeometry::VxExplodeGeometry(AcArray<AcDbEntity*>* entitySet,
                                      const VxExplodeSubEntityTraits* traits)
@@ -117,8 +117,7 @@ Adesk::Boolean VxExplodeGeometry::circularArc(const AcGePoint3d& start, const Ac
         AcGeVector3d direction = arc.refVec();
         direction.rotateBy(angle, arc.normal());
         const double fromX = AcGeVector3d::kXAxis.angleTo(direction, AcGeVector3d::kZAxis);
-        return arc.normal().isCodirectionalTo(AcGeVector3d::kZAxis) ? fromX
-                                                                    : std::numbers::pi - fromX;
+        return arc.normal().isCodirectionalTo(AcGeVector3d::kZAxis) ? fromX : kPi - fromX;
     };
     addEntity(new (std::nothrow) AcDbArc(arc.center(), arc.normal(), arc.radius(),
                                          planAngle(arc.startAng()), planAngle(arc.endAng())));

@@ -9,6 +9,7 @@
 #include "cuts/OmRcBarCut.h"
 
 #include "bar/definition/OmRcBarVertexArray.h"
+#include "core/AngleUtilities.h"
 #include "cutview/Miradex.h"
 
 #include "host/db/AcDbObjectPointer.h"
@@ -17,7 +18,6 @@
 #include <array>
 #include <cfloat>
 #include <cmath>
-#include <numbers>
 #include <optional>
 
 namespace {
@@ -153,7 +153,7 @@ bool takeNearest(const SlabLegs& legs, const Leg& f, const AcGeVector3d& viewDir
     if (sum > *best)
         return false;
     *best = sum;
-    const bool againstView = viewDirection.angleTo(f[0] - f[1]) >= std::numbers::pi;
+    const bool againstView = viewDirection.angleTo(f[0] - f[1]) >= kPi;
     found.points[0] = againstView ? f[1] : f[2];
     found.points[1] = againstView ? f[2] : f[1];
     if (d[0] > d[3]) {

@@ -21,9 +21,10 @@
 namespace {
 
 /// Reference lines arriving from this window of angles, measured from the
-/// text direction, put the description lines on the marker's left.
-constexpr double kLeftSideFrom = 2.0943951023931935;
-constexpr double kLeftSideTo = 4.188790204786387;
+/// text direction, put the description lines on the marker's left: 120 to
+/// 240 degrees.
+constexpr double kLeftSideFrom = 2 * kHalfTurn / 3;
+constexpr double kLeftSideTo = 4 * kHalfTurn / 3;
 /// Measured for the height of a description line: capitals and descenders.
 constexpr const ACHAR* kHeightSample = L"ABCDjqgp";
 

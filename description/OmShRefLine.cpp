@@ -4,6 +4,7 @@
 // the older layout has the bar index there and ends with it.
 #include "description/OmShRefLine.h"
 
+#include "core/AngleUtilities.h"
 #include "core/DxfCodes.h"
 #include "cuts/OmRcBarCut.h"
 #include "description/CBarCutScout.h"
@@ -26,7 +27,7 @@ constexpr Adesk::Int32 kCurrentLayout = -26;
 constexpr Adesk::Int16 kMark = 23;
 constexpr Adesk::Int16 kVersion = 1;
 /// 135 degrees.
-constexpr double kMarkAngle = 1.5 * 1.570796326794895;
+constexpr double kMarkAngle = 3 * kEighthTurn;
 
 constexpr AcDb::DxfCode kDxfCount = AcDb::kDxfInt16;                     // 70
 constexpr AcDb::DxfCode kDxfBarIndex = dxfCodeAfter(AcDb::kDxfInt16, 1); // 71

@@ -2,6 +2,7 @@
 // intersections.
 #include "formwork/OmShArc.h"
 
+#include "core/AngleUtilities.h"
 #include "core/ClassRegistration.h"
 #include "core/DxfGroupReading.h"
 #include "formwork/OmShCircle.h"
@@ -34,7 +35,6 @@ OMRC_DEFINE_REGISTRATION(OmShArc, L"OmShEntity", 23, 0, 125, createObject, L"OMS
 namespace {
 
 constexpr const ACHAR* kSubclassName = L"OmShArc";
-constexpr double kTurn = kFullTurn14Places;
 
 /// `vector` turned by `angle` about `axis`.
 AcGeVector3d turned(AcGeVector3d vector, double angle, const AcGeVector3d& axis) {
@@ -45,7 +45,7 @@ AcGeVector3d turned(AcGeVector3d vector, double angle, const AcGeVector3d& axis)
 /// is not below the start.
 double arcSweep(double end, double start) {
     while (end < start)
-        end += kTurn;
+        end += kFullTurn14Places;
     return end - start;
 }
 
@@ -137,20 +137,20 @@ void OmShArc::normalizeAngles() {
     for (double* angle : {&startAngleValue, &endAngleValue}) {
         if (!std::isfinite(*angle))
             *angle = 0.0;
-        else if (std::abs(*angle) > 4.0 * kTurn)
-            *angle = std::fmod(*angle, kTurn);
+        else if (std::abs(*angle) > 4.0 * kFullTurn14Places)
+            *angle = std::fmod(*angle, kFullTurn14Places);
     }
     while (startAngleValue > endAngleValue)
-        startAngleValue -= kTurn;
-    while (endAngleValue - startAngleValue > kTurn)
-        endAngleValue -= kTurn;
+        startAngleValue -= kFullTurn14Places;
+    while (endAngleValue - startAngleValue > kFullTurn14Places)
+        endAngleValue -= kFullTurn14Places;
     while (endAngleValue < 0.0) {
-        endAngleValue += kTurn;
-        startAngleValue += kTurn;
+        endAngleValue += kFullTurn14Places;
+        startAngleValue += kFullTurn14Places;
     }
-    while (startAngleValue > kTurn) {
-        startAngleValue -= kTurn;
-        endAngleValue -= kTurn;
+    while (startAngleValue > kFullTurn14Places) {
+        startAngleValue -= kFullTurn14Places;
+        endAngleValue -= kFullTurn14Places;
     }
 }
 
@@ -205,8 +205,8 @@ namespace {
 void drawnArc(const OmShArc& arc, AcGeVector3d* startVector, double* sweep) {
     *startVector = turned(arc.referenceVector, arc.startAngleValue, arc.normalVector);
     *sweep = arc.endAngleValue - arc.startAngleValue;
-    if (*sweep >= kTurn)
-        *sweep -= kTurn;
+    if (*sweep >= kFullTurn14Places)
+        *sweep -= kFullTurn14Places;
 }
 
 } // namespace

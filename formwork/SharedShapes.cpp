@@ -136,24 +136,24 @@ std::vector<AcGePoint3d> tessellate(EllipseShape& ellipse, int n, double* step) 
     const auto sweepOf = [&](double from, double to) {
         double sweep = to - from;
         if (std::fabs(sweep) < kSameAngle)
-            return kTurn;
-        return sweep < 0.0 ? sweep + kTurn : sweep;
+            return kFullTurn14Places;
+        return sweep < 0.0 ? sweep + kFullTurn14Places : sweep;
     };
     *step = sweepOf(ellipse.startAngle, ellipse.endAngle) / n;
-    if (ellipse.startAngle > kTurn)
-        ellipse.startAngle -= kTurn;
-    if (ellipse.endAngle > kTurn)
-        ellipse.endAngle -= kTurn;
+    if (ellipse.startAngle > kFullTurn14Places)
+        ellipse.startAngle -= kFullTurn14Places;
+    if (ellipse.endAngle > kFullTurn14Places)
+        ellipse.endAngle -= kFullTurn14Places;
     const double start = ellipse.startAngle;
     const double sweep = sweepOf(start, ellipse.endAngle);
     points.reserve(static_cast<size_t>(n) + 1);
     double t = start;
     for (int j = 0; j < n; ++j) {
-        if (t > kTurn)
-            t -= kTurn;
+        if (t > kFullTurn14Places)
+            t -= kFullTurn14Places;
         double r = t - start;
         if (r < 0.0)
-            r += kTurn;
+            r += kFullTurn14Places;
         if (std::fabs(t - start) < kAtStart || (r > 0.0 && r < sweep))
             points.push_back(ellipse.pointAtAngle(t));
         t += *step;
@@ -164,9 +164,9 @@ std::vector<AcGePoint3d> tessellate(EllipseShape& ellipse, int n, double* step) 
 
 std::vector<AcGePoint3d> saveAsPoints(const EllipseShape& ellipse, double* step) {
     std::vector<AcGePoint3d> points;
-    *step = kTurn / kSaveAsSteps;
+    *step = kFullTurn14Places / kSaveAsSteps;
     const double start = ellipse.startAngle;
-    const double end = ellipse.isFull() ? start + kTurn : ellipse.endAngle;
+    const double end = ellipse.isFull() ? start + kFullTurn14Places : ellipse.endAngle;
     double t = start;
     for (int j = 0; j < kSaveAsSteps; ++j) {
         if (std::fabs(t - start) < kAtStart || (start < t && t < end))

@@ -14,7 +14,6 @@
 
 namespace shape {
 
-inline constexpr double kTurn = kFullTurn14Places;
 /// The most segments an ellipse is drawn with, and while dragging.
 inline constexpr int kMostSegments = 10000;
 inline constexpr int kMostDraggedSegments = 500;

@@ -1,6 +1,7 @@
 // Arrowhead geometry and its four outputs; outlines drawn segment by segment.
 #include "summary/Arrowheads.h"
 
+#include "core/AngleUtilities.h"
 #include "host/db/AcDbPolyline.h"
 #include "host/db/AcDbSolid.h"
 #include "host/gi/AcGiSubEntityTraits.h"
@@ -14,7 +15,7 @@
 namespace {
 
 /// Half the opening of an arrowhead: 15 degrees.
-constexpr double kHalfOpening = 0.2617993877991492;
+constexpr double kHalfOpening = kHalfTurn / 12;
 /// Segments of a projected arc in proxy graphics.
 constexpr Adesk::Int32 kProjectedArcSegments = 32;
 

@@ -2,6 +2,7 @@
 // description, drawn beside the element as in a bending schedule.
 #pragma once
 
+#include "core/AngleUtilities.h"
 #include "core/BoundedText.h"
 #include "core/OmRcEntity.h"
 #include "summary/SummaryLabelLayout.h"
@@ -98,7 +99,7 @@ class Korvane : public OmRcEntity {
     /// The object version this release writes.
     static constexpr Adesk::UInt32 kCurrentVersion = 9;
     /// The stirrup-opening angle of a new summary: 30 degrees.
-    static constexpr double kDefaultOpeningAngle = 0.5235987755983;
+    static constexpr double kDefaultOpeningAngle = kThirtyDegrees13Places;
 
     /// A summary for loading: the members the creating code or the loader
     /// set are 0, the bend-diameter template is resource text 5952 when the

@@ -20,9 +20,9 @@ namespace {
 // Angles between the figure and the description's direction that put the
 // description beyond the figure's end: 45 to 135 and 225 to 315 degrees.
 constexpr double kEndSideFrom = kEighthTurn;
-constexpr double kEndSideTo = 2.3561944901923426;
-constexpr double kEndSideBackFrom = 3.9269908169872374;
-constexpr double kEndSideBackTo = 5.497787143782133;
+constexpr double kEndSideTo = 3 * kEighthTurn;
+constexpr double kEndSideBackFrom = 5 * kEighthTurn;
+constexpr double kEndSideBackTo = 7 * kEighthTurn;
 
 double normalized(double angle) {
     normalizeTextAngle(&angle);

@@ -2,6 +2,7 @@
 // view, its arcs drawn as projected elliptical arcs.
 #pragma once
 
+#include "core/AngleUtilities.h"
 #include "summary/Korvane.h"
 #include "summary/SpatialArc.h"
 
@@ -16,8 +17,8 @@ class KorvaneSpatial : public Korvane {
     ACRX_DECLARE_MEMBERS(KorvaneSpatial);
 
     /// The default view: 330 degrees of azimuth, 30 degrees of elevation.
-    static constexpr double kDefaultAzimuth = 5.759586531581;
-    static constexpr double kDefaultElevation = 0.5235987755983;
+    static constexpr double kDefaultAzimuth = kThreeHundredThirtyDegrees12Places;
+    static constexpr double kDefaultElevation = kThirtyDegrees13Places;
 
     KorvaneSpatial();
     /// The settings' summary: placement identity, the view angles of the

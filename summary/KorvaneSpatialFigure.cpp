@@ -18,7 +18,6 @@
 #include "host/gi/AcGiWorldGeometry.h"
 
 #include <new>
-#include <numbers>
 #include <span>
 
 namespace {
@@ -63,7 +62,7 @@ Acad::ErrorStatus KorvaneSpatial::rebuildGeometry() {
                         !cornerAngles.empty();
     if (folded) {
         applyPlacement();
-        const double length = values[1] + values[2] / std::numbers::pi;
+        const double length = values[1] + values[2] / kPi;
         values[1] = length;
         vertices[2] = vertices[1] + (vertices[2] - vertices[1]).normal() * length;
         vertices.resize(3);

@@ -4,6 +4,7 @@
 // summary draws its projected bends from. Nothing here keeps state.
 #pragma once
 
+#include "core/AngleUtilities.h"
 #include "host/ge/AcGeCircArc3d.h"
 #include "host/ge/AcGeMatrix3d.h"
 #include "host/ge/AcGePoint3d.h"
@@ -18,8 +19,8 @@
 
 /// The view angles the scheme engine shows spatial bars with: 30 degrees of
 /// elevation and 330 degrees of azimuth.
-inline constexpr double kSchemeViewElevation = 0.5235987755982984;
-inline constexpr double kSchemeViewAzimuth = 5.759586531581282;
+inline constexpr double kSchemeViewElevation = kTwelfthTurn;
+inline constexpr double kSchemeViewAzimuth = 11 * kTwelfthTurn;
 /// The vertex flag of a vertex where a stored arc starts.
 inline constexpr Adesk::Int32 kStoredArcVertex = 2;
 

@@ -1,21 +1,15 @@
 // The defaults of the summary settings exchanged with the summary dialogs.
 #include "summary/SummaryParameters.h"
 
+#include "core/AngleUtilities.h"
 #include "core/BoundedText.h"
 
-namespace {
-
-// The view angles are written with sixteen digits; the digits are the
-// defaults, not the nearest doubles to pi/6 and pi/2.
-constexpr double kThirtyDegrees = 0.5235987755982984;
-constexpr double kNinetyDegrees = 1.570796326794895;
-
-} // namespace
-
+// The view angles and the description's angle are the product's turns
+// (kHalfTurn's parts), not π/6 and π/2 to the last bit.
 SummaryParameters::SummaryParameters()
-    : viewAzimuth(11 * kThirtyDegrees), viewElevation(kThirtyDegrees), gapRatio(0.4),
-      textHeight(0.002), textWidthFactor(1.0), thickBarDiameter(0.032), descriptionAngle(0.0),
-      descriptionRelativeAngle(kNinetyDegrees), descriptionAngleMode(1), drawBarWidth(1),
+    : viewAzimuth(11 * kTwelfthTurn), viewElevation(kTwelfthTurn), gapRatio(0.4), textHeight(0.002),
+      textWidthFactor(1.0), thickBarDiameter(0.032), descriptionAngle(0.0),
+      descriptionRelativeAngle(kQuarterTurn), descriptionAngleMode(1), drawBarWidth(1),
       labelBendRadii(0), autoObliqueLabels(1), showMainLabel(1), showSecondaryLabel(1),
       showBendAnnotation(0), colourIndex(0), colourRgb(0), changeMask(0),
       summaryDragPrompt(nullptr), descriptionPointPrompt(nullptr), descriptionAnglePrompt(nullptr),

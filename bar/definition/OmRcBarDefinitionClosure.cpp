@@ -9,11 +9,11 @@
 
 #include "bar/definition/OmRcBarDefinitionFunctions.h"
 #include "bar/definition/OmRcBarDefinitionHelpers.h"
+#include "core/AngleUtilities.h"
 #include "host/ge/AcGeLine3d.h"
 #include "host/ge/AcGeLineSeg3d.h"
 
 #include <algorithm>
-#include <numbers>
 
 namespace {
 
@@ -249,7 +249,7 @@ Acad::ErrorStatus addBendSamplesAtPlanes(OmRcBarDefinition& definition, int vert
 }
 
 void reduceAlongAxis(AcGeVector3d* v, const AcGeVector3d& w, const AcGeVector3d& axis) {
-    if (v->isZeroLength() || axis.isZeroLength() || !(v->angleTo(axis) < std::numbers::pi / 2.0))
+    if (v->isZeroLength() || axis.isZeroLength() || !(v->angleTo(axis) < kHalfPi))
         return;
     AcGeVector3d vAlong;
     AcGeVector3d vSquare;

@@ -14,7 +14,7 @@ namespace {
 constexpr double kDiameterTolerance = 1e-10;
 constexpr double kLengthTolerance = 1e-10;
 /// Bend angles closer than this count as the same bend.
-constexpr double kBendAngleTolerance = 0.008726646259971648; // 0.5 degree
+constexpr double kBendAngleTolerance = kHalfDegree;
 
 /// The angle between the two segments that meet at vertex `i`, on the
 /// designed points; `reversed` walks the chain from its last vertex.

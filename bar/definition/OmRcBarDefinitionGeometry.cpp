@@ -20,15 +20,10 @@
 #include "host/ge/AcGeLine3d.h"
 
 #include <cmath>
-#include <numbers>
 #include <optional>
 
 namespace {
 
-constexpr double kHalfPi = std::numbers::pi / 2.0;
-/// Half a degree: a dimension that leans this little past a right angle
-/// still rounds to the nearest step.
-constexpr double kHalfDegree = 0.008726646259971648;
 /// A step of smaller magnitude rounds nothing. New definitions carry steps
 /// of 0 until the bar settings are applied, and no rule may divide by them.
 constexpr double kSmallestStep = 1e-6;
@@ -316,6 +311,8 @@ double SegmentRounder::roundDimensioned(int w, const AcGeVector3d& dirIn,
     }
 
     length = preRoundToMillimetres(length, def.segmentStep, PreRounding::Nearest);
+    // A dimension that leans at most half a degree past a right angle still
+    // rounds to the nearest step.
     const bool leansPastSquare = angleV - kHalfDegree > kHalfPi;
     length = roundWhenFractional(length, step, leansPastSquare ? Rounding::Up : Rounding::Nearest);
     rounded->append(length);
@@ -733,7 +730,7 @@ void OmRcBarDefinition::roundEndLengths() {
             continue;
         OmRcBarEnd& end = ends[side];
         lengthsFromRequested(&end, diameter);
-        allowance[side] = end.hookFactor * diameter / 2.0 * (std::numbers::pi - end.angle - 1.0);
+        allowance[side] = end.hookFactor * diameter / 2.0 * (kPi - end.angle - 1.0);
         end.roundedLength =
             roundWhenFractional(end.length + allowance[side], segmentStep, Rounding::Up);
         end.length = end.roundedLength - allowance[side];

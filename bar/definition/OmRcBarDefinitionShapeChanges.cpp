@@ -20,7 +20,6 @@
 #include "host/ed/SelectionSets.h"
 
 #include <memory>
-#include <numbers>
 #include <optional>
 #include <string>
 
@@ -126,7 +125,7 @@ std::optional<AcGeMatrix3d> sideTurnOfBending(const OmRcBarDefinition& definitio
     const double bendSide = angleToXAxis(chain.at(k)->point.asVector());
     if (!onOppositeSides(planeSide, bendSide))
         return std::nullopt;
-    return AcGeMatrix3d::rotation(std::numbers::pi, AcGeVector3d::kXAxis);
+    return AcGeMatrix3d::rotation(kPi, AcGeVector3d::kXAxis);
 }
 
 void turnHookedEnd(OmRcBarEnd& end, const std::optional<AcGeMatrix3d>& turn) {

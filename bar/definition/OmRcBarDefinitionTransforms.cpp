@@ -6,12 +6,12 @@
 #include "bar/definition/OmRcBarDefinition.h"
 
 #include "bar/definition/OmRcBarDefinitionHelpers.h"
+#include "core/AngleUtilities.h"
 #include "host/ge/AcGeLineSeg3d.h"
 #include "host/ge/AcGeMatrix3d.h"
 #include "host/ge/AcGePlane.h"
 
 #include <limits>
-#include <numbers>
 
 namespace {
 
@@ -143,8 +143,7 @@ void OmRcBarDefinition::moveToOrigin(AcGeVector3d* shiftOut) {
     placement.postMultBy(align);
 
     if (chain.at(1)->point.x < 0.0) {
-        const AcGeMatrix3d turn =
-            AcGeMatrix3d::rotation(std::numbers::pi / 2.0, AcGeVector3d::kYAxis);
+        const AcGeMatrix3d turn = AcGeMatrix3d::rotation(kHalfPi, AcGeVector3d::kYAxis);
         placement.postMultBy(turn);
         transformChain(chain, turn);
         startVector.transformBy(turn);

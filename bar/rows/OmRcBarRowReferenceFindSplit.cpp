@@ -3,6 +3,7 @@
 // that a point of the bars follows along the row.
 #include "bar/definition/OmRcBarDefinition.h"
 #include "bar/rows/OmRcBarRowReference.h"
+#include "core/AngleUtilities.h"
 #include "core/PolylineIntersections.h"
 #include "core/PolylineOffsetting.h"
 #include "core/PolylineUtilities.h"
@@ -17,7 +18,6 @@
 #include <cfloat>
 #include <cmath>
 #include <memory>
-#include <numbers>
 
 namespace {
 
@@ -253,7 +253,7 @@ Acad::ErrorStatus OmRcBarRowReference::pathDistanceOfCurvePoint(const AcDbCurve*
         if (getTangentOnPolyline(polyline, start, /*distance=*/0.0, &direction, /*passOn=*/0) !=
             Acad::eOk)
             return Acad::eInvalidInput;
-        direction.rotateBy(fixedAngle - std::numbers::pi / 2.0, normal);
+        direction.rotateBy(fixedAngle - kHalfPi, normal);
     } else if (getTangentOnPolyline(polyline, point, distance, &direction, /*passOn=*/0) !=
                Acad::eOk) {
         return Acad::eInvalidInput;
@@ -311,8 +311,7 @@ void OmRcBarRowReference::crossingOnPathSegment(unsigned int segment, const AcGe
             AcGeLineSeg3d line;
             if (path->getLineSegAt(segment, line) != Acad::eOk)
                 return;
-            direction = (line.endPoint() - line.startPoint())
-                            .rotateBy(std::numbers::pi / 2.0, viewDirection);
+            direction = (line.endPoint() - line.startPoint()).rotateBy(kHalfPi, viewDirection);
         }
         break;
     case AcDbPolyline::kArc: {
@@ -324,7 +323,7 @@ void OmRcBarRowReference::crossingOnPathSegment(unsigned int segment, const AcGe
             AcGePoint3d end;
             path->getPointAt(segment, start);
             path->getPointAt((segment + 1) % path->numVerts(), end);
-            direction = (end - start).rotateBy(std::numbers::pi / 2.0, viewDirection);
+            direction = (end - start).rotateBy(kHalfPi, viewDirection);
         } else if (classify(kAngleRule) == kFollowingAngle) {
             direction = point - arc.center();
         } else {

@@ -4,6 +4,7 @@
 // sets the row's normal and reference direction.
 #include "bar/rows/OmRcBarRowReference.h"
 
+#include "core/AngleUtilities.h"
 #include "core/PointsAndBulges.h"
 #include "core/PolylineIntersections.h"
 #include "core/PolylineOffsetting.h"
@@ -16,7 +17,6 @@
 #include "host/ge/AcGePlane.h"
 
 #include <cmath>
-#include <numbers>
 
 namespace {
 
@@ -243,7 +243,7 @@ Acad::ErrorStatus OmRcBarRowReference::getPathTangentAt(const AcGePoint3d& point
             AcGeLine3d tangent;
             path->getArcSegAt(i, arc);
             arc.tangent(arc.closestPointTo(point), tangent);
-            *direction = tangent.direction().rotateBy(std::numbers::pi, path->normal()).normal();
+            *direction = tangent.direction().rotateBy(kPi, path->normal()).normal();
             return Acad::eOk;
         }
         default:

@@ -10,6 +10,7 @@
 
 #include "bar/definition/OmRcBarDefinition.h"
 #include "bar/definition/OmRcBarVertexArray.h"
+#include "core/AngleUtilities.h"
 #include "core/ErrorReports.h"
 #include "core/UnitsAndInputs.h"
 
@@ -17,8 +18,6 @@
 #include "host/db/AcDbObjectPointer.h"
 #include "host/ed/CurrentUcs.h"
 #include "host/ge/AcGePlane.h"
-
-#include <numbers>
 
 namespace {
 
@@ -127,8 +126,7 @@ Acad::ErrorStatus OmRcBarRowReference::getPlacementAtPoint(const AcGePoint3d& po
     if (mode != kAsPlaced) {
         double angle = 0.0;
         if (mode == kRadial) {
-            angle = referenceDirection.angleTo((point - centre).normal(), normal) +
-                    std::numbers::pi / 2.0;
+            angle = referenceDirection.angleTo((point - centre).normal(), normal) + kHalfPi;
         } else {
             AcGePoint3d first;
             AcGeVector3d direction;

@@ -5,6 +5,7 @@
 #include "bar/rows/OmRcBarRowReference.h"
 
 #include "bar/definition/OmRcBarDefinition.h"
+#include "core/AngleUtilities.h"
 #include "core/PolylineSplitting.h"
 #include "core/PolylineUtilities.h"
 
@@ -21,7 +22,6 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <numbers>
 
 namespace {
 
@@ -82,7 +82,7 @@ Acad::ErrorStatus OmRcBarRowReference::getDirections(AcGeVector3dArray* directio
                 getTangentOnPolyline(path.get(), start, /*distance=*/0.0, &fixedDirection, passOn);
             es != Acad::eOk)
             return es;
-        fixedDirection.rotateBy(fixedAngle - std::numbers::pi / 2.0, normal);
+        fixedDirection.rotateBy(fixedAngle - kHalfPi, normal);
     }
     auto directionAt = [&](AcGeVector3d* direction) {
         if (fixed) {
@@ -150,7 +150,7 @@ Acad::ErrorStatus OmRcBarRowReference::getBarPosition(int barIndex, AcGePoint3d*
                                                         &fixedDirection, /*passOn=*/0);
             es != Acad::eOk)
             return es;
-        fixedDirection.rotateBy(fixedAngle - std::numbers::pi / 2.0, normal);
+        fixedDirection.rotateBy(fixedAngle - kHalfPi, normal);
     }
     const double distance = barDistance(barIndex);
     double param = 0.0;
@@ -312,12 +312,12 @@ double OmRcBarRowReference::angleToPath(const AcGeVector3d& reference,
                                         const AcGeVector3d& direction,
                                         const AcGeVector3d& axis) const {
     if (reference.isZeroLength())
-        return std::numbers::pi;
+        return kPi;
     double angle = reference.angleTo(direction, axis);
     // A bar against the reference direction is not flipped while a fixed
     // angle is set.
-    if (fixedAngle != -1.0 && std::fabs(angle - std::numbers::pi) < kHalfTurnTolerance)
-        angle -= std::numbers::pi;
+    if (fixedAngle != -1.0 && std::fabs(angle - kPi) < kHalfTurnTolerance)
+        angle -= kPi;
     normalizeAngle(&angle);
     return angle;
 }
@@ -332,7 +332,7 @@ double OmRcBarRowReference::turningAngle(const AcGePoint3d& position,
                                          const AcGeVector3d& direction) const {
     if (mode == kRadial) {
         const AcGeVector3d radial = (position - centre).orthoProject(normal).normal();
-        return referenceDirection.angleTo(radial, normal) + std::numbers::pi / 2.0;
+        return referenceDirection.angleTo(radial, normal) + kHalfPi;
     }
     return angleToPath(referenceDirection, direction, normal);
 }

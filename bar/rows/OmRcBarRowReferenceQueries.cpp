@@ -5,6 +5,7 @@
 
 #include "bar/definition/OmRcBarDefinition.h"
 #include "bar/definition/OmRcBarVertexArray.h"
+#include "core/AngleUtilities.h"
 #include "core/ErrorReports.h"
 #include "core/PolylineIntersections.h"
 #include "core/ScalingAndRounding.h"
@@ -16,7 +17,6 @@
 #include "host/ge/AcGePlane.h"
 
 #include <memory>
-#include <numbers>
 
 namespace {
 
@@ -60,7 +60,7 @@ Acad::ErrorStatus OmRcBarRowReference::getPathPointAt(const double* distance, Ac
         return es;
     // A fixed angle turns the tangent at this distance, not the start's.
     if (fixedAngle >= 0.0)
-        direction->rotateBy(fixedAngle - std::numbers::pi / 2.0, normal);
+        direction->rotateBy(fixedAngle - kHalfPi, normal);
     direction->normalize();
     return Acad::eOk;
 }

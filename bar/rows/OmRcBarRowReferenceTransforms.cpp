@@ -12,7 +12,6 @@
 #include "host/rx/AcRxDictionary.h"
 
 #include <cmath>
-#include <numbers>
 
 namespace {
 
@@ -106,7 +105,7 @@ Acad::ErrorStatus OmRcBarRowReference::fitStraightRow(const AcGePoint3d& a, cons
     AcGePoint3d newEnd;
     if (carryEnds != 0) {
         // The path's ends carried square onto the plane of the new line.
-        const AcGePlane plane(a, (b - a).rotateBy(std::numbers::pi / 2.0, axis));
+        const AcGePlane plane(a, (b - a).rotateBy(kHalfPi, axis));
         newStart = plane.closestPointTo(s - offset) + offset;
         newEnd = plane.closestPointTo(e - offset) + offset;
     } else {

@@ -6,6 +6,7 @@
 // caller's scheme-data stream.
 #pragma once
 
+#include "core/AngleUtilities.h"
 #include "summary/SpatialArc.h"
 #include "summary/SpringOutline.h"
 #include "summary/SummaryLabelLayout.h"
@@ -75,7 +76,7 @@ struct BarSchemeContext {
     static constexpr Acad::ErrorStatus kLayoutTextFailed = Acad::eOutOfMemory;
 
     /// The stirrup-opening angle of a new stream: 30 degrees.
-    static constexpr double kDefaultOpeningAngle = 0.5235987755983;
+    static constexpr double kDefaultOpeningAngle = kThirtyDegrees13Places;
 
     /// All defaults, then the definition's flags (readDefinitionFlags).
     /// `x` and `y` are the raw box sides: their lengths are the box size.

@@ -14,7 +14,7 @@
 namespace {
 
 /// The bulge of the arc the ring's circumference text sits inside.
-constexpr double kCircumferenceBulge = 0.39269908169872375;
+constexpr double kCircumferenceBulge = kHalfTurn / 8;
 
 AcGePoint3d planeMidpoint(const AcGePoint3d& a, const AcGePoint3d& b) {
     return AcGePoint3d((a.x + b.x) / 2.0, (a.y + b.y) / 2.0, 0.0);

@@ -4,6 +4,7 @@
 // 16-bit RTSHORT) is the selection marker of the primitive picked.
 #include "modules/korvane/SchemeDescription.h"
 
+#include "core/AngleUtilities.h"
 #include "core/UnitsAndInputs.h"
 #include "host/db/AcDbEntity.h"
 #include "host/db/AcutPrintf.h"
@@ -47,9 +48,8 @@ constexpr Adesk::Int32 kNoSummaryMessage = 5929;
 constexpr Adesk::Int32 kNoKeyword = -1;
 constexpr Adesk::Int32 kKeywordTyped = 0;
 
-/// An angle closer than this (radians) above a multiple of a right angle to
-/// the segment's own is refused for a label.
-constexpr double kRightAngle = 1.570796326794895;
+/// An angle closer than this (radians) above a multiple of a right angle
+/// (kQuarterTurn) to the segment's own is refused for a label.
 constexpr double kRefusedAngleBand = 0.01;
 
 /// How one member of a selection set was selected: the entity and the
@@ -406,7 +406,7 @@ void placeObliqueLabel(UnitsAndInputs& units) {
         status = units.VXgetAngle(&angle, texts.text(kLabelAnglePrompt).c_str(),
                                   /*basePoint=*/nullptr, labelAngle);
         if (status != RTNORM ||
-            std::fmod(std::fabs(segmentAngle - angle), kRightAngle) >= kRefusedAngleBand)
+            std::fmod(std::fabs(segmentAngle - angle), kQuarterTurn) >= kRefusedAngleBand)
             break;
         texts.show(kAlongOrAcrossMessage, MB_ICONWARNING);
     }

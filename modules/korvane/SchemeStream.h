@@ -12,6 +12,7 @@
 // nothing is allocated from n.
 #pragma once
 
+#include "core/AngleUtilities.h"
 #include "host/db/AcDbDwgFiler.h"
 #include "host/ge/AcGePoint2d.h"
 #include "host/ge/AcGePoint3d.h"
@@ -27,7 +28,7 @@ class AcDbAlignedDimension;
 struct SpringDimensionRecord;
 
 /// The opening angle a new scheme stream starts with (30 degrees).
-constexpr double kSchemeOpeningAngle = 0.5235987755983;
+constexpr double kSchemeOpeningAngle = kThirtyDegrees13Places;
 
 /// The stirrup-opening state the stream keeps after its first drawing.
 struct SchemeOpeningState {

@@ -36,7 +36,6 @@
 
 #include <cmath>
 #include <memory>
-#include <numbers>
 #include <string>
 
 namespace {
@@ -342,10 +341,9 @@ void computeCutPlane(const AcGePoint3d& first, const AcGePoint3d& second,
     if (settings == nullptr)
         return;
     const double lineAngle = angleOf(first, second);
-    const double side =
-        angleDifference(angleOf(middle, depthPoint), lineAngle) > std::numbers::pi ? -1.0 : 1.0;
+    const double side = angleDifference(angleOf(middle, depthPoint), lineAngle) > kPi ? -1.0 : 1.0;
     const AcGePoint3d depthOnNormal =
-        polar(middle, lineAngle + side * std::numbers::pi / 2.0, distanceOf(middle, depthPoint));
+        polar(middle, lineAngle + side * kHalfPi, distanceOf(middle, depthPoint));
 
     AcGePoint3d p1 = ucsToWorld(first);
     AcGePoint3d p2 = ucsToWorld(second);

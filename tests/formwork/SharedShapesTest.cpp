@@ -1,6 +1,8 @@
 // The shared circle's and ellipse's geometry: plane matrix, quadrant points,
 // grip edits, and the ellipse's tessellation with its bounds.
 #include "formwork/SharedShapes.h"
+
+#include "core/AngleUtilities.h"
 #include "tests/formwork/IndexList.h"
 
 #include <gtest/gtest.h>
@@ -54,11 +56,11 @@ TEST(SharedShapes, AFullEllipseStaysWholeWhenItsEndIsReduced) {
         const std::vector<AcGePoint3d> points = shape::tessellate(full, 11, &step);
         EXPECT_NEAR(full.endAngle, 6.2e-15, 1e-15);
         ASSERT_EQ(points.size(), 12u);
-        EXPECT_TRUE(points[3].isEqualTo(full.pointAtAngle(3 * shape::kTurn / 11)));
+        EXPECT_TRUE(points[3].isEqualTo(full.pointAtAngle(3 * kFullTurn14Places / 11)));
     }
     double step = 0.0;
     EXPECT_EQ(shape::saveAsPoints(full, &step).size(), 21u);
-    EXPECT_DOUBLE_EQ(step, shape::kTurn / 20);
+    EXPECT_DOUBLE_EQ(step, kFullTurn14Places / 20);
     EXPECT_TRUE(shape::tessellate(full, 0, &step).empty());
 }
 
