@@ -31,7 +31,8 @@ struct BarKindTraits {
     /// A text change whose trial definition is degenerate is still applied.
     bool degenerateTextTrialKept = false;
     /// A cut at one point keeps the arc on both sides of the cut, as a
-    /// ring's turns need.
+    /// ring's turns need: each piece is one arc through a vertex between its
+    /// ends, or, within one chord, that chord's straight part.
     bool cutKeepsArcs = false;
     /// Drawn as a coil: its wire turns about the axis, and an unfiled one
     /// draws nothing.

@@ -291,6 +291,12 @@ public:
 
     /// From the start to `cut`; on the second build (`retry`) without the
     /// vertex at the cut. False when a cut arc's middle cannot be found.
+    ///
+    /// A ring's chain holds no arcs, only its chords: each piece of a ring
+    /// is one arc through a ring vertex between its ends, and a piece that
+    /// lies within one chord (the first piece of a cut on the first chord,
+    /// the second of a cut on the last) has no such vertex, so it is that
+    /// chord's straight part.
     bool buildFirst(const AcGePoint3d& cut, bool retry, OmRcBarVertexArray* out) const {
         const int s = place.start;
         const OmRcBarVertex& start = *chain.at(s);
@@ -323,13 +329,15 @@ public:
         const int s0 = place.start;
         // s + 1 is the vertex where the cut segment ends.
         const int s = place.isArc ? s0 + 1 : s0;
+        // Past the cut a ring's arc runs through a vertex before its last.
+        const bool ringArc = ring && s + 1 < count - 1;
         const AcGeVector3d toCut = cut.asVector();
         if (!retry) {
             auto* first = cutVertex(AcGePoint3d::kOrigin, chain.at(s + 1)->onBoundary,
                                     /*bendRadius=*/0.0, chain.at(s + 1)->angle);
             first->offsetDirection = chain.at(s0)->offsetDirection;
             first->offsetLength = chain.at(s0)->offsetLength;
-            first->arcStart = ring || place.isArc ? 1 : 0;
+            first->arcStart = ringArc || place.isArc ? 1 : 0;
             out->append(first);
         }
         if (place.isArc) {
@@ -340,7 +348,7 @@ public:
             out->append(cutVertex(middle - toCut, arcMiddle.onBoundary, arcMiddle.bendRadius,
                                   arcMiddle.angle));
         }
-        if (ring) {
+        if (ringArc) {
             const int m2 = (count - s) / 2 + s;
             const AcGeCircArc3d pieceArc(cut, point(m2), point(count - 1));
             AcGePoint3d middle;

@@ -36,6 +36,7 @@ AcGePoint3d onCircle(const AcGePoint3d& centre, double radius, double degrees) {
 /// What a test reads back of a filed piece: its vertices where its placement
 /// puts them, and the attributes a split sets.
 struct FiledPiece {
+    std::vector<AcGePoint3d> own; ///< in the piece's own frame
     std::vector<AcGePoint3d> placed;
     std::vector<int> arcStarts;
     std::wstring item;
@@ -54,6 +55,7 @@ FiledPiece readPiece(AcDbObjectId id) {
     if (definition == nullptr)
         return piece;
     for (const OmRcBarVertex* vertex : *definition->vertices) {
+        piece.own.push_back(vertex->point);
         piece.placed.push_back(definition->placement * vertex->point);
         piece.arcStarts.push_back(vertex->arcStart);
     }
@@ -258,31 +260,69 @@ AcDbObjectId fileRing(double ringDiameter, double sweep, const wchar_t* item) {
     return id;
 }
 
-// The cut at one point builds each ring piece as a three-point arc with two
-// free ends: both pieces are open and filed, whichever chord is cut, neither
-// takes the ring's chords (the first opens with the arc), and the ring stays
-// as it was. On the last chord the second arc runs through the last vertex
-// twice; the host still finds a middle point there.
+/// The radius of the circle through three points.
+double circleRadius(const AcGePoint3d& a, const AcGePoint3d& b, const AcGePoint3d& c) {
+    const double doubleArea = (b - a).crossProduct(c - a).length();
+    return a.distanceTo(b) * b.distanceTo(c) * c.distanceTo(a) / (2.0 * doubleArea);
+}
+
+/// A piece of a ring from `from` to `to` (points of the ring's frame), in
+/// the piece's own frame, where the filing puts its first vertex at the
+/// origin and turns the shape as it aligns it: its ends lie as far apart as
+/// `from` and `to`. With a ring vertex `through` it is one arc of the circle
+/// through `from`, `through` and `to`, its middle vertex on that circle;
+/// without, the straight line between its ends.
+void expectRingPiece(const FiledPiece& piece, const AcGePoint3d& from, const AcGePoint3d& to,
+                     const std::optional<AcGePoint3d>& through) {
+    ASSERT_EQ(piece.own.size(), through ? 3u : 2u);
+    EXPECT_EQ(piece.arcStarts, through ? (std::vector<int>{1, 0, 0}) : (std::vector<int>{0, 0}));
+    const AcGePoint3d& start = piece.own.front();
+    const AcGePoint3d& end = piece.own.back();
+    expectNear(start, AcGePoint3d::kOrigin, 1e-9);
+    EXPECT_NEAR(start.distanceTo(end), from.distanceTo(to), 1e-9) << "the piece's ends";
+    if (!through)
+        return;
+    EXPECT_NEAR(circleRadius(start, piece.own[1], end), circleRadius(from, *through, to), 1e-9)
+        << "the arc's circle";
+}
+
+// The cut at one point makes each ring piece one arc through a ring vertex
+// between its ends, the one halfway along the ring's vertices there: the
+// first from the ring's start to the cut, the second from the cut to the
+// ring's end, each open, filed and starting at its own origin, and the ring
+// stays as it was. A piece that lies within one chord (the first of a cut
+// on the first chord, the second of a cut on the last) has no ring vertex
+// to pass through: the ring's chain is its chords, so the piece is that
+// chord's straight part.
 TEST_F(OmRcBarDefinitionSplitTest, ARingCutAtOnePointFilesItsTwoOpenArcs) {
     struct Case {
         const char* name;
         double sweep;
-        int chord; // the cut lies in the middle of the chord from this vertex
+        int chord;        // the cut lies in the middle of the chord from this vertex
+        int firstThrough; // the ring vertex each piece's arc runs through, or -1
+        int secondThrough;
     };
-    const Case cases[] = {{"full ring, inner chord", 2.0 * kPi, 9},
-                          {"45-degree ring, inner chord", kPi / 4.0, 2},
-                          {"45-degree ring, last chord", kPi / 4.0, 4}};
+    // A full ring has 37 vertices, a 45-degree ring 6.
+    const Case cases[] = {{"full ring, inner chord", 2.0 * kPi, 9, 5, 23},
+                          {"45-degree ring, inner chord", kPi / 4.0, 2, 2, 4},
+                          {"45-degree ring, first chord", kPi / 4.0, 0, -1, 3},
+                          {"45-degree ring, last chord", kPi / 4.0, 4, 3, -1}};
     int item = 20;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::wstring text = std::to_wstring(item);
         // Each ring of another size, so that none matches one filed before.
         OpenForWrite source(fileRing(1.0 + item / 10.0, c.sweep, text.c_str()));
-        const AcGePoint3d from = source->vertices->at(c.chord)->point;
-        const AcGePoint3d to = source->vertices->at(c.chord + 1)->point;
+        const OmRcBarVertexArray& ring = *source->vertices;
+        const auto vertex = [&ring](int i) {
+            return i < 0 ? std::nullopt : std::optional<AcGePoint3d>(ring.at(i)->point);
+        };
+        const AcGePoint3d from = ring.at(c.chord)->point;
+        const AcGePoint3d to = ring.at(c.chord + 1)->point;
+        const AcGePoint3d cut = from + (to - from) / 2.0;
         AcDbObjectId id1;
         AcDbObjectId id2;
-        EXPECT_EQ(splitAt(*source, from + (to - from) / 2.0, item + 1, item + 2, &id1, &id2), 0);
+        EXPECT_EQ(splitAt(*source, cut, item + 1, item + 2, &id1, &id2), 0);
         expectSourceIntact(*source, text.c_str(), item);
         EXPECT_EQ(entry(std::to_wstring(item + 1).c_str()), id1);
         EXPECT_EQ(entry(std::to_wstring(item + 2).c_str()), id2);
@@ -291,12 +331,15 @@ TEST_F(OmRcBarDefinitionSplitTest, ARingCutAtOnePointFilesItsTwoOpenArcs) {
             OpenForWrite piece(id);
             EXPECT_LT(piece->getClosure(), 0) << "a piece has two free ends";
         }
-        const FiledPiece first = readPiece(id1);
-        const FiledPiece second = readPiece(id2);
-        ASSERT_FALSE(first.arcStarts.empty());
-        EXPECT_EQ(first.arcStarts.front(), 1) << "the first piece opens with the arc";
-        for (const FiledPiece* piece : {&first, &second})
-            EXPECT_LE(piece->placed.size(), 3u) << "one arc, not the ring's chords";
+        {
+            SCOPED_TRACE("first piece");
+            expectRingPiece(readPiece(id1), ring.at(0)->point, cut, vertex(c.firstThrough));
+        }
+        {
+            SCOPED_TRACE("second piece");
+            expectRingPiece(readPiece(id2), cut, ring.at(ring.length() - 1)->point,
+                            vertex(c.secondThrough));
+        }
         item += 10;
     }
 }
