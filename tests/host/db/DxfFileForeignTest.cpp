@@ -5,6 +5,7 @@
 #include "host/db/AcDbBlockTableRecord.h"
 #include "host/db/AcDbBlockTableRecordIterator.h"
 #include "host/db/AcDbDatabase.h"
+#include "host/db/AcDbDxfFiler.h"
 #include "host/db/AcDbLayerTableRecord.h"
 #include "host/db/AcDbLine.h"
 #include "host/db/AcDbSymbolTable.h"
@@ -12,17 +13,22 @@
 #include "host/db/AcDbTextStyleTableRecord.h"
 #include "host/db/ResultBuffers.h"
 #include "host/ge/AcGeMatrix3d.h"
+#include "host/gi/AcGiWorldDraw.h"
+#include "host/gi/AcGiWorldGeometry.h"
 #include "host/gi/RecordingDraw.h"
 #include "host/gi/SvgDatabaseLookup.h"
 #include "host/gi/SvgPicture.h"
 #include "host/rx/AcRxClass.h"
+#include "host/rx/AcRxDictionary.h"
 #include "host/win/Utf8Text.h"
 #include "tests/host/db/SampleDrawing.h"
 #include "tests/support/DrawingFiles.h"
+#include "tests/support/HostTestClasses.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -720,16 +726,79 @@ TEST_F(ForeignDxf, ABlockRenamedThroughTheHostIsRenamedInItsRecordsAndInserts) {
                                                "BLOCK 3 WHEEL", "INSERT 2 WHEEL"}));
 }
 
+/// An entity of a class the host does not build in, so that a save carries
+/// its proxy graphics after its entity part: it draws a line, and files its
+/// number as an integer and again through the integer writers under two
+/// boolean codes, which a file holds as 0 or 1.
+class TwoWaysEntity : public omrc::test::TestEntity {
+public:
+    static AcRxClass* desc() { return AcRxClass::cast(acrxClassDictionary->at(L"TwoWaysEntity")); }
+    AcRxClass* isA() const override { return desc(); }
+    static void rxInit() {
+        TestEntity::rxInit();
+        newAcRxClass(L"TwoWaysEntity", L"TestEntity", 1, 0, 0, &make, L"TWOWAYSENTITY");
+    }
+
+    Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override {
+        if (Acad::ErrorStatus es = TestEntity::dxfOutFields(filer); es != Acad::eOk)
+            return es;
+        filer->writeSubclassData(L"TwoWaysEntity");
+        filer->writeInt32(AcDb::kDxfInt32, number);
+        filer->writeInt16(kDxfFirstBool, static_cast<Adesk::Int16>(number));
+        filer->writeInt32(kDxfSecondBool, number);
+        return filer->filerStatus();
+    }
+    Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override {
+        if (Acad::ErrorStatus es = TestEntity::dxfInFields(filer); es != Acad::eOk)
+            return es;
+        if (!filer->atSubclassData(L"TwoWaysEntity"))
+            return Acad::eDxfSubclassMissing;
+        for (const AcDb::DxfCode code : {AcDb::kDxfInt32, kDxfFirstBool, kDxfSecondBool}) {
+            resbuf item{};
+            if (filer->readItem(&item) != Acad::eOk || item.restype != code)
+                return Acad::eUnexpectedDxfGroup;
+            if (code == AcDb::kDxfInt32)
+                number = item.resval.rlong;
+        }
+        return filer->filerStatus();
+    }
+
+    Adesk::Int32 number = 0;
+
+    static constexpr AcDb::DxfCode kDxfFirstBool = AcDb::kDxfBool;
+    static constexpr auto kDxfSecondBool = static_cast<AcDb::DxfCode>(AcDb::kDxfBool + 1);
+
+    Adesk::Boolean subWorldDraw(AcGiWorldDraw* draw) override {
+        const AcGePoint3d points[2] = {position, position + AcGeVector3d(1, 0, 0)};
+        draw->geometry().polyline(/*nbPoints=*/2, points);
+        return Adesk::kTrue;
+    }
+
+private:
+    static AcRxObject* make() { return new TwoWaysEntity(); }
+};
+
 // The writer files an object's groups straight into the text unless its
 // record needs more of them (kept groups, a table the save adds to, a block
 // renamed since it was read), and then takes them one at a time the general
 // way. A renamed block sends every record of the drawing the general way: the
 // sample of every host class beside another program's renamed block, saved
 // so, then opened and saved again with no block renamed, which goes the
-// straight way, gives the same bytes both times.
+// straight way, gives the same bytes both times. Beside them an entity of a
+// class of no host's own carries its proxy graphics where its entity part
+// ends, at the subclass marker after it, and an integer filed under a
+// boolean code as 1 or 0: each way must see every marker and turn the
+// integer into a boolean, or the files differ.
 TEST_F(ForeignDxf, TheStraightAndTheGeneralWayWriteTheSameFile) {
     omrc::test::SampleDrawing sample(
         omrc::test::openDrawing(DrawingForm::dxf, caseFile("top_appid")));
+    TwoWaysEntity::rxInit();
+    for (const Adesk::Int32 number : {2, -3, 0}) {
+        auto* entity = new TwoWaysEntity();
+        entity->position = AcGePoint3d(number, 1, 0);
+        entity->number = number;
+        omrc::test::appendToBlock(sample.database(), L"*Model_Space", entity);
+    }
     AcDbSymbolTableRecord* block = nullptr;
     ASSERT_EQ(acdbOpenObject(
                   block, AcDbSymbolTable::lookUpRecord(sample.database().blockTableId(), L"PART"),
@@ -745,6 +814,26 @@ TEST_F(ForeignDxf, TheStraightAndTheGeneralWayWriteTheSameFile) {
     const std::string generalText = fileText(general);
     EXPECT_NE(generalText.find("\nWHEEL\n"), std::string::npos);
     EXPECT_EQ(fileText(straight), generalText);
+
+    // What both ways must write, seen in the general way's file.
+    const std::pair<int, std::string> entityPart(100, "AcDbEntity");
+    const std::pair<int, std::string> afterEntityPart(100, "TestEntity");
+    std::vector<std::string> booleans;
+    for (const Record& record : recordsOf(generalText)) {
+        if (record.type != "TWOWAYSENTITY")
+            continue;
+        const auto& groups = record.groups;
+        const auto entityAt = std::find(groups.begin(), groups.end(), entityPart);
+        const auto afterAt = std::find(groups.begin(), groups.end(), afterEntityPart);
+        const auto graphicsAt = std::find_if(groups.begin(), groups.end(),
+                                             [](const auto& group) { return group.first == 92; });
+        EXPECT_TRUE(entityAt < graphicsAt && graphicsAt < afterAt)
+            << "the proxy graphics close the entity part";
+        for (const auto& [code, value] : groups)
+            if (code == TwoWaysEntity::kDxfFirstBool || code == TwoWaysEntity::kDxfSecondBool)
+                booleans.push_back(value);
+    }
+    EXPECT_EQ(booleans, (std::vector<std::string>{"1", "1", "1", "1", "0", "0"}));
 }
 
 struct Refusal {
