@@ -670,12 +670,7 @@ size_t UndoRecorder::historyBytes(const AcDbDatabase* database) const {
     return bytes;
 }
 
-size_t UndoRecorder::historyGroups(const AcDbDatabase* database) const {
+size_t UndoRecorder::undoableGroups(const AcDbDatabase* database) const {
     const auto found = histories.find(database);
-    if (found == histories.end())
-        return 0;
-    size_t groups = found->second.undoable.size();
-    for (const std::vector<Group>& undo : found->second.redoable)
-        groups += undo.size();
-    return groups;
+    return found != histories.end() ? found->second.undoable.size() : 0;
 }

@@ -138,9 +138,9 @@ public:
     /// What the history of `database` keeps, in bytes: the streams, edits
     /// and records of its groups, undoable and redoable.
     size_t historyBytes(const AcDbDatabase* database) const;
-    /// How many groups the history of `database` keeps, undoable and
-    /// redoable.
-    size_t historyGroups(const AcDbDatabase* database) const;
+    /// How many groups of `database` U can undo: one more after each command
+    /// that changed the drawing, none more after one that did not.
+    size_t undoableGroups(const AcDbDatabase* database) const;
 
 private:
     UndoRecorder() = default;

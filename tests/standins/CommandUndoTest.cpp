@@ -78,13 +78,15 @@ TEST_P(CommandUndoTest, USavesTheDrawingOfBeforeTheCommandAndRedoTheOneAfter) {
     EXPECT_EQ(savedDxf("redone"), after);
 }
 
-// A save, a picture, a setting of the editor and an erase that picks
-// nothing change nothing and are no undo step: U after them undoes the
-// command before them, and REDO after them still redoes it.
+// A save, a picture, a setting of the editor, an erase that picks nothing
+// and a bar filed nowhere change nothing and are no undo step: U after them
+// undoes the command before them, and REDO after them still redoes it.
 TEST_F(CommandUndoTest, ACommandThatChangesNothingIsNoUndoStep) {
+    run(kFirstBar);
     for (const wchar_t* looking :
          {L"SAVEAS Dxf \"FOLDER/saved.dxf\"", L"SVGOUT \"FOLDER/picture.svg\"", L"REGEN",
-          L"SETVAR PICKBOX 3", L"ERASE 9000,9000"}) {
+          L"SETVAR PICKBOX 3", L"ERASE 9000,9000", L"OMRCBAR 6 1 0,0 0,9 \"\" 2",
+          L"OMRCBAR 12 3 0,0 \"\" 1"}) {
         SCOPED_TRACE(std::string(looking, looking + std::wcslen(looking)));
         run(L"PLINE 10,10 20,10 20,20 \"\"");
         const std::string before = savedDxf("before");
@@ -106,13 +108,13 @@ TEST_F(CommandUndoTest, ACommandThatChangesNothingIsNoUndoStep) {
 // A long session of commands that change nothing keeps no history for them.
 TEST_F(CommandUndoTest, CommandsThatChangeNothingKeepNoHistory) {
     const UndoRecorder& recorder = UndoRecorder::instance();
-    const size_t groups = recorder.historyGroups(db());
+    const size_t groups = recorder.undoableGroups(db());
     const size_t bytes = recorder.historyBytes(db());
     std::wstring script;
     for (int i = 0; i < 3200; ++i)
         script += L"SETVAR PICKBOX 3\n";
     run(script);
-    EXPECT_EQ(recorder.historyGroups(db()), groups);
+    EXPECT_EQ(recorder.undoableGroups(db()), groups);
     EXPECT_EQ(recorder.historyBytes(db()), bytes);
     hostTranscript().clear();
     run(L"U");
@@ -127,9 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
                     UndoCase{"SetvarMeasurement", L"", L"SETVAR MEASUREMENT 1"},
                     UndoCase{"FirstBarOfTheDrawing", L"", kFirstBar},
                     UndoCase{"FirstBarAfterASave", L"SAVEAS Dxf \"FOLDER/empty.dxf\"", kFirstBar},
-                    UndoCase{"SecondBar", kFirstBar, L"OMRCBAR 4 2 0,0 0,5 \"\""},
-                    UndoCase{"BarOfATakenItem", kFirstBar, L"OMRCBAR 6 1 0,0 0,9 \"\" 2"},
-                    UndoCase{"BarOfOnePointFilingNothing", kFirstBar, L"OMRCBAR 12 3 0,0 \"\" 1"}),
+                    UndoCase{"SecondBar", kFirstBar, L"OMRCBAR 4 2 0,0 0,5 \"\""}),
     [](const testing::TestParamInfo<UndoCase>& info) { return std::string(info.param.name); });
 
 } // namespace

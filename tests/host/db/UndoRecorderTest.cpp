@@ -490,7 +490,7 @@ TEST_F(UndoRecorderTest, AGroupThatChangesNothingIsNoStepAndLeavesTheRedo) {
     const auto moved = stateOf(id);
     recorder.beginGroup(&db, L"LOOK");
     recorder.endGroup();
-    EXPECT_EQ(recorder.historyGroups(&db), 1u);
+    EXPECT_EQ(recorder.undoableGroups(&db), 1u);
 
     EXPECT_EQ(recorder.undo(&db, 1).groups, std::vector<std::wstring>{L"MOVE"});
     EXPECT_NE(stateOf(id), moved);
