@@ -205,6 +205,9 @@ class Miradex : public OmRcEntity {
     /// Recomputes the limits and erases the view when they collapse to a
     /// point (it shows nothing).
     void refresh();
+    /// True when the limits are those computeLimits() makes now: a
+    /// refresh() would change nothing.
+    bool isFitted() const;
     /// The id of the "CUTVIEWLIMITS" layer of the working database, made
     /// when missing (red, not plotted); null when there is no database.
     static Acad::ErrorStatus createLimitsLayer(AcDbObjectId* layerId);

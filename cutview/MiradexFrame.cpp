@@ -86,6 +86,23 @@ void drawSectionLetters(const Miradex& view, OmRcDrawContext& context) {
                  /*length=*/-1, Adesk::kFalse, style, title->textStyle());
 }
 
+/// The limits of `view` as its contents give them: its extents grown on
+/// every side by a tenth of their larger size, counter-clockwise from the
+/// lower left, at z = 0.
+AcGePoint3dArray limitsOfContents(const Miradex& view) {
+    AcDbExtents extents;
+    view.getGeomExtents(extents);
+    const AcGePoint3d& low = extents.minPoint();
+    const AcGePoint3d& high = extents.maxPoint();
+    const double margin = std::max(high.x - low.x, high.y - low.y) / 10.0;
+    AcGePoint3dArray corners(4, 8);
+    corners.append(AcGePoint3d(low.x - margin, low.y - margin, 0.0));
+    corners.append(AcGePoint3d(high.x + margin, low.y - margin, 0.0));
+    corners.append(AcGePoint3d(high.x + margin, high.y + margin, 0.0));
+    corners.append(AcGePoint3d(low.x - margin, high.y + margin, 0.0));
+    return corners;
+}
+
 } // namespace
 
 Adesk::Boolean Miradex::subWorldDraw(AcGiWorldDraw* worldDraw) {
@@ -160,16 +177,23 @@ void Miradex::drawView(OmRcDrawContext& context) {
 }
 
 void Miradex::computeLimits() {
-    AcDbExtents extents;
-    subGetGeomExtents(extents);
-    const AcGePoint3d& low = extents.minPoint();
-    const AcGePoint3d& high = extents.maxPoint();
-    const double margin = std::max(high.x - low.x, high.y - low.y) / 10.0;
-    limits = std::make_unique<AcGePoint3dArray>(4, 8);
-    limits->append(AcGePoint3d(low.x - margin, low.y - margin, 0.0));
-    limits->append(AcGePoint3d(high.x + margin, low.y - margin, 0.0));
-    limits->append(AcGePoint3d(high.x + margin, high.y + margin, 0.0));
-    limits->append(AcGePoint3d(low.x - margin, high.y + margin, 0.0));
+    limits = std::make_unique<AcGePoint3dArray>(limitsOfContents(*this));
+}
+
+bool Miradex::isFitted() const {
+    assertReadEnabled();
+    if (!hasLimits(limits))
+        return false;
+    const AcGePoint3dArray fitted = limitsOfContents(*this);
+    if (fitted.length() != limits->length())
+        return false;
+    // Exactly: a refresh writes the corners it computes.
+    for (int i = 0; i < fitted.length(); ++i) {
+        const AcGePoint3d& kept = limits->at(i);
+        if (fitted[i].x != kept.x || fitted[i].y != kept.y || fitted[i].z != kept.z)
+            return false;
+    }
+    return true;
 }
 
 void Miradex::refresh() {

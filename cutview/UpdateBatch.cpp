@@ -244,6 +244,10 @@ void UpdateBatch::addCutViewsToUpdate(const AcDbObjectIdArray& ids) {
             appendOnce(cutViewsToUpdate, cutViewToUpdateIndex, id);
 }
 
+void UpdateBatch::addCutViewToRefit(AcDbObjectId id) {
+    appendNewValid(cutViewsToRefit, cutViewToRefitIndex, id);
+}
+
 void UpdateBatch::commandWillStart(const ACHAR* commandName) {
     if (!isInsertBarsToPlane(commandName))
         return;
@@ -271,6 +275,7 @@ void UpdateBatch::updateBarCutDescriptions() {
         OmRcBarCut* barCut = nullptr;
         if (acdbOpenObject(barCut, modifiedBarCuts[i], AcDb::kForRead) != Acad::eOk)
             continue;
+        addCutViewToRefit(barCut->cutViewId);
         if (barCut->annotationIds != nullptr) {
             const AcDbObjectIdArray descriptionIds = *barCut->annotationIds;
             for (int k = 0; k < descriptionIds.length(); ++k) {

@@ -147,6 +147,10 @@ public:
     int addModifiedBarCut(AcDbObjectId id);
     /// Appends every valid id of `ids` not yet listed.
     void addCutViewsToUpdate(const AcDbObjectIdArray& ids);
+    /// Lists the view `id` (a valid one, once) as one whose frame the pass
+    /// fits to what it shows: a view the command changed, or one whose bar
+    /// cuts it changed.
+    void addCutViewToRefit(AcDbObjectId id);
 
     /// Starts collecting placements for "OMRCINSERTBARSTOPLANE".
     void commandWillStart(const ACHAR* commandName);
@@ -157,9 +161,10 @@ public:
     void updateBarCutDescriptions();
     /// The end-of-command pass: carries what the command recorded to the
     /// bar definitions, cut views, placements, descriptions and row
-    /// dimensions, erases the placements whose cut the user erased, empties
-    /// the lists and closes every object it opened. Nothing it does is
-    /// recorded.
+    /// dimensions, erases the placements whose cut the user erased, fits
+    /// the frame of every view the command or the pass changed to what the
+    /// view shows (as a regeneration fits it), empties the lists and closes
+    /// every object it opened. Nothing it does is recorded.
     void processChanges();
     /// Empties the lists without carrying anything out and closes every
     /// object the registry holds: after an undo or redo, whose replay put
@@ -171,6 +176,7 @@ public:
     AcDbObjectIdArray collectedReferences{/*physicalLength=*/0, /*growLength=*/8};
     AcDbObjectIdArray modifiedBarCuts{/*physicalLength=*/0, /*growLength=*/8};
     AcDbObjectIdArray cutViewsToUpdate{/*physicalLength=*/0, /*growLength=*/8};
+    AcDbObjectIdArray cutViewsToRefit{/*physicalLength=*/0, /*growLength=*/8};
     AcArray<ReferenceChange> referenceChanges{/*physicalLength=*/0, /*growLength=*/8};
     /// The record of a placement and whole-formwork flag, or null: a
     /// command that changes N placements looks each up N times.
@@ -197,6 +203,7 @@ private:
     IdListIndex collectedReferenceIndex;
     IdListIndex modifiedBarCutIndex;
     IdListIndex cutViewToUpdateIndex;
+    IdListIndex cutViewToRefitIndex;
 };
 
 /// Releases an object that the cut-view module's registry handed out, as

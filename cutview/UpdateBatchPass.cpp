@@ -160,6 +160,19 @@ void erasePlacements(ObjectOpenRegistry& registry, const AcDbObjectIdArray& refe
                       [](OmRcBarReference& reference) { reference.erase(); });
 }
 
+/// Fits the frame of each view of `viewIds` to what it shows now.
+void refitCutViews(ObjectOpenRegistry& registry, const AcDbObjectIdArray& viewIds) {
+    for (int i = 0; i < viewIds.length(); ++i)
+        useRegistered(registry, &ObjectOpenRegistry::getCutView, viewIds[i], AcDb::kForRead,
+                      /*openErased=*/false, [](Miradex& view) {
+                          if (view.isFitted())
+                              return;
+                          const Acad::ErrorStatus upgraded = view.upgradeOpen();
+                          if (upgraded == Acad::eOk || upgraded == Acad::eWasOpenForWrite)
+                              view.refresh();
+                      });
+}
+
 } // namespace
 
 void UpdateBatch::processChanges() {
@@ -168,10 +181,12 @@ void UpdateBatch::processChanges() {
     addFormworkCutsToDefinitions(registry, referenceChanges);
 
     // The views whose element changed cut again.
-    for (int i = 0; i < cutViewsToUpdate.length(); ++i)
+    for (int i = 0; i < cutViewsToUpdate.length(); ++i) {
         useRegistered(registry, &ObjectOpenRegistry::getCutView, cutViewsToUpdate[i],
                       AcDb::kForWrite, /*openErased=*/false,
                       [this](Miradex& view) { view.updateFromBatch(this); });
+        addCutViewToRefit(cutViewsToUpdate[i]);
+    }
     cutViewsToUpdate.setLogicalLength(0);
     referenceChanges.setLogicalLength(0);
 
@@ -182,6 +197,11 @@ void UpdateBatch::processChanges() {
     erasePlacements(registry, changes.referencesToErase);
     applyAll(changes.referenceLinks, registry);
     applyAll(changes.cutViewLinks, registry);
+    for (int i = 0; i < changes.barCutChanges.length(); ++i)
+        addCutViewToRefit(changes.barCutChanges[i].cutViewId);
+    // A frame follows what its view shows at every command's end, not only
+    // at a regeneration: a save in between writes what a regeneration makes.
+    refitCutViews(registry, cutViewsToRefit);
 
     dropChanges();
     resumeRecording();
@@ -189,6 +209,7 @@ void UpdateBatch::processChanges() {
 
 void UpdateBatch::dropChanges() {
     cutViewsToUpdate.setLogicalLength(0);
+    cutViewsToRefit.setLogicalLength(0);
     referenceChanges.setLogicalLength(0);
     changes.erasedCutViews.setLogicalLength(0);
     changes.barCutChanges.setLogicalLength(0);

@@ -263,13 +263,17 @@ void OmShBarDescription::relatedObjectErased(const AcDbObject* source, Adesk::Bo
     assertWriteEnabled();
     if (source == nullptr)
         return;
+    const bool wasErased = isErased();
     if (hasReferenceNodes()) {
         referenceLines.objectErased(source->objectId(), erasing != Adesk::kFalse, this);
         removeReferencesTo(source->objectId());
-        return;
-    }
-    if (!describedId.isNull() && source->objectId() == describedId)
+    } else if (!describedId.isNull() && source->objectId() == describedId) {
         erase(erasing);
+    }
+    // It goes with what it labels, which the transcript says.
+    if (!wasErased && isErased())
+        acutPrintf(L"\nBar description %s erased with the bar cut it labels.\n",
+                   objectId().handle().asText().c_str());
 }
 
 void OmShBarDescription::barCutChanged(const OmRcBarCut* barCut) {

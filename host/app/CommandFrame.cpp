@@ -110,8 +110,7 @@ CommandOutcome runCommand(const AcEdCommand& command) {
                                /*prompt=*/false);
     AcDbDatabase* const drawing = document->database();
     const AcDbHandle seedBefore = drawing->handseed();
-    const bool marksUndo = (command.commandFlags() & ACRX_CMD_NOUNDOMARKER) == 0;
-    UndoRecorder::instance().beginGroup(drawing, globalName, /*keepsEmpty=*/marksUndo);
+    UndoRecorder::instance().beginGroup(drawing, globalName);
     ChangedEntities changes(drawing);
     acedEditor->tell(
         [&](AcEditorReactor* reactor) { reactor->commandWillStart(globalName.c_str()); });

@@ -3,10 +3,11 @@
 //   1. the transcript shows "Command: " and the name; CMDNAMES takes the
 //      command's global name and CMDACTIVE 1;
 //   2. the current document is locked for write for the command;
-//   3. the changes to its drawing are recorded as one undo group, kept even
-//      when the command changes nothing (U then undoes that command), but
-//      not for UNDO, U and REDO themselves, nor for a command flagged
-//      ACRX_CMD_NOUNDOMARKER that changes nothing;
+//   3. the changes to its drawing are recorded as one undo group, which is
+//      kept when the command changed anything: a command that changes
+//      nothing (a setting of the editor, a picture, a save) keeps nothing,
+//      U after it undoes the command before, and what was undone stays for
+//      REDO; UNDO, U and REDO are no group themselves;
 //   4. the editor's reactors hear commandWillStart; the command's function
 //      runs; whatever it throws is caught here and makes the command a
 //      failure; the reactors then hear commandFailed, commandCancelled (an

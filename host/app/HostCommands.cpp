@@ -5,10 +5,7 @@
 #include "host/db/AcDbHostApplicationServices.h"
 #include "host/ed/AcEdCommandStack.h"
 
-#include <algorithm>
-#include <iterator>
 #include <span>
-#include <string_view>
 
 namespace {
 
@@ -41,22 +38,13 @@ constexpr HostCommand kDragCommands[] = {
     {L"GRIP_STRETCH", gripStretchCommand},
 };
 
-/// The commands that only show, save or look at the drawing: a run that
-/// changes nothing is no step of the undo history.
-bool isReadOnly(std::wstring_view name) {
-    constexpr std::wstring_view kReadOnly[] = {L"REGEN", L"SVGOUT", L"SAVEAS", L"PLAN", L"VPOINT"};
-    return std::ranges::find(kReadOnly, name) != std::end(kReadOnly);
-}
-
 } // namespace
 
 void registerHostCommands() {
     for (const auto& table :
          {std::span<const HostCommand>(kCommands), std::span<const HostCommand>(kDragCommands)})
         for (const HostCommand& command : table)
-            acedRegCmds->addCommand(kGroup, command.name, command.name,
-                                    isReadOnly(command.name) ? ACRX_CMD_NOUNDOMARKER
-                                                             : ACRX_CMD_MODAL,
+            acedRegCmds->addCommand(kGroup, command.name, command.name, ACRX_CMD_MODAL,
                                     command.function);
 }
 

@@ -65,8 +65,7 @@ UndoRecorder& UndoRecorder::instance() {
     return *recorder;
 }
 
-void UndoRecorder::beginGroup(AcDbDatabase* database, std::wstring_view commandName,
-                              bool keepsEmptyGroup) {
+void UndoRecorder::beginGroup(AcDbDatabase* database, std::wstring_view commandName) {
     if (depth++ > 0)
         return;
     recordingDatabase = database;
@@ -83,7 +82,6 @@ void UndoRecorder::beginGroup(AcDbDatabase* database, std::wstring_view commandN
     recorded.clear();
     if (recorded.capacity() > kKeptRoom)
         recorded = std::vector<AcDbObjectId>();
-    keepsEmpty = keepsEmptyGroup;
     replayedInGroup = false;
 }
 
@@ -129,8 +127,8 @@ void UndoRecorder::endGroup() {
         if (const HeaderValues after = headerOf(*database); !(after == headerBefore))
             group.header =
                 std::make_unique<std::pair<HeaderValues, HeaderValues>>(headerBefore, after);
-    const bool isKept = !group.changes.empty() || !group.partials.empty() ||
-                        group.header != nullptr || (keepsEmpty && !replayedInGroup);
+    const bool isKept =
+        !group.changes.empty() || !group.partials.empty() || group.header != nullptr;
     if (database == nullptr || !isKept)
         return;
     History& history = histories[database];
@@ -190,8 +188,9 @@ bool UndoRecorder::isAppendedInGroup(const AcDbObject* object) const {
 void UndoRecorder::recordChange(AcDbObject* object) {
     if (!startsRecord(object))
         return;
-    if (!current.partials.empty())
-        current.steps.push_back({false, static_cast<std::uint32_t>(current.changes.size())});
+    // Writing the object's stream may record others (a read of one that
+    // keeps a cache): its step takes its place in the list only once its
+    // state is taken, so that each step names its own record.
     Change change{object->objectId(), *stateOf(object), {}, {}};
     if (const auto found = histories.find(recordingDatabase); found != histories.end())
         if (const auto head = found->second.heads.find(change.id);
@@ -199,6 +198,8 @@ void UndoRecorder::recordChange(AcDbObject* object) {
             keepLastRecordWhole(found->second, change.id, head->second);
             change.keepsWhole = true;
         }
+    if (!current.partials.empty())
+        current.steps.push_back({false, static_cast<std::uint32_t>(current.changes.size())});
     current.changes.push_back(std::move(change));
 }
 
@@ -667,4 +668,9 @@ size_t UndoRecorder::historyBytes(const AcDbDatabase* database) const {
         for (const Group& group : undo)
             bytes += groupBytes(group);
     return bytes;
+}
+
+size_t UndoRecorder::undoableGroups(const AcDbDatabase* database) const {
+    const auto found = histories.find(database);
+    return found != histories.end() ? found->second.undoable.size() : 0;
 }

@@ -39,10 +39,11 @@
 // or unerase would do to other objects is put back by the replay itself.
 //
 // Objects that the replay cannot open for write (open elsewhere) are left as
-// they are and counted. A group that changed nothing is not kept, unless it
-// is a command's, which is kept so that U undoes that command and not the
-// one before; a group in which a replay ran (UNDO, U, REDO) is not history
-// itself. A group kept makes the undone groups unrecoverable by REDO.
+// they are and counted. A group that changed nothing is not kept, a command's
+// neither: it keeps nothing, U after it undoes the command before, and what
+// was undone stays for REDO. A group in which a replay ran (UNDO, U, REDO) is
+// not history itself. A group kept makes the undone groups unrecoverable by
+// REDO.
 #pragma once
 
 #include "host/db/AcDbObjectId.h"
@@ -78,11 +79,9 @@ public:
 
     /// Starts recording the changes to `database` as one group named
     /// `commandName`. A group begun inside another is part of the outer one.
-    /// With `keepsEmpty` the group is kept even when it changes nothing.
-    void beginGroup(AcDbDatabase* database, std::wstring_view commandName, bool keepsEmpty = false);
+    void beginGroup(AcDbDatabase* database, std::wstring_view commandName);
     /// Ends the group: records the state each object was left in, and keeps
-    /// the group when it changed anything, or when it keeps empty and no
-    /// replay ran in it.
+    /// the group when it changed anything.
     void endGroup();
 
     /// What a replay did: the names of the groups replayed, most recent
@@ -139,6 +138,9 @@ public:
     /// What the history of `database` keeps, in bytes: the streams, edits
     /// and records of its groups, undoable and redoable.
     size_t historyBytes(const AcDbDatabase* database) const;
+    /// How many groups of `database` U can undo: one more after each command
+    /// that changed the drawing, none more after one that did not.
+    size_t undoableGroups(const AcDbDatabase* database) const;
 
 private:
     UndoRecorder() = default;
@@ -325,7 +327,6 @@ private:
     /// The object the replay is putting back; null between objects.
     AcDbObjectId restoring;
     int depth = 0;
-    bool keepsEmpty = false;
     /// True once a replay ran in the open group.
     bool replayedInGroup = false;
     bool replaying = false;

@@ -14,9 +14,9 @@ using AcRxFunctionPtr = void (*)();
 /// The command flags the host keeps: a modal command runs alone, never
 /// inside another command.
 constexpr Adesk::Int32 ACRX_CMD_MODAL = 0x00000000;
-/// The command puts no mark in the undo history when it changes nothing (a
-/// picture, a save, a view): U then undoes the command before it, and what
-/// was undone stays for REDO.
+/// The command puts no mark in the undo history when it changes nothing. The
+/// host puts none for any command that changes nothing (CommandFrame.h), so
+/// the flag is taken and changes nothing more.
 constexpr Adesk::Int32 ACRX_CMD_NOUNDOMARKER = 0x00000400;
 
 /// Made and owned by the command stack (AcEdCommandStack); a command lives

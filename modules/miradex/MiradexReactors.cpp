@@ -164,6 +164,8 @@ void noteObjectAppended(const AcDbObject* object) {
 void recordObjectModified(UpdateBatch& batch, const AcDbObject* object) {
     if (object == nullptr || batch.isRecordingSuspended())
         return;
+    if (Miradex::cast(object) != nullptr)
+        batch.addCutViewToRefit(object->objectId());
     if (OmRcBarCut::cast(object) != nullptr)
         batch.addModifiedBarCut(object->objectId());
     const auto* placement = OmRcBarReference::cast(object);

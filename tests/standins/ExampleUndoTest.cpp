@@ -1,6 +1,7 @@
 // The example session undone step by step, with the real modules: after each
 // editing command of examples/beam.scr, U gives back the drawing saved
-// before the command and REDO the one saved after it; then ERASE, U, REDO
+// before the command and REDO the one saved after it (one that changes
+// nothing is no undo step, and U passes over it); then ERASE, U, REDO
 // and U of each entity of the final drawing give that drawing and the erased
 // one in turn. The commands and the entities are shared out among a few
 // cases, each one pass over the example, so that the program's shards share
@@ -73,10 +74,8 @@ std::vector<ExampleCommand> editingCommands() {
 
 class ExampleUndoTest : public ExampleSession {
 protected:
-    std::string saved() {
-        AcDbDatabase* drawing = acdbHostApplicationServices()->workingDatabase();
-        return comparableDxf(*drawing, folder.path() / "step.dxf");
-    }
+    static AcDbDatabase* drawing() { return acdbHostApplicationServices()->workingDatabase(); }
+    std::string saved() { return comparableDxf(*drawing(), folder.path() / "step.dxf"); }
 };
 
 /// The example's editing commands and the entities of its final drawing are
@@ -101,6 +100,8 @@ TEST_P(ExampleUndoPartTest, UAndRedoAfterEachCommandAndEraseAndUOfEachEntityGive
     // the same way in every case; those of this case are compared with the
     // drawings saved before and after them.
     std::string before = checked.contains(1) ? saved() : std::string();
+    const UndoRecorder& history = UndoRecorder::instance();
+    size_t groupsBefore = history.undoableGroups(drawing());
     int step = 0;
     script->setAfterEachCommand([&](const std::wstring& name) {
         ++step;
@@ -108,16 +109,22 @@ TEST_P(ExampleUndoPartTest, UAndRedoAfterEachCommandAndEraseAndUOfEachEntityGive
             SCOPED_TRACE(testing::Message() << "command " << step << ": " << toUtf8(name));
             EXPECT_EQ(toUtf8(name), check->second) << "the example runs another command there";
             const std::string after = saved();
-            runHostCommand(L"U");
-            EXPECT_EQ(saved(), before) << "U gives back the drawing before the command";
-            runHostCommand(L"REDO");
-            EXPECT_EQ(saved(), after) << "REDO gives back the drawing after it";
+            if (history.undoableGroups(drawing()) == groupsBefore) {
+                EXPECT_EQ(after, before) << "a command that is no undo step changed nothing";
+            } else {
+                runHostCommand(L"U");
+                EXPECT_EQ(saved(), before) << "U gives back the drawing before the command";
+                runHostCommand(L"REDO");
+                EXPECT_EQ(saved(), after) << "REDO gives back the drawing after it";
+            }
         } else if (!kPassedOver.contains(name)) {
             runHostCommand(L"U");
             runHostCommand(L"REDO");
         }
-        if (checked.contains(step + 1))
+        if (checked.contains(step + 1)) {
             before = saved();
+            groupsBefore = history.undoableGroups(drawing());
+        }
     });
     ASSERT_TRUE(script->run()) << toUtf8(script->diagnostic());
     EXPECT_GE(step, checked.empty() ? 0 : checked.rbegin()->first) << "the example ended early";

@@ -618,7 +618,9 @@ TEST_F(BarPlacingCommandTest, EditingCommandsMoveCopyOrRefuseAPlacementAndUndoPu
         EXPECT_TRUE(middleOf(placement).isEqualTo(middle + c.moved, AcGeTol()))
             << middleOf(placement).x << "," << middleOf(placement).y;
 
-        ASSERT_TRUE(run(L"U\n").isOk);
+        // A refused edit changes nothing and is no undo step.
+        if (c.said.empty())
+            ASSERT_TRUE(run(L"U\n").isOk);
         EXPECT_EQ(modelSpaceEntities(), entitiesBefore) << "U takes a copy back";
         EXPECT_EQ(stateOf(placement), before);
     }

@@ -163,8 +163,6 @@ TEST_F(CadhostExample, RunsTheExampleSessionAndLeavesItsFiles) {
                           "Entity 1E refused (1: refused or not done)",
                           "Command: EXPLODE",
                           "Entity 1B refused (2: not applicable or refused)",
-                          "Command: U",
-                          "Undone: EXPLODE",
                           "Item 6 filed as item 6 (state 1: a new bar)",
                           "[dialog WarningDlg]",
                           "item: 6",

@@ -85,7 +85,7 @@ TEST_F(RegAppTable, AnApplicationIsRegisteredOnceWhateverItsCase) {
 // did before.
 TEST_F(RegAppTable, UndoingTheFirstRegistrationLeavesNoTableBehind) {
     UndoRecorder& recorder = UndoRecorder::instance();
-    recorder.beginGroup(db(), L"REGISTER", /*keepsEmpty=*/true);
+    recorder.beginGroup(db(), L"REGISTER");
     ASSERT_EQ(acdbRegApp(L"OMRC_CUTVIEW_ELEM"), RTNORM);
     recorder.endGroup();
     ASSERT_EQ(recorder.undo(db(), 1).skippedObjects, 0);

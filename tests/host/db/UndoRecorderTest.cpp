@@ -480,21 +480,22 @@ TEST_F(UndoRecorderTest, WhileAReplayRunsNoOtherObjectOpensForWrite) {
     EXPECT_EQ(calls[2].neighbourOpen, Acad::eObjectBusy) << "redo";
 }
 
-TEST_F(UndoRecorderTest, AGroupThatKeepsEmptyIsUndoneAloneUnlessAReplayRanInIt) {
+// A group that changes nothing keeps nothing: an undo passes over it to the
+// group before, and one begun after an undo leaves the redo alone.
+TEST_F(UndoRecorderTest, AGroupThatChangesNothingIsNoStepAndLeavesTheRedo) {
     const AcDbObjectId id = addProbe(1.0);
     recorder.beginGroup(&db, L"MOVE");
     moveTo(id, 2.0);
     recorder.endGroup();
-    recorder.beginGroup(&db, L"LOOK", /*keepsEmpty=*/true);
-    recorder.endGroup();
-    recorder.beginGroup(&db, L"U", /*keepsEmpty=*/true);
-    EXPECT_EQ(recorder.undo(&db, 1).groups, std::vector<std::wstring>{L"LOOK"});
-    recorder.endGroup();
     const auto moved = stateOf(id);
+    recorder.beginGroup(&db, L"LOOK");
+    recorder.endGroup();
+    EXPECT_EQ(recorder.undoableGroups(&db), 1u);
 
-    EXPECT_EQ(recorder.undo(&db, 1).groups, std::vector<std::wstring>{L"MOVE"})
-        << "the group that undid LOOK is no step of its own";
+    EXPECT_EQ(recorder.undo(&db, 1).groups, std::vector<std::wstring>{L"MOVE"});
     EXPECT_NE(stateOf(id), moved);
+    recorder.beginGroup(&db, L"LOOK");
+    recorder.endGroup();
     EXPECT_EQ(recorder.redo(&db).groups, std::vector<std::wstring>{L"MOVE"});
     EXPECT_EQ(stateOf(id), moved);
 }
