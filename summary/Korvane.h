@@ -581,8 +581,16 @@ protected:
     /// Appends a text with its position and direction.
     void appendText(const std::wstring& text, const AcGePoint3d& position,
                     const AcGeVector3d& direction);
-    /// The length as the base module writes a dimension text.
-    static std::wstring lengthText(UnitsAndInputs* units, double value);
+    /// The length as the base module writes a figure's text, in the unit
+    /// of the label's lengths.
+    std::wstring lengthText(UnitsAndInputs* units, double value) const;
+    /// The base module's unit of the lengths of the label the summary
+    /// shows: that of its template's first length placeholder, in the order
+    /// the label's expansion finds them, else millimetres. The figure's
+    /// texts take it too, so that figure and label read in one unit.
+    Adesk::Int32 labelLengthUnit() const;
+    /// The template of the label the summary shows.
+    std::wstring_view shownLabelTemplate() const;
     /// The variable-length text of main segment `index`; false without one.
     bool variableText(UnitsAndInputs* units, std::size_t index, std::wstring* text) const;
     /// The drawn position and direction of text `index` (its transform

@@ -15,6 +15,7 @@
 #include "bar/subclasses/OmRcBarYardDefinition.h"
 #include "core/UnitsAndInputs.h"
 #include "core/ValueTexts.h"
+#include "summary/SummaryLabelLayout.h"
 #include "summary/VariableLengthList.h"
 
 #include "host/db/AcDbDictionary.h"
@@ -116,6 +117,12 @@ std::size_t Korvane::findLengthToken(std::wstring_view text, int* kind) {
         }
     }
     return kNotFound;
+}
+
+Adesk::Int32 Korvane::labelLengthUnit() const {
+    int kind = 0;
+    return findLengthToken(shownLabelTemplate(), &kind) != kNotFound ? unitOfLengthKind(kind)
+                                                                     : kFigureLengthUnit;
 }
 
 std::wstring Korvane::expandCountPlaceholders(std::wstring_view labelTemplate, double count,

@@ -90,9 +90,10 @@ Acad::ErrorStatus Korvane::rebuildGeometry() {
         UnitsAndInputs units;
         SummaryTextList labelTexts;
         labelTexts.keepsFlags = false;
-        buildObliqueLabels(&units, values, vertices, labelDirections, &obliqueLabels, baseDirection,
-                           textStyle, textOffset, &labelTexts, definition->measuredOnAxis != 0,
-                           definition->getDiameter(), variableLengths.get(), segmentStep);
+        buildObliqueLabels(&units, labelLengthUnit(), values, vertices, labelDirections,
+                           &obliqueLabels, baseDirection, textStyle, textOffset, &labelTexts,
+                           definition->measuredOnAxis != 0, definition->getDiameter(),
+                           variableLengths.get(), segmentStep);
         for (std::size_t i = 0; i < labelTexts.strings.size(); ++i)
             appendText(labelTexts.strings[i], labelTexts.positions[i], labelTexts.directions[i]);
     }

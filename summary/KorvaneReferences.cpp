@@ -290,10 +290,15 @@ Acad::ErrorStatus Korvane::detachFromDefinition() {
     });
 }
 
+std::wstring_view Korvane::shownLabelTemplate() const {
+    return !isBaseDefinition && secondary && layerFilter.isEmpty() ? secondaryLabelTemplate.view()
+                                                                   : labelTemplate.view();
+}
+
 void Korvane::buildLabelText(std::wstring* text) const {
     assertReadEnabled();
     text->clear();
-    std::wstring_view labelSource = labelTemplate.view();
+    const std::wstring_view labelSource = shownLabelTemplate();
     double total = 1.0;
     std::vector<double> multipliers;
     std::vector<int> counts;
@@ -303,8 +308,6 @@ void Korvane::buildLabelText(std::wstring* text) const {
     } else {
         bool incomplete = false;
         total = countBars(&multipliers, &counts, &incomplete);
-        if (secondary && layerFilter.isEmpty())
-            labelSource = secondaryLabelTemplate.view();
     }
     std::wstring label = expandCountPlaceholders(labelSource, total, multipliers, counts);
     if (isBaseDefinition) {

@@ -138,15 +138,15 @@ Acad::ErrorStatus KorvaneRing::rebuildGeometry() {
     if (hasStartHook && n >= 3) {
         SummaryTextList hookText;
         hookText.keepsFlags = false;
-        addSegmentText(&units, vertices[0], vertices[1], vertices[2], baseDirection,
-                       ends[0].roundedLength, textStyle, textOffset, &hookText);
+        addSegmentText(&units, labelLengthUnit(), vertices[0], vertices[1], vertices[2],
+                       baseDirection, ends[0].roundedLength, textStyle, textOffset, &hookText);
         append(hookText);
     }
     if (hasEndHook && n >= 3) {
         SummaryTextList hookText;
         hookText.keepsFlags = false;
-        addSegmentText(&units, vertices[n - 1], vertices[n - 2], vertices[n - 3], baseDirection,
-                       ends[1].roundedLength, textStyle, textOffset, &hookText);
+        addSegmentText(&units, labelLengthUnit(), vertices[n - 1], vertices[n - 2], vertices[n - 3],
+                       baseDirection, ends[1].roundedLength, textStyle, textOffset, &hookText);
         append(hookText);
     }
 

@@ -75,9 +75,10 @@ Acad::ErrorStatus KorvaneSpatial::rebuildGeometry() {
         UnitsAndInputs units;
         SummaryTextList labelTexts;
         labelTexts.keepsFlags = false;
-        buildObliqueLabels(&units, values, vertices, labelDirections, &obliqueLabels, baseDirection,
-                           textStyle, textOffset, &labelTexts, definition->measuredOnAxis != 0,
-                           definition->getDiameter(), variableLengths.get(), segmentStep);
+        buildObliqueLabels(&units, labelLengthUnit(), values, vertices, labelDirections,
+                           &obliqueLabels, baseDirection, textStyle, textOffset, &labelTexts,
+                           definition->measuredOnAxis != 0, definition->getDiameter(),
+                           variableLengths.get(), segmentStep);
         for (std::size_t i = 0; i < labelTexts.strings.size(); ++i) {
             texts.push_back(labelTexts.strings[i]);
             textPositions.push_back(labelTexts.positions[i]);

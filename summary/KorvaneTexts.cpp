@@ -78,9 +78,10 @@ void Korvane::appendText(const std::wstring& text, const AcGePoint3d& position,
     textDirections.push_back(direction);
 }
 
-std::wstring Korvane::lengthText(UnitsAndInputs* units, double value) {
+std::wstring Korvane::lengthText(UnitsAndInputs* units, double value) const {
     ACHAR buffer[kLengthTextSize] = {};
-    units->loadDimensionTextFunctions().RozmerTextuKotyProNacteni(&value, buffer);
+    units->loadDimensionFunctions().RozmerProNacteniC(&value, buffer, /*format=*/-3,
+                                                      labelLengthUnit());
     buffer[kLengthTextSize - 1] = L'\0';
     return buffer;
 }
@@ -89,8 +90,8 @@ void Korvane::addHookText(UnitsAndInputs* units, std::size_t a, std::size_t b, s
                           double length) {
     SummaryTextList hookText;
     hookText.keepsFlags = false;
-    addSegmentText(units, vertices[a], vertices[b], vertices[c], baseDirection, length, textStyle,
-                   textOffset, &hookText);
+    addSegmentText(units, labelLengthUnit(), vertices[a], vertices[b], vertices[c], baseDirection,
+                   length, textStyle, textOffset, &hookText);
     for (std::size_t i = 0; i < hookText.strings.size(); ++i)
         appendText(hookText.strings[i], hookText.positions[i], hookText.directions[i]);
 }

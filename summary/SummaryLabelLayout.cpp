@@ -43,9 +43,11 @@ AcGeVector3d facing(const AcGeVector3d& axis, const AcGeVector3d& v) {
     return axis.dotProduct(v) < 0.0 ? -axis : axis;
 }
 
-std::wstring dimensionText(UnitsAndInputs* units, double value, int size) {
+/// A figure's length text in the base module's unit `lengthUnit`.
+std::wstring dimensionText(UnitsAndInputs* units, Adesk::Int32 lengthUnit, double value, int size) {
     std::vector<ACHAR> buffer(static_cast<size_t>(std::max(size, kUnitTextSize)), L'\0');
-    units->loadDimensionTextFunctions().RozmerTextuKotyProNacteni(&value, buffer.data());
+    units->loadDimensionFunctions().RozmerProNacteniC(&value, buffer.data(), /*format=*/-3,
+                                                      lengthUnit);
     return std::wstring(buffer.data()).substr(0, static_cast<size_t>(size - 1));
 }
 
@@ -242,8 +244,8 @@ void computeObliqueLabelDirections(std::span<const AcGePoint3d> points,
         directions->back()->flags &= ~ObliqueLabelDirection::kLabelled;
 }
 
-void buildObliqueLabels(UnitsAndInputs* units, std::span<const double> lengths,
-                        std::span<const AcGePoint3d> points,
+void buildObliqueLabels(UnitsAndInputs* units, Adesk::Int32 lengthUnit,
+                        std::span<const double> lengths, std::span<const AcGePoint3d> points,
                         const ObliqueLabelDirections& directions, ObliqueLabels* labels,
                         const AcGeVector3d& xDirection, const AcGiTextStyle& style, double gap,
                         SummaryTextList* texts, bool lengthsOnAxis, double diameter,
@@ -285,8 +287,8 @@ void buildObliqueLabels(UnitsAndInputs* units, std::span<const double> lengths,
         std::wstring first, second;
         if (variableLengths == nullptr ||
             !variableLengths->obliqueLegLabels(static_cast<Adesk::Int32>(i), &first, &second)) {
-            first = dimensionText(units, firstLeg, kValueTextSize);
-            second = dimensionText(units, secondLeg, kValueTextSize);
+            first = dimensionText(units, lengthUnit, firstLeg, kValueTextSize);
+            second = dimensionText(units, lengthUnit, secondLeg, kValueTextSize);
         }
         label->firstTextIndex = static_cast<Adesk::Int32>(texts->strings.size());
         label->secondTextIndex = label->firstTextIndex + 1;
@@ -319,9 +321,9 @@ void addObliqueLabelTexts(const ObliqueLabel& label, const std::wstring& first,
     }
 }
 
-void addSegmentText(UnitsAndInputs* units, const AcGePoint3d& start, const AcGePoint3d& end,
-                    const AcGePoint3d& next, const AcGeVector3d& xDirection, double value,
-                    const AcGiTextStyle& style, double gap, SummaryTextList* texts) {
+void addSegmentText(UnitsAndInputs* units, Adesk::Int32 lengthUnit, const AcGePoint3d& start,
+                    const AcGePoint3d& end, const AcGePoint3d& next, const AcGeVector3d& xDirection,
+                    double value, const AcGiTextStyle& style, double gap, SummaryTextList* texts) {
     const auto unitOrX = [](const AcGeVector3d& v) {
         return v.length() < kStraight ? AcGeVector3d::kXAxis : v.normal();
     };
@@ -329,7 +331,7 @@ void addSegmentText(UnitsAndInputs* units, const AcGePoint3d& start, const AcGeP
     const AcGeVector3d w = unitOrX(next - end);
     const AcGePoint3d middle = start + (end - start) / 2.0;
 
-    const std::wstring text = dimensionText(units, value, kSegmentTextSize);
+    const std::wstring text = dimensionText(units, lengthUnit, value, kSegmentTextSize);
     const AcGePoint2d size = style.extents(text.c_str(), Adesk::kTrue, /*length=*/-1, Adesk::kTrue);
     AcGeVector3d outward = AcGeVector3d::kZAxis.crossProduct(v);
     if (outward.dotProduct(w) > 0.0)

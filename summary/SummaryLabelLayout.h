@@ -60,6 +60,10 @@ void computeObliqueLabelDirections(std::span<const AcGePoint3d> points,
                                    ObliqueLabelDirections* directions, bool clearFirst,
                                    bool clearLast);
 
+/// The base module's unit of a figure's lengths unless its label names
+/// another: millimetres.
+constexpr Adesk::Int32 kFigureLengthUnit = 3;
+
 /// Appends a label with its two leg texts for every labelled record. Legs
 /// are the segment length split along the label's axes; lengths not measured
 /// on the bar's axis are corrected by the bar diameter where the segment's
@@ -67,8 +71,8 @@ void computeObliqueLabelDirections(std::span<const AcGePoint3d> points,
 /// given, supplies the legs' X labels of variable segments. With a rounding
 /// step the legs are rounded to it as the figure's segment lengths are, so a
 /// segment rounded from 282.8 to 280 at 45 degrees gets legs of 200, not 198.
-void buildObliqueLabels(UnitsAndInputs* units, std::span<const double> lengths,
-                        std::span<const AcGePoint3d> points,
+void buildObliqueLabels(UnitsAndInputs* units, Adesk::Int32 lengthUnit,
+                        std::span<const double> lengths, std::span<const AcGePoint3d> points,
                         const ObliqueLabelDirections& directions, ObliqueLabels* labels,
                         const AcGeVector3d& xDirection, const AcGiTextStyle& style, double gap,
                         SummaryTextList* texts, bool lengthsOnAxis, double diameter,
@@ -82,6 +86,6 @@ void addObliqueLabelTexts(const ObliqueLabel& label, const std::wstring& first,
 
 /// Appends `value` as the text of the segment from `start` to `end`, centred
 /// on it on the side away from the segment to `next`.
-void addSegmentText(UnitsAndInputs* units, const AcGePoint3d& start, const AcGePoint3d& end,
-                    const AcGePoint3d& next, const AcGeVector3d& xDirection, double value,
-                    const AcGiTextStyle& style, double gap, SummaryTextList* texts);
+void addSegmentText(UnitsAndInputs* units, Adesk::Int32 lengthUnit, const AcGePoint3d& start,
+                    const AcGePoint3d& end, const AcGePoint3d& next, const AcGeVector3d& xDirection,
+                    double value, const AcGiTextStyle& style, double gap, SummaryTextList* texts);

@@ -28,12 +28,30 @@ constexpr size_t kMostFileNameCharacters = 1023;
 
 enum class FileForm { dxf, binary };
 
-/// The most drawing units a pixel of a picture shows: 2.5 mm of a metric
-/// drawing (whose unit is the millimetre, as its files say), a tenth of an
-/// inch of an imperial one. A bar of 10 mm then spans 4 pixels on screen,
-/// however large the drawing.
+/// The most drawing units a pixel of a picture shows: 2.5 mm of the real
+/// object in a drawing of a metric unit, a tenth of an inch in one of an
+/// imperial unit. A bar of 10 mm then spans 4 pixels on screen, however
+/// large the drawing. A drawing of no unit (or of one of the other codes)
+/// is taken in the unit of its measurement: millimetres or inches.
 double largestUnitsPerPixel(const AcDbDatabase& database) {
-    return database.measurement() == AcDb::kMetric ? 2.5 : 0.1;
+    constexpr double kMostMillimetres = 2.5;
+    constexpr double kMostInches = 0.1;
+    switch (database.insunits()) {
+    case AcDb::kUnitsMillimeters:
+        return kMostMillimetres;
+    case AcDb::kUnitsCentimeters:
+        return kMostMillimetres / 10.0;
+    case AcDb::kUnitsDecimeters:
+        return kMostMillimetres / 100.0;
+    case AcDb::kUnitsMeters:
+        return kMostMillimetres / 1000.0;
+    case AcDb::kUnitsInches:
+        return kMostInches;
+    case AcDb::kUnitsFeet:
+        return kMostInches / 12.0;
+    default:
+        return database.measurement() == AcDb::kMetric ? kMostMillimetres : kMostInches;
+    }
 }
 
 /// Asks which form a file has; nullopt when the command is cancelled.

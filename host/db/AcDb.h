@@ -35,6 +35,33 @@ enum Visibility { kVisible = 0, kInvisible = 1 };
 /// setMeasurement can refuse, not one the type cannot hold.
 enum MeasurementValue : int { kEnglish = 0, kMetric = 1 };
 
+/// The drawing's INSUNITS: the unit of its lengths, by the codes of the DXF
+/// header's $INSUNITS (0 unitless up to 20 parsecs).
+enum UnitsValue : int {
+    kUnitsUndefined = 0,
+    kUnitsInches = 1,
+    kUnitsFeet = 2,
+    kUnitsMiles = 3,
+    kUnitsMillimeters = 4,
+    kUnitsCentimeters = 5,
+    kUnitsMeters = 6,
+    kUnitsKilometers = 7,
+    kUnitsMicroinches = 8,
+    kUnitsMils = 9,
+    kUnitsYards = 10,
+    kUnitsAngstroms = 11,
+    kUnitsNanometers = 12,
+    kUnitsMicrons = 13,
+    kUnitsDecimeters = 14,
+    kUnitsDekameters = 15,
+    kUnitsHectometers = 16,
+    kUnitsGigameters = 17,
+    kUnitsAstronomical = 18,
+    kUnitsLightYears = 19,
+    kUnitsParsecs = 20,
+    kUnitsMax = kUnitsParsecs,
+};
+
 /// The kinds of 3D polyline: simple (straight segments through the
 /// vertices) and the smoothed kinds, which the stand-in only records. Of a
 /// fixed type, so that a setter can refuse any other number.

@@ -100,6 +100,19 @@ class AcDbDatabase : public AcRxObject {
     AcDb::MeasurementValue measurement() const { return measurementValue; }
     /// eInvalidInput for a value other than kEnglish and kMetric.
     Acad::ErrorStatus setMeasurement(AcDb::MeasurementValue value);
+    /// The unit of the drawing's lengths (INSUNITS). Until one is set, a new
+    /// drawing's follows its measurement: millimetres when metric, inches
+    /// when English. A drawing read from a file has the file's unit, and
+    /// kUnitsUndefined when the file names none.
+    AcDb::UnitsValue insunits() const;
+    /// Sets the unit, which the drawing's files then name. eInvalidInput
+    /// outside kUnitsUndefined to kUnitsMax.
+    Acad::ErrorStatus setInsunits(AcDb::UnitsValue value);
+    /// How the drawing has its unit: from its measurement (a new drawing),
+    /// set (by a command or by its file), or none (its file named none,
+    /// and a save names none either).
+    enum class UnitsNaming : Adesk::UInt8 { byMeasurement = 0, set = 1, none = 2 };
+    UnitsNaming insunitsNaming() const { return unitsNaming; }
     Adesk::Int16 isolines() const { return isolineCount; }
     /// eInvalidInput outside 0 to 2047.
     Acad::ErrorStatus setIsolines(Adesk::Int16 count);
@@ -202,6 +215,8 @@ private:
     bool tileMode = true;
     bool orthoMode = false;
     AcDb::MeasurementValue measurementValue = AcDb::kEnglish;
+    UnitsNaming unitsNaming = UnitsNaming::byMeasurement;
+    AcDb::UnitsValue unitsValue = AcDb::kUnitsUndefined; // when set
     Adesk::Int16 isolineCount = 4;
     AcGePoint3d ucsOrigin{0.0, 0.0, 0.0};
     AcGeVector3d ucsXAxis{1.0, 0.0, 0.0};

@@ -1,4 +1,4 @@
-// The database's header values: tile mode, ortho mode, measurement, isolines and the UCS.
+// The database's header values: tile mode, ortho mode, measurement, units, isolines and the UCS.
 #include "host/db/AcDbDatabase.h"
 
 #include "host/ge/GeMath.h"
@@ -17,6 +17,26 @@ Acad::ErrorStatus AcDbDatabase::setMeasurement(AcDb::MeasurementValue value) {
     if (value != AcDb::kEnglish && value != AcDb::kMetric)
         return Acad::eInvalidInput;
     measurementValue = value;
+    return Acad::eOk;
+}
+
+AcDb::UnitsValue AcDbDatabase::insunits() const {
+    switch (unitsNaming) {
+    case UnitsNaming::byMeasurement:
+        return measurementValue == AcDb::kMetric ? AcDb::kUnitsMillimeters : AcDb::kUnitsInches;
+    case UnitsNaming::set:
+        return unitsValue;
+    case UnitsNaming::none:
+        break;
+    }
+    return AcDb::kUnitsUndefined;
+}
+
+Acad::ErrorStatus AcDbDatabase::setInsunits(AcDb::UnitsValue value) {
+    if (value < AcDb::kUnitsUndefined || value > AcDb::kUnitsMax)
+        return Acad::eInvalidInput;
+    unitsNaming = UnitsNaming::set;
+    unitsValue = value;
     return Acad::eOk;
 }
 

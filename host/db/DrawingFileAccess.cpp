@@ -166,6 +166,18 @@ void DrawingFileAccess::setRoots(AcDbDatabase& db, const DrawingRoots& roots, Ac
     db.nextHandle = std::max(db.nextHandle, handseed);
 }
 
+bool DrawingFileAccess::setInsunits(AcDbDatabase& db, AcDbDatabase::UnitsNaming naming,
+                                    Adesk::Int16 units) {
+    using Naming = AcDbDatabase::UnitsNaming;
+    if (naming == Naming::set)
+        return db.setInsunits(static_cast<AcDb::UnitsValue>(units)) == Acad::eOk;
+    if (naming != Naming::byMeasurement && naming != Naming::none)
+        return false;
+    db.unitsNaming = naming;
+    db.unitsValue = AcDb::kUnitsUndefined;
+    return true;
+}
+
 bool DrawingFileAccess::setUcs(AcDbDatabase& db, const AcGePoint3d& origin,
                                const AcGeVector3d& xAxis, const AcGeVector3d& yAxis) {
     if (!AcDbDatabase::isValidUcs(origin, xAxis, yAxis))

@@ -124,6 +124,11 @@ public:
     static bool setUcs(AcDbDatabase& db, const AcGePoint3d& origin, const AcGeVector3d& xAxis,
                        const AcGeVector3d& yAxis);
 
+    /// Sets how the drawing has its unit and, when set, the unit (ignored
+    /// otherwise). False, and nothing set, for a naming or a unit the
+    /// database does not know.
+    static bool setInsunits(AcDbDatabase& db, AcDbDatabase::UnitsNaming naming, Adesk::Int16 units);
+
     /// What the last DXF file read kept aside (empty for any other drawing);
     /// the DXF reader fills it, clear() empties it.
     static DxfKeptData& keptDxfOf(AcDbDatabase& db);

@@ -117,6 +117,12 @@ Acad::ErrorStatus DwgContainerReader::parse(std::span<const Adesk::UInt8> conten
     }
     if (version >= 4 && dwgInKeptDxf(&filer, kept, version >= 5) != Acad::eOk)
         return damaged(filer, L"the data kept from a DXF file");
+    if (version >= 6) {
+        filer.readUInt8(&unitsNaming);
+        filer.readInt16(&units);
+    } else {
+        takeKeptUnits();
+    }
     if (filer.tell() != static_cast<Adesk::Int64>(content.size()))
         return damaged(filer, L"bytes after the last object");
     // The extended data and the kept DXF data; the UCS is checked above.
@@ -361,10 +367,28 @@ Acad::ErrorStatus DwgContainerReader::takeHeaderValues() {
         db.setTilemode(tileMode != 0) != Acad::eOk ||
         db.setMeasurement(static_cast<AcDb::MeasurementValue>(measurement)) != Acad::eOk ||
         db.setIsolines(isolines) != Acad::eOk ||
+        !DrawingFileAccess::setInsunits(db, static_cast<AcDbDatabase::UnitsNaming>(unitsNaming),
+                                        units) ||
         !DrawingFileAccess::setUcs(db, {ucs[0], ucs[1], ucs[2]}, {ucs[3], ucs[4], ucs[5]},
                                    {ucs[6], ucs[7], ucs[8]}))
         return fail(Acad::eBadDwgHeader, L"damaged content: the drawing's header values");
     return Acad::eOk;
+}
+
+void DwgContainerReader::takeKeptUnits() {
+    // Before the drawing's unit had a place of its own, a DXF file's unit
+    // other than its measurement's was kept among its other variables.
+    auto& variables = kept.headerVariables;
+    const auto found =
+        std::find_if(variables.begin(), variables.end(),
+                     [](const DxfHeaderVariable& v) { return v.name == "$INSUNITS"; });
+    if (found == variables.end())
+        return;
+    if (const std::optional<AcDb::UnitsValue> named = dxfUnitsOf(found->items)) {
+        unitsNaming = static_cast<Adesk::UInt8>(AcDbDatabase::UnitsNaming::set);
+        units = static_cast<Adesk::Int16>(*named);
+        variables.erase(found);
+    }
 }
 
 void DwgContainerReader::noteMissingReferences(const Record& record,

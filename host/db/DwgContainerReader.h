@@ -93,6 +93,9 @@ private:
     /// The current layer and text style (or "0" and "STANDARD"), the tile
     /// mode, measurement, isolines and UCS.
     Acad::ErrorStatus takeHeaderValues();
+    /// Takes the drawing's unit from the kept $INSUNITS of a file of a
+    /// format before the unit's own field.
+    void takeKeptUnits();
     /// Adds to `lost` each handle of `unknown` and each reactor or extension
     /// dictionary of `record` the file lacks, once each.
     void noteMissingReferences(const Record& record, std::vector<Adesk::UInt64>& unknown);
@@ -114,6 +117,8 @@ private:
     Adesk::UInt8 tileMode = 1;
     Adesk::Int16 measurement = 0;
     Adesk::Int16 isolines = 0;
+    Adesk::UInt8 unitsNaming = 0; // AcDbDatabase::UnitsNaming
+    Adesk::Int16 units = 0;
     double ucs[9] = {};
     std::vector<SavedClass> classes;
     std::vector<Record> records;

@@ -174,16 +174,23 @@ void writeObjectRecord(DwgMemoryFiler& content, AcDbDatabase& db, const AcDbObje
     }
 }
 
-/// The head: the magic, the format version (the oldest that holds what the
-/// DXF data kept), the code page, and the content's size and checksum.
+/// The oldest format version that holds what the drawing has: its unit
+/// when it does not follow its measurement, and what a DXF file kept.
+Adesk::UInt32 versionOf(const AcDbDatabase& db, const DxfKeptData& kept) {
+    if (db.insunitsNaming() != AcDbDatabase::UnitsNaming::byMeasurement)
+        return dwgc::kFormatVersion;
+    return kept.emptyForContainer()    ? dwgc::kFormatVersionWithoutKeptDxf
+           : kept.classRecords.empty() ? dwgc::kFormatVersionWithoutClassRecords
+                                       : dwgc::kFormatVersionWithoutUnits;
+}
+
+/// The head: the magic, the format version, the code page, and the
+/// content's size and checksum.
 void writeHead(const std::function<void(std::span<const Adesk::UInt8>)>& sink,
-               const DxfKeptData& kept, const ContentPieces& pieces) {
+               Adesk::UInt32 version, const ContentPieces& pieces) {
     Adesk::UInt8 head[dwgc::kHeadSize];
     std::copy(std::begin(dwgc::kMagic), std::end(dwgc::kMagic), head);
-    put(head, 8,
-        kept.emptyForContainer()    ? dwgc::kFormatVersionWithoutKeptDxf
-        : kept.classRecords.empty() ? dwgc::kFormatVersionWithoutClassRecords
-                                    : dwgc::kFormatVersion);
+    put(head, 8, version);
     put(head, 12, static_cast<Adesk::UInt32>(GetACP()));
     put(head, 16, static_cast<Adesk::UInt64>(pieces.size));
     put(head, 24, pieces.checksum);
@@ -250,10 +257,15 @@ DwgContainerWriter::write(const std::function<void(std::span<const Adesk::UInt8>
     // What a DXF file gave that the host does not use itself; a drawing
     // without such data is written in the format before it, byte for byte.
     const DxfKeptData& kept = DrawingFileAccess::keptDxfOf(db);
-    if (!kept.emptyForContainer())
-        dwgOutKeptDxf(&content, kept);
+    const Adesk::UInt32 version = versionOf(db, kept);
+    if (version > dwgc::kFormatVersionWithoutKeptDxf)
+        dwgOutKeptDxf(&content, kept, version > dwgc::kFormatVersionWithoutClassRecords);
+    if (version > dwgc::kFormatVersionWithoutUnits) {
+        content.writeUInt8(static_cast<Adesk::UInt8>(db.insunitsNaming()));
+        content.writeInt16(static_cast<Adesk::Int16>(db.insunits()));
+    }
 
     pieces.keep();
-    writeHead(putHead, kept, pieces);
+    writeHead(putHead, version, pieces);
     return Acad::eOk;
 }

@@ -72,10 +72,11 @@ bool isDxfHostVariable(std::string_view name) {
            std::end(kHostVariables);
 }
 
-Adesk::Int16 dxfInsertUnitsOf(AcDb::MeasurementValue measurement) {
-    constexpr Adesk::Int16 kInches = 1;
-    constexpr Adesk::Int16 kMillimetres = 4;
-    return measurement == AcDb::kMetric ? kMillimetres : kInches;
+std::optional<AcDb::UnitsValue> dxfUnitsOf(std::span<const OwnedDxfItem> items) {
+    if (items.size() != 1 || items.front().code != 70 ||
+        items.front().integer < AcDb::kUnitsUndefined || items.front().integer > AcDb::kUnitsMax)
+        return std::nullopt;
+    return static_cast<AcDb::UnitsValue>(items.front().integer);
 }
 
 AcRxClass* dxfBuiltInClass(std::wstring_view dxfName,

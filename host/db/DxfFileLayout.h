@@ -13,9 +13,11 @@
 #pragma once
 
 #include "host/db/DrawingFileAccess.h"
+#include "host/db/OwnedDxfItem.h"
 #include "host/db/SavedClass.h"
 #include "host/rx/AcRxClass.h"
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -44,9 +46,10 @@ bool isDxfHostVariable(std::string_view name);
 /// printable ASCII.
 bool isDxfVariableName(std::string_view name);
 
-/// The $INSUNITS a drawing of `measurement` writes unless its file gave
-/// another: millimetres (4) for metric, else inches (1).
-Adesk::Int16 dxfInsertUnitsOf(AcDb::MeasurementValue measurement);
+/// The unit a $INSUNITS variable of these items names: one integer of
+/// group 70 that is a unit code. nullopt for anything else, which a drawing
+/// keeps as it keeps a variable it does not use.
+std::optional<AcDb::UnitsValue> dxfUnitsOf(std::span<const OwnedDxfItem> items);
 
 /// The host class named `dxfName` without a CLASSES record, or null. Where
 /// two host classes share a DXF name (the 2D and the 3D polyline are both

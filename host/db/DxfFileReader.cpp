@@ -529,15 +529,20 @@ std::vector<OwnedDxfItem> DxfFileReader::itemsOf(const std::vector<Group>& group
 
 void DxfFileReader::keepTheRest() {
     DxfKeptData& kept = DrawingFileAccess::keptDxfOf(db);
+    // A file that names no unit leaves the drawing without one, and a save
+    // names none either.
+    DrawingFileAccess::setInsunits(db, AcDbDatabase::UnitsNaming::none, 0);
     for (const std::string& name : variableOrder) {
         if (isDxfHostVariable(name))
             continue;
         std::vector<OwnedDxfItem> items = itemsOf(variables.find(name)->second);
-        // The units the drawing's measurement gives are written without
-        // being kept, as the host's own files have them.
-        if (name == "$INSUNITS" && items.size() == 1 && items.front().code == 70 &&
-            items.front().integer == dxfInsertUnitsOf(db.measurement()))
+        // A unit the host knows is the drawing's; anything else stays the
+        // file's, kept as it was.
+        if (const std::optional<AcDb::UnitsValue> units =
+                name == "$INSUNITS" ? dxfUnitsOf(items) : std::nullopt) {
+            db.setInsunits(*units);
             continue;
+        }
         kept.headerVariables.push_back({name, std::move(items)});
     }
     for (const std::vector<Group>& groups : classRecords)

@@ -698,14 +698,14 @@ Acad::ErrorStatus DxfFileWriter::header() {
     point({xAxis.x, xAxis.y, xAxis.z});
     variable("$UCSYDIR");
     point({yAxis.x, yAxis.y, yAxis.z});
-    // The units of inserted content follow the drawing's measurement unless
-    // the file the drawing came from set them; either way in this place, so
-    // that a save of a drawing read back gives the same bytes.
+    // The drawing's unit, unless it has none or its file gave a value the
+    // host does not know, which is written back as it was among the kept.
     const DxfKeptData& kept = DrawingFileAccess::keptDxfOf(db);
-    if (std::none_of(kept.headerVariables.begin(), kept.headerVariables.end(),
+    if (db.insunitsNaming() != AcDbDatabase::UnitsNaming::none &&
+        std::none_of(kept.headerVariables.begin(), kept.headerVariables.end(),
                      [](const DxfHeaderVariable& v) { return v.name == "$INSUNITS"; })) {
         variable("$INSUNITS");
-        group(70, integerText(dxfInsertUnitsOf(db.measurement())));
+        group(70, integerText(db.insunits()));
     }
     for (const DxfHeaderVariable& keptVariable : kept.headerVariables) {
         variable(keptVariable.name);

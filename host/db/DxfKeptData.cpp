@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-void dwgOutKeptDxf(AcDbDwgFiler* filer, const DxfKeptData& kept) {
+void dwgOutKeptDxf(AcDbDwgFiler* filer, const DxfKeptData& kept, bool withClassRecords) {
     filer->writeUInt32(kept.codePage);
     filer->writeUInt32(static_cast<Adesk::UInt32>(kept.headerVariables.size()));
     for (const DxfHeaderVariable& variable : kept.headerVariables) {
@@ -26,7 +26,7 @@ void dwgOutKeptDxf(AcDbDwgFiler* filer, const DxfKeptData& kept) {
             items.push_back(group.item);
         dwgOutDxfItems(filer, items);
     }
-    if (kept.classRecords.empty())
+    if (!withClassRecords)
         return;
     filer->writeUInt32(static_cast<Adesk::UInt32>(kept.classRecords.size()));
     for (const std::vector<OwnedDxfItem>& record : kept.classRecords)

@@ -50,9 +50,9 @@ struct DxfKeptData {
 /// The kept data in a binary stream: the code page (UInt32); the header
 /// variables (UInt32 count; each its name as a text and its run of items);
 /// the objects' groups (UInt32 count; each the object's handle, then a run of the groups'
-/// positions as UInt32 and a run of their items); when there are any, the
+/// positions as UInt32 and a run of their items); `withClassRecords`, the
 /// class records (UInt32 count; each a run of items).
-void dwgOutKeptDxf(AcDbDwgFiler* filer, const DxfKeptData& kept);
+void dwgOutKeptDxf(AcDbDwgFiler* filer, const DxfKeptData& kept, bool withClassRecords);
 /// Reads what dwgOutKeptDxf wrote, the class records only `withClassRecords`
 /// (a stream of the format before them has none), taking entries as long as
 /// the stream holds them. A variable name that is no DXF variable name, or

@@ -336,15 +336,25 @@ bool UndoRecorder::isSame(const State& a, const State& b) {
 }
 
 UndoRecorder::HeaderValues UndoRecorder::headerOf(const AcDbDatabase& database) {
-    return {database.tilemode(), database.orthomode(), static_cast<int>(database.measurement()),
-            database.isolines(), database.ucsorg(),    database.ucsxdir(),
-            database.ucsydir(),  database.clayer(),    database.textstyle()};
+    return {database.tilemode(),
+            database.orthomode(),
+            static_cast<int>(database.measurement()),
+            static_cast<Adesk::UInt8>(database.insunitsNaming()),
+            static_cast<Adesk::Int16>(database.insunits()),
+            database.isolines(),
+            database.ucsorg(),
+            database.ucsxdir(),
+            database.ucsydir(),
+            database.clayer(),
+            database.textstyle()};
 }
 
 void UndoRecorder::restoreHeader(AcDbDatabase& database, const HeaderValues& values) {
     database.setTilemode(values.tilemode);
     database.setOrthomode(values.orthomode);
     database.setMeasurement(static_cast<AcDb::MeasurementValue>(values.measurement));
+    DrawingFileAccess::setInsunits(
+        database, static_cast<AcDbDatabase::UnitsNaming>(values.unitsNaming), values.units);
     database.setIsolines(values.isolines);
     database.setUcs(values.ucsOrigin, values.ucsXAxis, values.ucsYAxis);
     database.setClayer(values.currentLayer);

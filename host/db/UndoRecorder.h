@@ -210,6 +210,8 @@ private:
         bool tilemode = true;
         bool orthomode = false;
         int measurement = 0;
+        Adesk::UInt8 unitsNaming = 0; // AcDbDatabase::UnitsNaming
+        Adesk::Int16 units = 0;
         Adesk::Int16 isolines = 0;
         AcGePoint3d ucsOrigin;
         AcGeVector3d ucsXAxis;

@@ -29,11 +29,12 @@ struct VariableRule {
 constexpr int kNoLimit = std::numeric_limits<Adesk::Int16>::max();
 
 // One line per variable the modules read or set.
-constexpr std::array<VariableRule, 11> kRules = {{
+constexpr std::array<VariableRule, 12> kRules = {{
     {L"CMDACTIVE", Home::editor, RTSHORT, true, 0, kNoLimit},
     {L"CMDNAMES", Home::editor, RTSTR, true, 0, 0},
     {L"CVPORT", Home::editor, RTSHORT, false, 1, kNoLimit},
     {L"ERRNO", Home::editor, RTSHORT, false, 0, kNoLimit},
+    {L"INSUNITS", Home::drawing, RTSHORT, false, AcDb::kUnitsUndefined, AcDb::kUnitsMax},
     {L"OSMODE", Home::editor, RTSHORT, false, 0, kNoLimit},
     {L"PICKBOX", Home::editor, RTSHORT, false, 0, 50},
     {L"ISOLINES", Home::drawing, RTSHORT, false, 0, 2047},
@@ -62,6 +63,8 @@ std::optional<Adesk::Int16> drawingValue(std::wstring_view name) {
         return static_cast<Adesk::Int16>(db->tilemode() ? 1 : 0);
     if (compareNoCase(name, L"MEASUREMENT") == 0)
         return static_cast<Adesk::Int16>(db->measurement());
+    if (compareNoCase(name, L"INSUNITS") == 0)
+        return static_cast<Adesk::Int16>(db->insunits());
     if (compareNoCase(name, L"ORTHOMODE") == 0)
         return static_cast<Adesk::Int16>(db->orthomode() ? 1 : 0);
     return db->isolines();
@@ -75,6 +78,8 @@ bool setDrawingValue(std::wstring_view name, Adesk::Int16 value) {
         return db->setTilemode(value != 0) == Acad::eOk;
     if (compareNoCase(name, L"MEASUREMENT") == 0)
         return db->setMeasurement(static_cast<AcDb::MeasurementValue>(value)) == Acad::eOk;
+    if (compareNoCase(name, L"INSUNITS") == 0)
+        return db->setInsunits(static_cast<AcDb::UnitsValue>(value)) == Acad::eOk;
     if (compareNoCase(name, L"ORTHOMODE") == 0)
         return db->setOrthomode(value != 0) == Acad::eOk;
     return db->setIsolines(value) == Acad::eOk;

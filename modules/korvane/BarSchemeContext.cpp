@@ -168,9 +168,9 @@ void BarSchemeContext::build() {
 
     placeSegmentTexts();
     if (kind == kPlainScheme)
-        buildObliqueLabels(units(), lengths, outlinePoints, directionRecords, &obliqueLabels,
-                           AcGeVector3d::kXAxis, textStyle, gap, &texts, lengthsOnAxis != 0,
-                           barDiameter, variableLengths.get());
+        buildObliqueLabels(units(), kFigureLengthUnit, lengths, outlinePoints, directionRecords,
+                           &obliqueLabels, AcGeVector3d::kXAxis, textStyle, gap, &texts,
+                           lengthsOnAxis != 0, barDiameter, variableLengths.get());
     addHooks(&ends[0], &ends[1], diameterOfBar);
     addRadiusMarks(radii);
 

@@ -248,8 +248,9 @@ void BarSchemeContext::addHooks(OmRcBarEnd* startEnd, OmRcBarEnd* endEnd, double
         outlinePoints.insert(outlinePoints.begin(), {hook[2], hook[1]});
         bulges.insert(bulges.begin(), {0.0, bendBulge});
         vertexFlags.insert(vertexFlags.begin(), {kHookStraightVertex, kHookBendVertex});
-        addSegmentText(units(), outlinePoints[0], outlinePoints[1], outlinePoints[2],
-                       AcGeVector3d::kXAxis, startEnd->roundedLength, textStyle, gap, &texts);
+        addSegmentText(units(), kFigureLengthUnit, outlinePoints[0], outlinePoints[1],
+                       outlinePoints[2], AcGeVector3d::kXAxis, startEnd->roundedLength, textStyle,
+                       gap, &texts);
     }
     if (endEnd->type != 0) {
         const std::size_t e = outlinePoints.size() - 1;
@@ -271,7 +272,7 @@ void BarSchemeContext::addHooks(OmRcBarEnd* startEnd, OmRcBarEnd* endEnd, double
         bulges.push_back(0.0);
         vertexFlags.push_back(kLastVertex);
         const std::size_t last = outlinePoints.size() - 1;
-        addSegmentText(units(), outlinePoints[last], outlinePoints[last - 1],
+        addSegmentText(units(), kFigureLengthUnit, outlinePoints[last], outlinePoints[last - 1],
                        outlinePoints[last - 2], AcGeVector3d::kXAxis, endEnd->roundedLength,
                        textStyle, gap, &texts);
     }

@@ -15,15 +15,18 @@
 #include "host/db/CoordinateConversions.h"
 #include "host/ed/AcEdCommandStack.h"
 #include "host/ed/AcEdUserInput.h"
+#include "host/ed/HostVariables.h"
 #include "host/ed/ScriptedAnswers.h"
 #include "host/win/WinModule.h"
 #include "standins/CommandRefusals.h"
 #include "standins/ElementCuts.h"
 
+#include <cmath>
 #include <cwchar>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -111,14 +114,14 @@ using SetDrawingUnitsFunction = Adesk::Int32 (*)(double unitsPerMetre, double dr
 /// other setting kept, in the drawing's unit settings through the base
 /// module; anything else, or a base module that cannot file it, is refused
 /// as the `refusal`. A factor beyond them cannot be meant: the sizes it
-/// divides and multiplies would leave the finite numbers.
-void setUnitFactor(const ACHAR* prompt, double UnitSettings::*field, const ACHAR* refusal) {
+/// divides and multiplies would leave the finite numbers. True when filed.
+bool setUnitFactor(const ACHAR* prompt, double UnitSettings::*field, const ACHAR* refusal) {
     constexpr double kLeastFactor = 1e-6;
     constexpr double kMostFactor = 1e6;
     const std::wstring refused = std::wstring(refusal) + L": a factor from 0.000001 up to 1000000";
     std::wstring text;
     if (getWholeString(prompt, text) != RTNORM)
-        return;
+        return false;
     const std::optional<double> factor = standin::finiteNumberOf(text.c_str());
     UnitsAndInputs units;
     const UnitSettings* settings = units.getSettingPtr();
@@ -136,13 +139,36 @@ void setUnitFactor(const ACHAR* prompt, double UnitSettings::*field, const ACHAR
     }
     if (!filed) {
         standin::refuseAnswer(refused);
-        return;
+        return false;
     }
     acutPrintf(L"%ls%ls\n", prompt, text.c_str());
+    return true;
 }
 
+/// The host's INSUNITS code of a drawing unit given in units per metre:
+/// millimetres, centimetres, decimetres, metres, inches or feet; 0
+/// (unitless) for a unit that has no code.
+Adesk::Int16 insunitsOf(double unitsPerMetre) {
+    constexpr std::pair<double, Adesk::Int16> kCodes[] = {
+        {1000.0, 4}, {100.0, 5}, {10.0, 14}, {1.0, 6}, {1.0 / 0.0254, 1}, {1.0 / 0.3048, 2}};
+    for (const auto& [perMetre, code] : kCodes)
+        if (std::abs(unitsPerMetre - perMetre) <= 1e-9 * perMetre)
+            return code;
+    return 0;
+}
+
+/// Files the drawing units and has the drawing name its unit, so that
+/// other programs read its lengths in it.
 void setDrawingUnitsCommand() {
-    setUnitFactor(L"\nDrawing units per metre: ", &UnitSettings::unitsPerMetre, L"Invalid units");
+    if (!setUnitFactor(L"\nDrawing units per metre: ", &UnitSettings::unitsPerMetre,
+                       L"Invalid units"))
+        return;
+    UnitsAndInputs units;
+    const UnitSettings* settings = units.getSettingPtr();
+    resbuf code{};
+    code.restype = RTSHORT;
+    code.resval.rint = insunitsOf(settings != nullptr ? settings->unitsPerMetre : 1.0);
+    acedSetVar(L"INSUNITS", &code);
 }
 
 /// The scale the drawing is plotted at, as its denominator: texts sized on

@@ -10,8 +10,12 @@
 #include "host/ed/AcEdCommandStack.h"
 #include "host/ed/AcEdUserInput.h"
 #include "host/ed/SelectionSets.h"
+#include "host/ge/AcGeContext.h"
+#include "host/ge/AcGePlane.h"
 #include "standins/CommandRefusals.h"
 
+#include <cmath>
+#include <optional>
 #include <string>
 
 namespace {
@@ -40,6 +44,35 @@ AcDbObjectIdArray selectEntities() {
 }
 
 namespace {
+
+/// The elevation of the plane parallel to the world XY plane that every
+/// picked curve lies in, where the cut's system is put so that the cut
+/// lies where its outline lies; 0 when the curves lie in no such one plane.
+double elevationOf(const AcDbObjectIdArray& outline) {
+    const auto isEqual = [](double a, double b) {
+        return std::abs(a - b) <= AcGeContext::gTol.equalPoint();
+    };
+    std::optional<double> elevation;
+    for (const AcDbObjectId id : outline) {
+        AcDbObjectPointer<AcDbCurve> curve(id, AcDb::kForRead);
+        if (curve.openStatus() != Acad::eOk)
+            continue;
+        AcGePlane plane;
+        AcDb::Planarity planarity = AcDb::kNonPlanar;
+        if (curve->getPlane(plane, planarity) != Acad::eOk || planarity == AcDb::kNonPlanar)
+            return 0.0;
+        // A straight piece lies in many planes: the one its points give.
+        AcGePoint3d start;
+        AcGePoint3d end;
+        if (curve->getStartPoint(start) != Acad::eOk || curve->getEndPoint(end) != Acad::eOk)
+            return 0.0;
+        if ((planarity == AcDb::kPlanar && !plane.normal().isParallelTo(AcGeVector3d::kZAxis)) ||
+            !isEqual(start.z, end.z) || (elevation && !isEqual(*elevation, start.z)))
+            return 0.0;
+        elevation = start.z;
+    }
+    return elevation.value_or(0.0);
+}
 
 void formworkCutCommand() {
     ACHAR name[kNameSize] = {};
@@ -80,8 +113,8 @@ void formworkCutCommand() {
         return;
     }
     auto* cut = new OmRcFormworkCut(name, type);
-    cut->setCoordSystem(AcGePoint3d::kOrigin, AcGeVector3d::kXAxis, AcGeVector3d::kYAxis,
-                        AcGeVector3d::kZAxis);
+    cut->setCoordSystem(AcGePoint3d(0.0, 0.0, elevationOf(outline)), AcGeVector3d::kXAxis,
+                        AcGeVector3d::kYAxis, AcGeVector3d::kZAxis);
     AcDbObjectId cutId;
     if (Acad::ErrorStatus es = appendToSpace(cut, &cutId, L"*Model_Space", /*closeEntity=*/true,
                                              /*reuseOpenBlock=*/false);

@@ -255,4 +255,31 @@ TEST_F(SchemeDescriptionCommandsTest, ObliqueDescRemovesAllLabelsOnAKeywordInThe
     EXPECT_FALSE(drawnItems().contains(kLeader));
 }
 
+// A figure reads in the unit of its label: a label template whose length is
+// in centimetres ("&L4") writes the figure's lengths in centimetres too, the
+// oblique leg's projections among them, and "&L1" writes them in
+// millimetres again.
+TEST_F(SchemeDescriptionCommandsTest, TheFiguresTextsReadInTheUnitOfItsLabel) {
+    const struct {
+        const char* name;
+        const wchar_t* labelTemplate;
+        const wchar_t* leg;
+        const wchar_t* projection;
+    } cases[] = {
+        {"centimetres", L"&N&P&S&D1/&L4 - &T ks", L"40", L"30"},
+        {"millimetres", L"&N&P&S&D1/&L1 - &T ks", L"400", L"300"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Run edited = runScript(L"OMRCEDITSUMMARY [" + handlePick(summaryId) +
+                                     L"] \"mainLabelTemplate=" + c.labelTemplate + L"\" 1\n");
+        ASSERT_TRUE(edited.isOk) << edited.diagnostic;
+        const std::vector<std::wstring> texts = drawnTexts();
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), c.projection), 2)
+            << testing::PrintToString(texts);
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), c.leg), 1)
+            << testing::PrintToString(texts);
+    }
+}
+
 } // namespace

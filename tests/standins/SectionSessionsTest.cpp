@@ -355,4 +355,46 @@ TEST_F(SectionSessions, TheCutsOfOneViewAreRefusedInWordsWhenTheyCannotMakeOne) 
     }
 }
 
+// A footing drawn at elevation 600 has its cut where its outline lies: a
+// section line typed at that elevation is taken in it and one at z 0 is
+// refused; the section spans the footing's depth below the outline and a
+// view is made of it; and once the cut is made actual, a point typed in the
+// UCS lies in the cut's plane.
+TEST_F(SectionSessions, ACutAtAnElevationTakesWhatIsTypedInItsPlane) {
+    const Run made = runScript(L"SETVAR MEASUREMENT 1\n"
+                               L"OMRCUNITS 1000\n"
+                               L"PLINE 0,0,600 1600,0,600 1600,500,600 0,500,600 Close\n"
+                               L"OMRCCUT F-Elev 1 [0,250]\n"
+                               L"OMRCFORMWORK 1600 Footing [0,250]\n");
+    ASSERT_TRUE(made.isOk) << toUtf8(made.diagnostic);
+    const AcDbObjectId elevation = modelSpaceEntitiesOf(L"OmRcFormworkCut").front();
+
+    const Run off = runScript(L"OMRCSECTION 800,-100 800,600\n");
+    EXPECT_FALSE(off.isOk);
+    EXPECT_NE(off.diagnostic.find(L"does not lie in the cut"), std::wstring::npos)
+        << toUtf8(off.diagnostic);
+    const Run on = runScript(L"OMRCSECTION 800,-100,600 800,600,600\n");
+    ASSERT_TRUE(on.isOk) << toUtf8(on.diagnostic);
+    const std::vector<AcDbObjectId> cuts = modelSpaceEntitiesOf(L"OmRcFormworkCut");
+    ASSERT_EQ(cuts.size(), 2U);
+    const AcDbObjectId section = cuts[0] == elevation ? cuts[1] : cuts[0];
+    const Box across = boxOf(section);
+    EXPECT_TRUE(across.isNear({{800.0, 0.0, -1000.0}, {800.0, 500.0, 600.0}})) << text(across);
+
+    const Run viewed = runScript(
+        L"OMRCMAKECUTVIEW scale=1 sectionName=A titleShown=1 scaleTextShown=1 "
+        L"titlePrefix=Section \"titleBody=A - A\" titleTextHeight=50 !GenCutView 800,250 \"\" "
+        L"4000,-2000 0 4000,-3000 0 0\n");
+    ASSERT_TRUE(viewed.isOk) << toUtf8(viewed.diagnostic);
+    EXPECT_EQ(modelSpaceEntitiesOf(L"Miradex").size(), 1U);
+
+    const Run typed =
+        runScript(L"OMRCCURRENTFORMWORK [" + handlePick(elevation) + L"]\nPLINE 0,0 100,0 \"\"\n");
+    ASSERT_TRUE(typed.isOk) << toUtf8(typed.diagnostic);
+    std::vector<AcDbObjectId> polylines = modelSpaceEntitiesOf(L"AcDbPolyline");
+    ASSERT_FALSE(polylines.empty());
+    const Box line = boxOf(polylines.back());
+    EXPECT_TRUE(line.isNear({{0.0, 0.0, 600.0}, {100.0, 0.0, 600.0}})) << text(line);
+}
+
 } // namespace

@@ -151,4 +151,32 @@ TEST_F(HostFileCommandsTest, SvgOutMakesThePageWideEnoughForTheDrawingsSmallDeta
     }
 }
 
+// The same beam, 6 m long, drawn in millimetres, centimetres, decimetres and
+// metres: a pixel shows at most 2.5 mm of it in each, so every picture is as
+// wide (its 6.6 m with the margin in 2,640 pixels).
+TEST_F(HostFileCommandsTest, SvgOutShowsAtMostTwoAndAHalfMillimetresAPixelInEveryMetricUnit) {
+    struct Case {
+        const char* name;
+        const wchar_t* units;
+        const wchar_t* scaleFromThePrevious;
+    };
+    const Case cases[] = {{"millimetres", L"4", L"1"},
+                          {"centimetres", L"5", L"0.1"},
+                          {"decimetres", L"14", L"0.1"},
+                          {"metres", L"6", L"0.1"}};
+    const std::wstring pick = L"[h:" + outline.handle().asText() + L"]";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path picture = folder.path() / "outline.svg";
+        ASSERT_TRUE(runScript(std::wstring(L"SETVAR MEASUREMENT 1\nSETVAR INSUNITS ") + c.units +
+                              L"\nSCALE " + pick + L" 0,0 " + c.scaleFromThePrevious +
+                              L"\nSVGOUT \"" + picture.wstring() + L"\"")
+                        .isOk);
+        const std::string svg = readText(picture);
+        EXPECT_NE(svg.find("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"2640\""),
+                  std::string::npos)
+            << svg.substr(0, 200);
+    }
+}
+
 } // namespace

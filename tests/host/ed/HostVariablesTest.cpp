@@ -40,6 +40,11 @@ TEST_F(HostVariablesTest, DrawingValuesAreTheWorkingDatabasesOwn) {
     resbuf ortho = shortValue(1);
     ASSERT_EQ(acedSetVar(L"ORTHOMODE", &ortho), RTNORM);
     EXPECT_TRUE(db()->orthomode());
+    EXPECT_EQ(readShort(L"INSUNITS"), AcDb::kUnitsMillimeters) << "a metric drawing's unit";
+    resbuf centimetres = shortValue(5);
+    ASSERT_EQ(acedSetVar(L"INSUNITS", &centimetres), RTNORM);
+    EXPECT_EQ(db()->insunits(), AcDb::kUnitsCentimeters);
+    EXPECT_EQ(db()->insunitsNaming(), AcDbDatabase::UnitsNaming::set);
 
     ASSERT_EQ(db()->setIsolines(12), Acad::eOk);
     EXPECT_EQ(readShort(L"ISOLINES"), 12);
@@ -81,6 +86,8 @@ TEST_F(HostVariablesTest, RefusedReadsAndWritesLeaveEveryValueAsItWas) {
         {"MeasurementIsZeroOrOne", L"MEASUREMENT", shortValue(2), RTREJ},
         {"MeasurementIsNotNegative", L"MEASUREMENT", shortValue(-1), RTREJ},
         {"IsolinesUpTo2047", L"ISOLINES", shortValue(2048), RTREJ},
+        {"UnitsUpToParsecs", L"INSUNITS", shortValue(21), RTREJ},
+        {"UnitsAreNotNegative", L"INSUNITS", shortValue(-1), RTREJ},
         {"NegativeErrno", L"ERRNO", shortValue(-1), RTREJ},
         {"UnknownName", L"NOSUCHVAR", shortValue(1), RTERROR},
     };
@@ -92,6 +99,7 @@ TEST_F(HostVariablesTest, RefusedReadsAndWritesLeaveEveryValueAsItWas) {
     EXPECT_EQ(readShort(L"CVPORT"), 2);
     EXPECT_EQ(readShort(L"MEASUREMENT"), 0);
     EXPECT_EQ(readShort(L"ISOLINES"), 4);
+    EXPECT_EQ(readShort(L"INSUNITS"), AcDb::kUnitsInches);
     resbuf unknown{};
     EXPECT_EQ(acedGetVar(L"NOSUCHVAR", &unknown), RTERROR);
     EXPECT_EQ(acedGetVar(nullptr, &unknown), RTERROR);
