@@ -1,19 +1,58 @@
 // Scheme groups and the lookups the summary commands group bars with.
 #include "summary/SchemeGroup.h"
 
+#include "summary/SchemeLookupTestHook.h"
+
+#include "core/ArrayGrowth.h"
+
 #include <algorithm>
 #include <new>
 
 namespace {
 
-void appendMissing(AcDbObjectIdArray* list, AcDbObjectId id) {
-    if (!list->contains(id))
-        list->append(id);
+/// The count of a living ScopedSchemeLookupCount, or null.
+long long* gEntriesRead = nullptr;
+
+void noteRead(long long entries) {
+    if (gEntriesRead != nullptr)
+        *gEntriesRead += entries;
 }
 
-void appendMissingNonNull(AcDbObjectIdArray* list, AcDbObjectId id) {
+/// A list up to this long is scanned; a longer one is searched through its
+/// index.
+constexpr int kScannedIds = 8;
+
+/// Whether `list` holds `id`; a long list brings `index` up to its end first.
+bool holds(const AcDbObjectIdArray& list, IdListIndex* index, AcDbObjectId id) {
+    if (list.length() > kScannedIds) {
+        try {
+            if (index->covered > list.length()) {
+                index->ids.clear();
+                index->covered = 0;
+            }
+            noteRead(list.length() - index->covered + 1);
+            for (; index->covered < list.length(); ++index->covered)
+                index->ids.insert(list[index->covered]);
+            return index->ids.contains(id);
+        } catch (const std::bad_alloc&) {
+            index->ids.clear();
+            index->covered = 0;
+        }
+    }
+    noteRead(list.length());
+    return list.contains(id);
+}
+
+void appendMissing(AcDbObjectIdArray* list, IdListIndex* index, AcDbObjectId id) {
+    if (holds(*list, index, id))
+        return;
+    makeRoomFor(*list, 1);
+    list->append(id);
+}
+
+void appendMissingNonNull(AcDbObjectIdArray* list, IdListIndex* index, AcDbObjectId id) {
     if (!id.isNull())
-        appendMissing(list, id);
+        appendMissing(list, index, id);
 }
 
 AcGeMatrix3d withoutZTranslation(AcGeMatrix3d matrix) {
@@ -22,6 +61,23 @@ AcGeMatrix3d withoutZTranslation(AcGeMatrix3d matrix) {
 }
 
 } // namespace
+
+ScopedSchemeLookupCount::ScopedSchemeLookupCount() : outer(gEntriesRead) {
+    gEntriesRead = &count;
+}
+
+ScopedSchemeLookupCount::~ScopedSchemeLookupCount() {
+    gEntriesRead = outer;
+}
+
+bool DistinctIdList::append(AcDbObjectId id) {
+    noteRead(1);
+    if (!members.insert(id).second)
+        return false;
+    makeRoomFor(list, 1);
+    list.append(id);
+    return true;
+}
 
 SchemeGroup::SchemeGroup(Adesk::Int32 number, AcDbObjectId definition)
     : positionNumber(number), definitionId(definition) {}
@@ -32,10 +88,10 @@ SchemeGroup::SchemeGroup(Adesk::Int32 number, AcDbObjectId definition, AcDbObjec
     : positionNumber(number), definitionId(definition), secondId(second) {
     if (references != nullptr)
         for (AcDbObjectId id : *references)
-            appendMissingNonNull(&referenceIds, id);
+            appendMissingNonNull(&referenceIds, &referenceIndex, id);
     if (counted != nullptr)
         for (AcDbObjectId id : *counted)
-            appendMissingNonNull(&countedIds, id);
+            appendMissingNonNull(&countedIds, &countedIndex, id);
     if (placement != nullptr)
         setMatrix(*placement);
 }
@@ -45,30 +101,54 @@ void SchemeGroup::setMatrix(const AcGeMatrix3d& placement) {
 }
 
 void SchemeGroup::addIds(AcDbObjectId reference, const AcDbObjectId* counted) {
-    appendMissingNonNull(&referenceIds, reference);
+    appendMissingNonNull(&referenceIds, &referenceIndex, reference);
     if (counted != nullptr)
-        appendMissingNonNull(&countedIds, *counted);
+        appendMissingNonNull(&countedIds, &countedIndex, *counted);
 }
 
 void SchemeGroup::addIdArrays(const AcDbObjectIdArray& references,
                               const AcDbObjectIdArray* counted) {
     for (AcDbObjectId id : references)
-        appendMissing(&referenceIds, id);
+        appendMissing(&referenceIds, &referenceIndex, id);
     if (counted != nullptr)
         for (AcDbObjectId id : *counted)
-            appendMissing(&countedIds, id);
+            appendMissing(&countedIds, &countedIndex, id);
 }
 
 void SchemeGroupArray::append(std::unique_ptr<SchemeGroup> group) {
     const SchemeGroup* added = group.get();
     groups.push_back(std::move(group));
-    if (!byNumberBuilt || added == nullptr)
+    if (added == nullptr)
         return;
     try {
-        byNumber[added->positionNumber].push_back(length() - 1);
+        if (byNumberBuilt)
+            byNumber[added->positionNumber].push_back(length() - 1);
+        if (byDefinitionBuilt)
+            byDefinition.try_emplace(added->definitionId, length() - 1);
     } catch (const std::bad_alloc&) {
-        byNumberBuilt = false;
+        forgetIndexes();
     }
+}
+
+void SchemeGroupArray::forgetIndexes() {
+    byNumberBuilt = false;
+    byDefinitionBuilt = false;
+}
+
+bool SchemeGroupArray::buildDefinitionIndex() const {
+    if (byDefinitionBuilt)
+        return true;
+    byDefinition.clear();
+    try {
+        for (int i = 0; i < length(); ++i)
+            if (const SchemeGroup* group = at(i); group != nullptr)
+                byDefinition.try_emplace(group->definitionId, i);
+    } catch (const std::bad_alloc&) {
+        byDefinition.clear();
+        return false;
+    }
+    byDefinitionBuilt = true;
+    return true;
 }
 
 bool SchemeGroupArray::buildNumberIndex() const {
@@ -87,19 +167,31 @@ bool SchemeGroupArray::buildNumberIndex() const {
     return true;
 }
 
+template <class Predicate> int SchemeGroupArray::findFirst(Predicate matches) const {
+    for (int i = 0; i < length(); ++i) {
+        noteRead(1);
+        if (at(i) != nullptr && matches(i, *at(i)))
+            return i;
+    }
+    return -1;
+}
+
 template <class Visit> void SchemeGroupArray::visitNumber(Adesk::Int32 number, Visit visit) const {
     if (!buildNumberIndex()) {
-        for (int i = 0; i < length(); ++i)
-            if (at(i) != nullptr && at(i)->positionNumber == number && visit(i, *at(i)))
-                return;
+        findFirst([&](int i, const SchemeGroup& group) {
+            return group.positionNumber == number && visit(i, group);
+        });
         return;
     }
+    noteRead(1);
     const auto found = byNumber.find(number);
     if (found == byNumber.end())
         return;
-    for (int i : found->second)
+    for (int i : found->second) {
+        noteRead(1);
         if (visit(i, *at(i)))
             return;
+    }
 }
 
 Adesk::Int32 SchemeGroupArray::findByNumberAndMatrix(Adesk::Int32 number,
@@ -122,17 +214,6 @@ Adesk::Int32 SchemeGroupArray::findByNumberAndMatrix(Adesk::Int32 number,
     return answer;
 }
 
-template <class Predicate>
-bool SchemeGroupArray::findFirst(Predicate matches, Adesk::Int32* index) const {
-    for (int i = 0; i < length(); ++i) {
-        if (at(i) != nullptr && matches(*at(i))) {
-            *index = i;
-            return true;
-        }
-    }
-    return false;
-}
-
 bool SchemeGroupArray::findByNumber(Adesk::Int32 number, Adesk::Int32* index) const {
     bool found = false;
     visitNumber(number, [&](int i, const SchemeGroup&) {
@@ -144,8 +225,20 @@ bool SchemeGroupArray::findByNumber(Adesk::Int32 number, Adesk::Int32* index) co
 }
 
 bool SchemeGroupArray::findByDefinition(AcDbObjectId definition, Adesk::Int32* index) const {
-    return findFirst([definition](const SchemeGroup& g) { return g.definitionId == definition; },
-                     index);
+    int found = -1;
+    if (buildDefinitionIndex()) {
+        noteRead(1);
+        const auto entry = byDefinition.find(definition);
+        found = entry != byDefinition.end() ? entry->second : -1;
+    } else {
+        found = findFirst([definition](int, const SchemeGroup& group) {
+            return group.definitionId == definition;
+        });
+    }
+    if (found < 0)
+        return false;
+    *index = found;
+    return true;
 }
 
 std::unique_ptr<SchemeGroup> SchemeGroupArray::takeByNumber(Adesk::Int32 number) {
@@ -154,7 +247,7 @@ std::unique_ptr<SchemeGroup> SchemeGroupArray::takeByNumber(Adesk::Int32 number)
         return nullptr;
     std::unique_ptr<SchemeGroup> taken = std::move(groups[static_cast<size_t>(index)]);
     groups.erase(groups.begin() + index);
-    byNumberBuilt = false;
+    forgetIndexes();
     return taken;
 }
 
@@ -183,7 +276,7 @@ bool SchemeGroupArray::mergeAt(Adesk::Int32 number, Adesk::Int32 index,
 }
 
 void SchemeGroupArray::sort(Adesk::Int32 (*compare)(const SchemeGroup*, const SchemeGroup*)) {
-    byNumberBuilt = false;
+    forgetIndexes();
     std::stable_sort(
         groups.begin(), groups.end(),
         [compare](const std::unique_ptr<SchemeGroup>& a, const std::unique_ptr<SchemeGroup>& b) {

@@ -2,18 +2,44 @@
 // summary commands collect them in.
 #pragma once
 
+#include "core/ObjectIdHash.h"
+
 #include "host/db/AcDbObjectId.h"
 #include "host/ge/AcGeMatrix3d.h"
 #include "host/rx/Adesk.h"
 
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
+
+/// The ids of a list that a long list is searched through: those of its
+/// first `covered` entries. The list may only grow at its end or be cut
+/// short while an index covers it (a cut is noticed and the index made
+/// again); an id replaced in place is not noticed.
+struct IdListIndex {
+    std::unordered_set<AcDbObjectId, ObjectIdHash> ids;
+    int covered = 0;
+};
+
+/// An id list that holds each id once: a hash set of its ids stands beside
+/// it, so a list of thousands takes an id in one lookup.
+class DistinctIdList {
+public:
+    /// Appends `id` unless the list holds it; true when it was appended.
+    bool append(AcDbObjectId id);
+    const AcDbObjectIdArray& ids() const { return list; }
+
+private:
+    AcDbObjectIdArray list;
+    std::unordered_set<AcDbObjectId, ObjectIdHash> members;
+};
 
 /// One bar shape to be summarised: the bar definition with its position
 /// number, the matrix that places the shape in the drawing, and the bar
 /// placements the summary will stand for. The lists hold each id at most
-/// once.
+/// once; a list that grows long is searched through an index of its ids,
+/// so its ids must only be appended or cut short (IdListIndex).
 struct SchemeGroup {
     SchemeGroup() = default;
     SchemeGroup(Adesk::Int32 number, AcDbObjectId definition);
@@ -47,12 +73,16 @@ struct SchemeGroup {
     AcDbObjectIdArray referenceIds{/*physicalLength=*/0, /*growLength=*/8};
     /// The placements the group's summary counts.
     AcDbObjectIdArray countedIds{/*physicalLength=*/0, /*growLength=*/8};
+
+private:
+    IdListIndex referenceIndex;
+    IdListIndex countedIndex;
 };
 
 /// The groups of one summary command, in the order they were found. The list
 /// owns its groups; an entry may be null, and every lookup skips null
-/// entries. A group's number must not change while the list holds it: the
-/// lookups by number go through an index of the numbers.
+/// entries. A group's number and definition must not change while the list
+/// holds it: the lookups by number and by definition go through indexes.
 class SchemeGroupArray {
 public:
     int length() const { return static_cast<int>(groups.size()); }
@@ -84,15 +114,22 @@ public:
     void sort(Adesk::Int32 (*compare)(const SchemeGroup*, const SchemeGroup*));
 
 private:
-    /// The index of the first group `matches` accepts.
-    template <class Predicate> bool findFirst(Predicate matches, Adesk::Int32* index) const;
+    /// The index of the first group `matches(index, group)` accepts, or -1;
+    /// a scan of the whole list.
+    template <class Predicate> int findFirst(Predicate matches) const;
     /// Calls `visit(index, group)` for the groups of `number` in the list's
     /// order until it answers true; the index of the numbers is built again
     /// after a change that moves groups.
     template <class Visit> void visitNumber(Adesk::Int32 number, Visit visit) const;
     bool buildNumberIndex() const;
+    bool buildDefinitionIndex() const;
+    /// The indexes are built again at their next use.
+    void forgetIndexes();
 
     std::vector<std::unique_ptr<SchemeGroup>> groups;
     mutable std::unordered_map<Adesk::Int32, std::vector<int>> byNumber;
     mutable bool byNumberBuilt = false;
+    /// The index of the first group of each definition.
+    mutable std::unordered_map<AcDbObjectId, int, ObjectIdHash> byDefinition;
+    mutable bool byDefinitionBuilt = false;
 };

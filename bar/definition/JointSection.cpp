@@ -2,12 +2,27 @@
 #include "bar/definition/JointSection.h"
 
 #include "bar/definition/OmRcBarVertex.h"
-#include "host/ge/AcGeCircArc3d.h"
-#include "host/ge/AcGeEllipArc3d.h"
 #include "host/ge/AcGeLine3d.h"
 #include "host/ge/AcGePlane.h"
 
 #include <cmath>
+
+namespace {
+
+/// Where the line from the centre along `direction` (in the section plane)
+/// meets the projected circle: a point p of the plane is the image of a
+/// point of the circle when its distance from the circle's axis, the line
+/// along `along` (a unit vector) through the centre, is the radius. Zero
+/// when the direction is zero, leaves the plane or runs along the axis.
+double reachAlong(const AcGeVector3d& direction, const AcGeVector3d& planeNormal,
+                  const AcGeVector3d& along, double radius) {
+    if (direction.isZeroLength() || !direction.isPerpendicularTo(planeNormal))
+        return 0.0;
+    const double sine = direction.normal().crossProduct(along).length();
+    return sine > 0.0 ? radius / sine : 0.0;
+}
+
+} // namespace
 
 bool jointSectionOutline(const OmRcBarVertex& vertex, const AcGeVector3d& incoming, double diameter,
                          JointOutline* outline) {
@@ -17,24 +32,19 @@ bool jointSectionOutline(const OmRcBarVertex& vertex, const AcGeVector3d& incomi
     const AcGePlane section(centre, vertex.axisVector);
     if (section.isParallelTo(AcGeLine3d(centre, incoming)))
         return false;
-    const AcGeCircArc3d circle(centre, incoming, diameter / 2.0);
-    AcGeEllipArc3d projected;
-    if (!projected.setToProjection(circle, section, incoming))
+    // The circle's image along `incoming` is an ellipse about the centre;
+    // its reach along the frame's lines is found in closed form.
+    const double radius = diameter / 2.0;
+    if (!(radius > AcGeContext::gTol.equalPoint()))
         return false;
-    int sideCount = 0;
-    int binormalCount = 0;
-    AcGePoint3d side[2];
-    AcGePoint3d binormal[2];
-    projected.intersectWith(AcGeLine3d(centre, vertex.sideVector), sideCount, side[0], side[1]);
-    projected.intersectWith(AcGeLine3d(centre, vertex.binormalVector), binormalCount, binormal[0],
-                            binormal[1]);
-    if (sideCount != 2 || binormalCount != 2)
+    const AcGeVector3d along = incoming.normal();
+    const double a = reachAlong(vertex.sideVector, section.normal(), along, radius);
+    const double b = reachAlong(vertex.binormalVector, section.normal(), along, radius);
+    if (!(a > 0.0) || !(b > 0.0) || !std::isfinite(a) || !std::isfinite(b))
         return false;
 
     // The half-ellipse x = a·√|1 − y²/b²| at y = 0, b/2 and b, mirrored into
     // all four quarters.
-    const double a = centre.distanceTo(side[0]);
-    const double b = centre.distanceTo(binormal[0]);
     const double x1 = std::sqrt(a * a * std::fabs(1.0 - 0.25));
     const double local[9][2] = {{a, 0},        {x1, b / 2}, {0, b},       {-x1, b / 2}, {-a, 0},
                                 {-x1, -b / 2}, {0, -b},     {x1, -b / 2}, {a, 0}};

@@ -17,8 +17,8 @@ using JointOutline = std::array<AcGePoint3d, 9>;
 /// along `incoming` onto the vertex's section plane (through the drawn point,
 /// square to its axis vector), drawn as an eight-chord polygon in the frame
 /// of its side and binormal vectors. The points are in the definition's
-/// coordinates. False, with the outline untouched, when `incoming` is zero,
-/// lies in the section plane, or the projection does not cross both frame
-/// lines twice.
+/// coordinates. False, with the outline untouched, when `incoming` is zero
+/// or lies in the section plane, when the diameter is no more than the point
+/// tolerance, or when a frame vector is zero or leaves the section plane.
 bool jointSectionOutline(const OmRcBarVertex& vertex, const AcGeVector3d& incoming, double diameter,
                          JointOutline* outline);

@@ -126,7 +126,37 @@ bool AcGeEllipArc3d::isOnArcRange(double param) const {
     return offset <= sweep + 1e-12 || offset >= ge::kTwoPi - 1e-12;
 }
 
-double AcGeEllipArc3d::paramOf(const AcGePoint3d& point, const AcGeTol&) const {
+bool AcGeEllipArc3d::paramOfPointOn(const AcGePoint3d& point, const AcGeTol& tol,
+                                    double* param) const {
+    if (!(mMinorRadius > 0.0))
+        return false;
+    // On the ellipse, the point's coordinates along the axes over the radii
+    // are the cosine and sine of its parameter.
+    const AcGeVector3d offset = point - mCenter;
+    const double t = std::atan2(offset.dotProduct(mMinorAxis) / mMinorRadius,
+                                offset.dotProduct(mMajorAxis) / mMajorRadius);
+    if (!(evalPoint(t).distanceTo(point) <= tol.equalPoint()))
+        return false;
+    const double sweep = mEndAng - mStartAng;
+    double along = ge::normalizedAngle(t - mStartAng);
+    if (along > sweep) {
+        // Past the end by rounding, or short of the start by rounding; any
+        // other point of the ellipse lies off the arc.
+        if (along <= sweep + 1e-12)
+            along = sweep;
+        else if (along >= ge::kTwoPi - 1e-12)
+            along = 0.0;
+        else
+            return false;
+    }
+    *param = mStartAng + along;
+    return true;
+}
+
+double AcGeEllipArc3d::paramOf(const AcGePoint3d& point, const AcGeTol& tol) const {
+    if (double onArc = 0.0; paramOfPointOn(point, tol, &onArc))
+        return onArc;
+    // Off the arc: a search for the nearest point.
     auto distance = [&](double t) { return evalPoint(t).distanceTo(point); };
     const double sweep = mEndAng - mStartAng;
     const double step = sweep / kNearestSamples;

@@ -51,7 +51,9 @@ public:
 
     void getInterval(AcGeInterval& interval) const override;
     AcGePoint3d evalPoint(double param) const override;
-    /// The parameter whose point is nearest `point`, within the arc's range.
+    /// The parameter whose point is nearest `point`, within the arc's range:
+    /// found at once for a point on the arc (within the point tolerance),
+    /// by a search along the arc for any other.
     double paramOf(const AcGePoint3d& point, const AcGeTol& tol = AcGeContext::gTol) const override;
     using AcGeCurve3d::closestPointTo;
     AcGePoint3d closestPointTo(const AcGePoint3d& point,
@@ -79,6 +81,9 @@ private:
     bool setFromConjugates(const AcGePoint3d& center, const AcGeVector3d& u, const AcGeVector3d& v,
                            double startAngle, double endAngle, const AcGeTol& tol);
     bool isOnArcRange(double param) const;
+    /// The parameter of a point that lies on the arc within the point
+    /// tolerance, in the arc's range; false for any other point.
+    bool paramOfPointOn(const AcGePoint3d& point, const AcGeTol& tol, double* param) const;
 
     AcGePoint3d mCenter;
     AcGeVector3d mMajorAxis;

@@ -238,7 +238,7 @@ collectGroupsOfDefinitions(const SchemeGroupArray& inPlane, const SchemeGroupArr
     const AcDbObjectIdArray& formworks =
         parameters.formworkFilter.isEmpty() ? lists.formworkIds : parameters.formworkFilter;
     Acad::ErrorStatus status = Acad::eOk;
-    AcDbObjectIdArray placements;
+    DistinctIdList placements;
     for (AcDbObjectId formworkId : formworks) {
         AcDbObjectPointer<OmRcFormwork> formwork(formworkId, AcDb::kForRead);
         status = formwork.openStatus();
@@ -247,10 +247,10 @@ collectGroupsOfDefinitions(const SchemeGroupArray& inPlane, const SchemeGroupArr
         AcDbObjectIdArray ids;
         formwork->getBarReferences(&ids);
         for (AcDbObjectId id : ids)
-            if (id.isValid() && !placements.contains(id))
+            if (id.isValid())
                 placements.append(id);
     }
-    for (AcDbObjectId placementId : placements) {
+    for (AcDbObjectId placementId : placements.ids()) {
         AcDbObjectPointer<OmRcBarReference> placement(placementId, AcDb::kForRead);
         if (placement.openStatus() != Acad::eOk)
             continue;

@@ -141,6 +141,53 @@ TEST(AcGeEllipArc3d, ArcRangeLimitsTheIntersections) {
     EXPECT_TRUE(near(p2, AcGePoint3d(-2, 0, 0), 1e-7));
 }
 
+/// The parameter of the point of `arc` nearest `point`, by a dense walk
+/// along the arc.
+double nearestBySampling(const AcGeEllipArc3d& arc, const AcGePoint3d& point) {
+    constexpr int kSamples = 200000;
+    double best = arc.startAng();
+    for (int i = 0; i <= kSamples; ++i) {
+        const double t = arc.startAng() + (arc.endAng() - arc.startAng()) * i / kSamples;
+        if (arc.evalPoint(t).distanceTo(point) < arc.evalPoint(best).distanceTo(point))
+            best = t;
+    }
+    return best;
+}
+
+TEST(AcGeEllipArc3d, ParamOfAPointOnTheArcIsItsAngleAndOfAnyOtherTheNearest) {
+    // A flat ellipse tilted in space, over part of a turn, and a full one
+    // starting past zero.
+    const AcGeEllipArc3d part(AcGePoint3d(1, 2, 3), AcGeVector3d(1, 1, 0), AcGeVector3d(-1, 1, 1),
+                              /*majorRadius=*/3.0, /*minorRadius=*/0.5, /*startAngle=*/0.5,
+                              /*endAngle=*/4.0);
+    const AcGeEllipArc3d full(AcGePoint3d(0, 0, 0), AcGeVector3d::kXAxis, AcGeVector3d::kYAxis,
+                              /*majorRadius=*/2.0, /*minorRadius=*/1.0, /*startAngle=*/1.0,
+                              /*endAngle=*/1.0 + 2.0 * kPi);
+    for (double t = 0.5; t <= 4.0; t += 0.25) {
+        SCOPED_TRACE(t);
+        EXPECT_NEAR(part.paramOf(part.evalPoint(t)), t, 1e-12);
+    }
+    EXPECT_NEAR(part.paramOf(part.startPoint()), 0.5, 1e-12);
+    EXPECT_NEAR(part.paramOf(part.endPoint()), 4.0, 1e-12);
+    // A full turn answers within its own range.
+    EXPECT_NEAR(full.paramOf(full.evalPoint(0.5)), 0.5 + 2.0 * kPi, 1e-12);
+    EXPECT_NEAR(full.paramOf(full.evalPoint(1.5)), 1.5, 1e-12);
+
+    // Points off the arc: on the ellipse past its end, inside, above its
+    // plane. The arc's point nearest each is the nearest a dense walk finds.
+    const AcGePoint3d offPoints[] = {
+        part.evalPoint(5.0), part.evalPoint(-1.0), part.center() + part.majorAxis() * 1.0,
+        part.evalPoint(2.0) + part.normal() * 0.3, part.evalPoint(2.0) + part.minorAxis() * 0.2};
+    for (const AcGePoint3d& point : offPoints) {
+        SCOPED_TRACE(::testing::Message() << point.x << ", " << point.y << ", " << point.z);
+        const double found = part.paramOf(point);
+        EXPECT_GE(found, part.startAng());
+        EXPECT_LE(found, part.endAng());
+        EXPECT_NEAR(part.evalPoint(found).distanceTo(point),
+                    part.evalPoint(nearestBySampling(part, point)).distanceTo(point), 1e-7);
+    }
+}
+
 TEST(AcGeEllipArc3d, MinorRadiusLargerThanMajorSwapsTheAxesAndKeepsThePoints) {
     const AcGeEllipArc3d given(AcGePoint3d(0, 0, 0), AcGeVector3d::kXAxis, AcGeVector3d::kYAxis,
                                /*majorRadius=*/1.0, /*minorRadius=*/3.0, /*startAngle=*/0.0,

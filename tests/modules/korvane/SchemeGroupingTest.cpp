@@ -11,6 +11,7 @@
 #include "cutview/Miradex.h"
 #include "description/DescriptionClasses.h"
 #include "description/OmShBarRowDimension.h"
+#include "summary/SchemeLookupTestHook.h"
 #include "summary/SummaryDialogLists.h"
 #include "summary/SummaryParameters.h"
 
@@ -270,6 +271,47 @@ TEST_F(SchemeGroupingTest, DefinitionGroupsTurnTheUcsXAxisByTheTypedAngle) {
     const SchemeGroup& group = *fromDefinitions.at(0);
     EXPECT_EQ(group.definitionId, definition(L"3"));
     EXPECT_TRUE((group.matrix * AcGePoint3d(1, 0, 0)).isEqualTo({0, 1, 0}));
+}
+
+// A schedule of many placements reads a few entries of the grouping's lists
+// for each placement, however many groups and ids the lists hold: 4 times
+// the placements, 4 times the entries read, where lists read whole would
+// read 16 times as many. Each placement is cut in plane in a view and also
+// listed by its formwork, so the cut views' grouping and the definitions'
+// both see every placement.
+TEST_F(SchemeGroupingTest, EntriesReadGrowWithThePlacements) {
+    struct Case {
+        const char* name;
+        bool oneDefinition;
+    };
+    for (const Case c : {Case{"OneDefinition", true}, Case{"ADefinitionEach", false}}) {
+        SCOPED_TRACE(c.name);
+        long long read[2] = {};
+        const int counts[2] = {40, 160};
+        for (int pass = 0; pass < 2; ++pass) {
+            // A new formwork, cut and views in the fixture's drawing.
+            SetUp();
+            definitions.clear();
+            inPlane = SchemeGroupArray();
+            fromDefinitions = SchemeGroupArray();
+            lists = SummaryDialogLists();
+            for (int i = 0; i < counts[pass]; ++i) {
+                const std::wstring item = c.oneDefinition ? L"1" : std::to_wstring(i + 1);
+                cut(place(item), kInPlane);
+            }
+            const ScopedSchemeLookupCount counting;
+            run();
+            read[pass] = counting.entriesRead();
+            // Every placement stands in the cut views' groups; no definition
+            // is left for the formwork's list.
+            EXPECT_EQ(inPlane.length(), c.oneDefinition ? 1 : counts[pass]);
+            EXPECT_EQ(inPlane.at(0)->referenceIds.length(), c.oneDefinition ? counts[pass] : 1);
+            EXPECT_EQ(fromDefinitions.length(), 0);
+        }
+        EXPECT_GT(read[0], 0);
+        EXPECT_LE(read[1], read[0] * 9 / 2)
+            << read[0] << " entries for " << counts[0] << ", " << read[1] << " for " << counts[1];
+    }
 }
 
 } // namespace
