@@ -163,8 +163,10 @@ void OmRcBarCut::subViewportDraw(AcGiViewportDraw* viewportDraw) {
 }
 
 void OmRcBarCut::saveAs(AcGiWorldDraw* mode, AcDb::SaveType) {
-    // Proxy graphics draw the geometry as last computed, segment by segment.
+    // Proxy graphics draw the geometry as last computed, in bands of the
+    // bar's width as the drawing shows it.
     OmRcDrawContext context(mode);
+    context.setSegmentwise(false);
     draw(&context, /*marker=*/1);
 }
 

@@ -143,6 +143,7 @@ void OmRcBarRowCut::subViewportDraw(AcGiViewportDraw* viewportDraw) {
 
 void OmRcBarRowCut::saveAs(AcGiWorldDraw* mode, AcDb::SaveType) {
     OmRcDrawContext context(mode);
+    context.setSegmentwise(false);
     drawBars(&context);
 }
 

@@ -56,6 +56,20 @@ bool Korvane::textPlacement(std::size_t index, AcGePoint3d* position,
     return !hidden;
 }
 
+namespace {
+
+/// The summary's figure: its outline as a polyline of the bar's width.
+void drawOutline(const Korvane& summary, AcGiWorldDraw* worldDraw) {
+    AcDbPolyline outline;
+    summary.appendOutlineVertices(&outline);
+    UnitsAndInputs units;
+    outline.setConstantWidth(summary.outlineWidth(&units));
+    if (outline.numVerts() > 0)
+        worldDraw->geometry().pline(outline, /*fromIndex=*/0, outline.numVerts() - 1);
+}
+
+} // namespace
+
 Adesk::Boolean Korvane::subWorldDraw(AcGiWorldDraw* worldDraw) {
     assertReadEnabled();
     drawFigure(worldDraw, /*minimumVertices=*/2);
@@ -77,13 +91,7 @@ void Korvane::drawFigure(AcGiWorldDraw* worldDraw, std::size_t minimumVertices) 
     worldDraw->subEntityTraits().setSelectionMarker(kOutlineMarker);
     if (vertices.size() < minimumVertices)
         return;
-    AcDbPolyline outline(static_cast<unsigned int>(vertices.size()));
-    appendOutlineVertices(&outline);
-    UnitsAndInputs units;
-    outline.setConstantWidth(outlineWidth(&units));
-    if (!vertices.empty())
-        worldDraw->geometry().pline(outline, /*fromIndex=*/0,
-                                    static_cast<Adesk::UInt32>(vertices.size() - 1));
+    drawOutline(*this, worldDraw);
     drawTexts(worldDraw);
     drawDescription(worldDraw);
 }
@@ -142,9 +150,10 @@ void Korvane::drawTexts(AcGiWorldDraw* worldDraw) {
 void Korvane::saveAs(AcGiWorldDraw* worldDraw, AcDb::SaveType saveType) {
     assertReadEnabled();
     // What a save shows is the summary as it draws now: an edit since its
-    // last drawing is followed first.
+    // last drawing is followed first. Its figure is a band of the bar's
+    // width, as drawn.
     updateForDrawing();
-    drawOutlineSegments(worldDraw, vertices, bulges);
+    drawOutline(*this, worldDraw);
     drawTexts(worldDraw);
     drawDescriptionProxy(worldDraw, static_cast<int>(saveType));
 }

@@ -10,6 +10,7 @@
 #include "host/db/AcDbEntity.h"
 #include "host/db/AcDbObjectReactor.h"
 #include "host/db/AcDbStub.h"
+#include "host/db/DrawnCopy.h"
 #include "host/db/ObjectPool.h"
 #include "host/db/UndoRecorder.h"
 #include "host/rx/AcRxClass.h"
@@ -43,12 +44,34 @@ AcDbObject::~AcDbObject() {
         stub->object = nullptr;
 }
 
+namespace {
+
+/// The copy a save draws now and the drawing it draws for (DrawnCopy).
+thread_local const AcDbObject* drawnCopy = nullptr;
+thread_local AcDbDatabase* drawnFor = nullptr;
+
+} // namespace
+
+DrawnCopy::DrawnCopy(const AcDbObject& copy, AcDbDatabase* drawing)
+    : copyBefore(drawnCopy), drawingBefore(drawnFor) {
+    drawnCopy = &copy;
+    drawnFor = drawing;
+}
+
+DrawnCopy::~DrawnCopy() {
+    drawnCopy = copyBefore;
+    drawnFor = drawingBefore;
+}
+
 AcDbObjectId AcDbObject::objectId() const {
     return AcDbObjectId(stub);
 }
 
 AcDbDatabase* AcDbObject::database() const {
-    return stub != nullptr ? stub->database : nullptr;
+    if (stub != nullptr)
+        return stub->database;
+    // The copy a save draws with draws for the drawing of its entity.
+    return this == drawnCopy ? drawnFor : nullptr;
 }
 
 void AcDbObject::getAcDbHandle(AcDbHandle& handle) const {
@@ -127,9 +150,10 @@ Acad::ErrorStatus AcDbObject::refusal(AcDb::OpenMode mode) const {
 namespace {
 
 /// Tells the database's reactors that `object` was opened for write or
-/// upgraded to it.
+/// upgraded to it; a copy a save draws with is in no database to tell.
 void notifyOpenedForModify(AcDbObject* object) {
-    if (AcDbDatabase* db = object->database(); db != nullptr)
+    if (AcDbDatabase* db = object->objectId().isNull() ? nullptr : object->database();
+        db != nullptr)
         db->tellReactors(
             [&](AcDbDatabaseReactor* reactor) { reactor->objectOpenedForModify(db, object); });
 }
@@ -430,7 +454,7 @@ void AcDbObject::notifyModified() {
     const std::vector<AcDbObjectReactor*> told = attachmentsOrNone().transientReactors;
     for (AcDbObjectReactor* reactor : told)
         reactor->modified(this);
-    if (AcDbDatabase* db = database(); db != nullptr)
+    if (AcDbDatabase* db = isResident() ? database() : nullptr; db != nullptr)
         db->tellReactors([&](AcDbDatabaseReactor* reactor) { reactor->objectModified(db, this); });
 }
 
@@ -439,7 +463,7 @@ void AcDbObject::notifyErased(bool erasing) {
     const std::vector<AcDbObjectReactor*> told = attachmentsOrNone().transientReactors;
     for (AcDbObjectReactor* reactor : told)
         reactor->erased(this, erasing);
-    if (AcDbDatabase* db = database(); db != nullptr)
+    if (AcDbDatabase* db = isResident() ? database() : nullptr; db != nullptr)
         db->tellReactors([&](AcDbDatabaseReactor* reactor) {
             reactor->objectErased(db, this, erasing ? Adesk::kTrue : Adesk::kFalse);
         });

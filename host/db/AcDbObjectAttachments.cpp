@@ -128,7 +128,7 @@ Acad::ErrorStatus AcDbObject::setXData(const resbuf* chain) {
 }
 
 Acad::ErrorStatus AcDbObject::createExtensionDictionary() {
-    AcDbDatabase* db = database();
+    AcDbDatabase* db = isResident() ? database() : nullptr;
     if (db == nullptr)
         return Acad::eNotInDatabase;
     if (!extensionDictionary().isNull())

@@ -132,14 +132,14 @@ void writeClasses(DwgMemoryFiler& content, const std::vector<SavedClass>& classe
 /// An object's own stream into `filer` and its drawing for other programs
 /// into `graphics`: the drawing first, as the DXF file draws it.
 Acad::ErrorStatus writeObjectStream(const AcDbObject* object, DwgMemoryFiler& filer,
-                                    const proxygraphics::LayerIndex& layerIndex,
+                                    const proxygraphics::TableIndex& tables,
                                     std::vector<Adesk::UInt8>* graphics) {
     filer.clear();
     graphics->clear();
     auto* entity = AcDbEntity::cast(const_cast<AcDbObject*>(object));
     return DrawingFileAccess::withReadAccess(object, [&] {
         if (entity != nullptr && proxygraphics::isDrawnForOthers(entity))
-            proxygraphics::of(entity, proxygraphics::Form::container, layerIndex, *graphics);
+            proxygraphics::of(entity, proxygraphics::Form::container, tables, *graphics);
         else if (const ProxyContent* proxy = ProxyContent::of(object);
                  proxy != nullptr && !proxy->dxfForm)
             *graphics = proxy->graphics;
@@ -221,7 +221,7 @@ DwgContainerWriter::write(const std::function<void(std::span<const Adesk::UInt8>
     const std::vector<AcDbObject*> objects = DrawingFileAccess::savedObjects(db);
     const DrawingRoots roots = DrawingFileAccess::rootsOf(db);
     const SavedClasses saved = savedClassesOf(objects);
-    const proxygraphics::LayerIndex layerIndex = proxygraphics::layerIndexOf(db);
+    const proxygraphics::TableIndex tables(db);
 
     // The head's room first: its sizes are known once the content is written.
     const Adesk::UInt8 headRoom[dwgc::kHeadSize] = {};
@@ -239,7 +239,7 @@ DwgContainerWriter::write(const std::function<void(std::span<const Adesk::UInt8>
     for (size_t i = 0; i < objects.size(); ++i) {
         const AcDbObject* object = objects[i];
         const SavedClass& savedClass = saved.classes[saved.ofObject[i]];
-        if (Acad::ErrorStatus es = writeObjectStream(object, filer, layerIndex, &graphics);
+        if (Acad::ErrorStatus es = writeObjectStream(object, filer, tables, &graphics);
             es != Acad::eOk) {
             failure = L"object " + object->objectId().handle().asText() + L" (" + savedClass.name +
                       L"): " + acadErrorStatusMeaning(es);

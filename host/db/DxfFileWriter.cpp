@@ -387,7 +387,7 @@ Acad::ErrorStatus DxfFileWriter::write(const Sink& pieces) {
 
 Acad::ErrorStatus DxfFileWriter::writeSections() {
     failure.clear();
-    layerIndex = proxygraphics::layerIndexOf(db);
+    tableIndex = proxygraphics::TableIndex(db);
     makeMissingRecords();
     unwritten.reset(objects);
 
@@ -953,7 +953,7 @@ Acad::ErrorStatus DxfFileWriter::objectRecord(AcDbObject* object, std::string_vi
     // record's text as it files them (filedGroup).
     const Acad::ErrorStatus es = DrawingFileAccess::withReadAccess(object, [&] {
         if (drawnForOthers)
-            proxygraphics::of(entity, proxygraphics::Form::dxf, layerIndex, record.graphics);
+            proxygraphics::of(entity, proxygraphics::Form::dxf, tableIndex, record.graphics);
         return object->dxfOut(&filer);
     });
     if (es != Acad::eOk) {

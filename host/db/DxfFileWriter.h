@@ -344,8 +344,9 @@ private:
     GroupFiler filer;
     Record record;
     std::wstring failure;
-    /// The layers by their place in the LAYER table, made once per save.
-    proxygraphics::LayerIndex layerIndex;
+    /// The layers and linetypes by their place in their tables, made once
+    /// per save.
+    proxygraphics::TableIndex tableIndex;
     /// Whether a class is built in, asked once per class.
     DxfBuiltInClasses builtInClasses;
     /// What the writer asks of an object's class, found once per class: the

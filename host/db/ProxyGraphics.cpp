@@ -6,16 +6,21 @@
 #include "host/db/AcDbStub.h"
 #include "host/db/AcDbSymbolTable.h"
 #include "host/db/DrawingFileAccess.h"
+#include "host/db/DrawnCopy.h"
 #include "host/db/DwgMemoryFiler.h"
 #include "host/db/DxfFileLayout.h"
 #include "host/db/DxfMemoryFiler.h"
 #include "host/db/ProxyContent.h"
+#include "host/ge/AcGeCircArc3d.h"
+#include "host/gi/PlineBands.h"
 #include "host/gi/RecordingDraw.h"
 #include "host/rx/AcRxClass.h"
 
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <numbers>
 
 namespace proxygraphics {
 
@@ -24,9 +29,7 @@ namespace {
 // The commands of the stream.
 enum Command : Adesk::UInt32 {
     kCircle = 2,
-    kCircleThreePoints = 3,
     kCircularArc = 4,
-    kCircularArcThreePoints = 5,
     kPolyline = 6,
     kPolygon = 7,
     kMesh = 8,
@@ -36,9 +39,11 @@ enum Command : Adesk::UInt32 {
     kRay = 13,
     kColor = 14,
     kLayer = 16,
+    kLinetype = 18,
     kFill = 20,
     kTrueColor = 22,
     kLineWeight = 23,
+    kLinetypeScale = 24,
     kPolylineWithNormal = 32,
     kUnicodeText = 36,
 };
@@ -108,12 +113,15 @@ private:
     Adesk::UInt32 count = 0;
 };
 
-/// The traits the stream has set so far.
+/// The traits the stream has set so far. A reader starts from the linetype
+/// "ByLayer" and the linetype scale 1, which the stream leaves unsaid.
 struct StreamTraits {
     std::optional<Adesk::UInt32> color;
     std::optional<Adesk::UInt32> layer;
+    std::optional<Adesk::UInt32> linetype;
     std::optional<bool> fill;
     std::optional<Adesk::Int32> lineWeight;
+    std::optional<double> linetypeScale = 1.0;
 };
 
 template <class T> bool changes(std::optional<T>& current, T value) {
@@ -123,8 +131,39 @@ template <class T> bool changes(std::optional<T>& current, T value) {
     return true;
 }
 
-void setTraits(Stream& out, StreamTraits& current, const RecordedTraits& traits,
-               const LayerIndex& layerIndex) {
+/// The fill goes on before every filled primitive, as some readers take it
+/// for the next primitive alone, and off where the one before was filled.
+void setFill(Stream& out, StreamTraits& current, bool fill) {
+    if (changes(current.fill, fill) || fill) {
+        out.begin(kFill);
+        out.put(Adesk::UInt32{fill ? 1u : 0u});
+        out.end();
+    }
+}
+
+/// Whether the host fills what `drawn` draws: a shape that closes, drawn
+/// with the fill on. Lines are never filled (a reader would fill those of
+/// three points and more), nor the thin parts of a pline, whose bands are
+/// filled on their own.
+bool isFilled(const RecordedPrimitive& drawn) {
+    switch (drawn.kind) {
+    case RecordedKind::polyline:
+    case RecordedKind::worldLine:
+    case RecordedKind::polypoint:
+    case RecordedKind::pline:
+    case RecordedKind::text:
+    case RecordedKind::textWithStyle:
+    case RecordedKind::xline:
+    case RecordedKind::ray:
+        return false;
+    default:
+        return drawn.traits.fillType == kAcGiFillAlways;
+    }
+}
+
+void setTraits(Stream& out, StreamTraits& current, const RecordedPrimitive& drawn,
+               const TableIndex& tables) {
+    const RecordedTraits& traits = drawn.traits;
     const AcCmEntityColor& color = traits.color;
     if (color.isByColor()) {
         const Adesk::UInt32 raw = kTrueColorRgb | (Adesk::UInt32{color.red()} << 16) |
@@ -139,17 +178,24 @@ void setTraits(Stream& out, StreamTraits& current, const RecordedTraits& traits,
         out.put(index);
         out.end();
     }
-    if (const std::optional<Adesk::UInt32> layer = layerIndex(traits.layer))
+    if (const std::optional<Adesk::UInt32> layer = tables.placeOf(traits.layer))
         if (changes(current.layer, *layer)) {
             out.begin(kLayer);
             out.put(*layer);
             out.end();
         }
-    if (changes(current.fill, traits.fillType == kAcGiFillAlways)) {
-        out.begin(kFill);
-        out.put(Adesk::UInt32{*current.fill ? 1u : 0u});
+    if (const std::optional<Adesk::UInt32> linetype = tables.placeOf(traits.lineType))
+        if (changes(current.linetype, *linetype)) {
+            out.begin(kLinetype);
+            out.put(*linetype);
+            out.end();
+        }
+    if (changes(current.linetypeScale, traits.lineTypeScale)) {
+        out.begin(kLinetypeScale);
+        out.put(traits.lineTypeScale);
         out.end();
     }
+    setFill(out, current, isFilled(drawn));
     if (changes(current.lineWeight, static_cast<Adesk::Int32>(traits.lineWeight))) {
         out.begin(kLineWeight);
         out.put(*current.lineWeight);
@@ -187,30 +233,71 @@ AcGePoint3d arcMiddle(const AcGePoint3d& from, const AcGePoint3d& to, double bul
            chord.crossProduct(normal).normal() * (bulge * chord.length() / 2.0);
 }
 
-/// A polyline with bulges: its straight runs and its arcs.
-void pline(Stream& out, const RecordedPrimitive& primitive) {
+/// The arc from `start` through `middle` to `end`, by its centre, radius,
+/// normal, start vector and sweep: a reader that takes three points in the
+/// plane of the drawing alone draws the arc of a bar bent out of that plane
+/// too. Three points in a line give the line.
+void arcThrough(Stream& out, const AcGePoint3d& start, const AcGePoint3d& middle,
+                const AcGePoint3d& end, Adesk::UInt32 arcType) {
+    const AcGeVector3d turn = (middle - start).crossProduct(end - middle);
+    const AcGeCircArc3d arc(start, middle, end);
+    if (turn.isZeroLength() || arc.isDegenerate()) {
+        polyline(out, {start, middle, end});
+        return;
+    }
+    const AcGeVector3d normal = turn.normal();
+    const AcGeVector3d from = start - arc.center();
+    const AcGeVector3d to = end - arc.center();
+    double sweep = std::atan2(normal.dotProduct(from.crossProduct(to)), from.dotProduct(to));
+    if (sweep <= 0.0)
+        sweep += 2.0 * std::numbers::pi;
+    out.begin(kCircularArc);
+    out.put(arc.center());
+    out.put(arc.radius());
+    out.put(normal);
+    out.put(from.normal());
+    out.put(sweep);
+    out.put(arcType);
+    out.end();
+}
+
+/// A polyline with bulges, as the host shows it: its thin straight runs as
+/// polylines and its thin arcs by three points, unfilled; each
+/// segment with a width a filled band, and each joint where two bands meet
+/// at an angle, as filled polygons.
+void pline(Stream& out, StreamTraits& current, const RecordedPrimitive& primitive) {
     const std::vector<AcGePoint3d> points = primitive.worldPoints();
     const AcGeVector3d normal = (primitive.transform * primitive.normal).normal();
-    const std::vector<double>& bulges = primitive.pline().bulges;
     std::vector<AcGePoint3d> run;
-    for (size_t i = 0; i + 1 < points.size(); ++i) {
-        const double bulge = i < bulges.size() ? bulges[i] : 0.0;
-        if (bulge == 0.0 || isPointLike(points[i], points[i + 1]) || normal.isZeroLength()) {
-            if (run.empty())
-                run.push_back(points[i]);
-            run.push_back(points[i + 1]);
-            continue;
-        }
+    const auto endRun = [&] {
         polyline(out, run);
         run.clear();
-        out.begin(kCircularArcThreePoints);
-        out.put(points[i]);
-        out.put(arcMiddle(points[i], points[i + 1], bulge, normal));
-        out.put(points[i + 1]);
-        out.put(Adesk::UInt32{0});
-        out.end();
-    }
-    polyline(out, run);
+    };
+    plinebands::walk(
+        primitive,
+        [&](std::size_t i, const plinebands::SegmentSamples&) {
+            setFill(out, current, false);
+            const double bulge = primitive.pline().bulges[i];
+            if (bulge == 0.0 || isPointLike(points[i], points[i + 1]) || normal.isZeroLength()) {
+                if (run.empty())
+                    run.push_back(points[i]);
+                run.push_back(points[i + 1]);
+                return;
+            }
+            endRun();
+            arcThrough(out, points[i], arcMiddle(points[i], points[i + 1], bulge, normal),
+                       points[i + 1], /*arcType=*/0);
+        },
+        [&](const std::vector<AcGePoint3d>& outline) {
+            endRun();
+            setFill(out, current, true);
+            out.begin(kPolygon);
+            out.put(static_cast<Adesk::UInt32>(outline.size()));
+            for (const AcGePoint3d& point : outline)
+                out.put(primitive.transform * point);
+            out.end();
+        });
+    endRun();
 }
 
 /// The mesh and shell commands end with the flags of their edge, face and
@@ -261,9 +348,13 @@ void circleOrArc(Stream& out, const RecordedPrimitive& drawn,
         out.put(drawn.radius * transform.scale());
         out.put((transform * drawn.normal).normal());
     } else if (drawn.kind == RecordedKind::circleThreePoints) {
-        out.begin(kCircleThreePoints);
-        for (const AcGePoint3d& point : points)
-            out.put(point);
+        const AcGeCircArc3d circle(points[0], points[1], points[2]);
+        if (circle.isDegenerate())
+            return;
+        out.begin(kCircle);
+        out.put(circle.center());
+        out.put(circle.radius());
+        out.put(circle.normal());
     } else if (drawn.kind == RecordedKind::circularArc) {
         out.begin(kCircularArc);
         out.put(points.front());
@@ -275,12 +366,10 @@ void circleOrArc(Stream& out, const RecordedPrimitive& drawn,
     } else {
         // An arc whose ends meet is none that other programs can draw: a
         // bend of no radius draws nothing.
-        if (isPointLike(points[0], points[2]))
-            return;
-        out.begin(kCircularArcThreePoints);
-        for (const AcGePoint3d& point : points)
-            out.put(point);
-        out.put(static_cast<Adesk::UInt32>(drawn.arcType));
+        if (!isPointLike(points[0], points[2]))
+            arcThrough(out, points[0], points[1], points[2],
+                       static_cast<Adesk::UInt32>(drawn.arcType));
+        return;
     }
     out.end();
 }
@@ -326,7 +415,7 @@ void meshOrShell(Stream& out, const RecordedPrimitive& drawn,
     out.end();
 }
 
-void primitive(Stream& out, const RecordedPrimitive& drawn) {
+void primitive(Stream& out, StreamTraits& current, const RecordedPrimitive& drawn) {
     const std::vector<AcGePoint3d> points = drawn.worldPoints();
     switch (drawn.kind) {
     case RecordedKind::circle:
@@ -357,26 +446,27 @@ void primitive(Stream& out, const RecordedPrimitive& drawn) {
         out.end();
         return;
     case RecordedKind::pline:
-        pline(out, drawn);
+        pline(out, current, drawn);
         return;
     }
 }
 
 /// The stream of what `entity` draws for a save, into `graphics`.
-void drawn(AcDbEntity* entity, AcDbDatabase* database, const LayerIndex& layerIndex,
+void drawn(AcDbEntity* entity, AcDbDatabase* database, const TableIndex& tables,
            std::vector<Adesk::UInt8>& graphics) {
     // Each primitive goes into the stream as it is drawn: an entity of many
     // bars leaves no recording behind.
     Stream out(graphics);
     StreamTraits current;
+    current.linetype = tables.byLayerLinetype();
     bool drewAny = false;
     RecordingDraw recording;
     recording.settings.database = database;
     recording.settings.regenType = kAcGiSaveWorldDrawForProxy;
     recording.sendTo([&](const RecordedPrimitive& drawn) {
         drewAny = true;
-        setTraits(out, current, drawn.traits, layerIndex);
-        primitive(out, drawn);
+        setTraits(out, current, drawn, tables);
+        primitive(out, current, drawn);
     });
     recording.drawForSave(
         entity, [entity](AcGiWorldDraw& world) { entity->saveAs(&world, AcDb::kR13Save); });
@@ -390,26 +480,38 @@ void drawn(AcDbEntity* entity, AcDbDatabase* database, const LayerIndex& layerIn
 
 } // namespace
 
-LayerIndex layerIndexOf(const AcDbDatabase& db) {
-    auto layers = std::make_shared<std::map<AcDbObjectId, Adesk::UInt32>>();
-    if (const auto* table = AcDbSymbolTable::cast(AcDbStub::objectOf(db.layerTableId().stub())))
-        for (AcDbObjectId recordId : DrawingFileAccess::recordsOf(table))
-            if (const AcDbObject* record = AcDbStub::objectOf(recordId.stub());
-                record != nullptr && !record->isErased())
-                layers->emplace(recordId, static_cast<Adesk::UInt32>(layers->size()));
-    return [layers](AcDbObjectId layer) -> std::optional<Adesk::UInt32> {
-        const auto found = layers->find(layer);
-        return found != layers->end() ? std::optional<Adesk::UInt32>(found->second) : std::nullopt;
-    };
+TableIndex::TableIndex() : places(std::make_shared<std::map<AcDbObjectId, Adesk::UInt32>>()) {}
+
+TableIndex::TableIndex(const AcDbDatabase& db) {
+    auto made = std::make_shared<std::map<AcDbObjectId, Adesk::UInt32>>();
+    for (const AcDbObjectId tableId : {db.layerTableId(), db.linetypeTableId()}) {
+        const auto* table = AcDbSymbolTable::cast(AcDbStub::objectOf(tableId.stub()));
+        if (table == nullptr)
+            continue;
+        Adesk::UInt32 place = 0;
+        for (AcDbObjectId recordId : DrawingFileAccess::recordsOf(table)) {
+            const AcDbObject* record = AcDbStub::objectOf(recordId.stub());
+            if (record == nullptr || record->isErased())
+                continue;
+            made->emplace(recordId, place++);
+        }
+    }
+    places = std::move(made);
+    byLayer = placeOf(AcDbSymbolTable::lookUpRecord(db.linetypeTableId(), L"ByLayer"));
 }
 
-void of(AcDbEntity* entity, Form form, const LayerIndex& layerIndex,
+std::optional<Adesk::UInt32> TableIndex::placeOf(AcDbObjectId record) const {
+    const auto found = places->find(record);
+    return found != places->end() ? std::optional<Adesk::UInt32>(found->second) : std::nullopt;
+}
+
+void of(AcDbEntity* entity, Form form, const TableIndex& tables,
         std::vector<Adesk::UInt8>& graphics) {
     graphics.clear();
     // A copy of what the file holds of the entity draws, so that a drawing
     // read back draws the same, and a save leaves the drawing as it was even
     // where an entity brings itself up to date while it draws. The copy
-    // belongs to no database and goes as the host's drag copies go.
+    // belongs to no database and is deleted after.
     std::unique_ptr<AcDbEntity> copy(AcDbEntity::cast(entity->isA()->create()));
     if (copy == nullptr)
         return;
@@ -430,7 +532,9 @@ void of(AcDbEntity* entity, Form form, const LayerIndex& layerIndex,
         if (!isCopied)
             return;
     }
-    drawn(copy.get(), database, layerIndex, graphics);
+    // The copy draws for the entity's drawing, as the entity does there.
+    const DrawnCopy drawnFor(*copy, database);
+    drawn(copy.get(), database, tables, graphics);
 }
 
 bool isDrawnForOthers(const AcDbEntity* entity) {

@@ -7,18 +7,23 @@
 // The stream: its length and its command count (UInt32 each), then per
 // command its length (header included) and kind (UInt32 each) and its data,
 // little-endian: points and vectors as three doubles, in world
-// coordinates. The entity's drawing gives circles, arcs, polylines,
+// coordinates. The entity's drawing gives circles, arcs (by centre, radius,
+// normal, start vector and sweep, whichever form it drew), polylines,
 // polygons, meshes, shells, texts (the plain form, or the Unicode form for a
 // text with characters beyond ASCII), construction lines and rays; a
-// polyline with bulges gives its straight runs as polylines and its arcs by
-// three points. Colour, layer, lineweight and fill commands precede a
-// primitive whose traits differ from the one before.
+// polyline with bulges gives its thin straight runs as polylines, its thin
+// arcs as arcs, and each segment with a width, and each joint of two
+// such, as a filled polygon, as the host shows it. Colour, layer, linetype,
+// linetype scale, lineweight and fill commands precede a primitive whose
+// traits differ from the one before; a reader starts from the linetype
+// "ByLayer" and the scale 1.
 #pragma once
 
 #include "host/db/AcDbObjectId.h"
 #include "host/rx/Adesk.h"
 
-#include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -29,13 +34,24 @@ class AcDbEntity;
 
 namespace proxygraphics {
 
-/// The index by which the stream names a layer: its place in the file's
-/// layer table; nullopt for a layer the file does not list.
-using LayerIndex = std::function<std::optional<Adesk::UInt32>(AcDbObjectId)>;
+/// The index by which the stream names a layer or a linetype: its place in
+/// its table of the drawing, as a DXF file lists them (erased records left
+/// out). Copies share one index.
+class TableIndex {
+public:
+    /// An index of no records.
+    TableIndex();
+    explicit TableIndex(const AcDbDatabase& db);
+    /// The place of a layer or linetype record; nullopt for one the file
+    /// does not list.
+    std::optional<Adesk::UInt32> placeOf(AcDbObjectId record) const;
+    /// The place of the linetype "ByLayer", which a reader starts from.
+    std::optional<Adesk::UInt32> byLayerLinetype() const { return byLayer; }
 
-/// The index of the layers of `db`: their places in its layer table, as a
-/// DXF file lists them (erased records left out).
-LayerIndex layerIndexOf(const AcDbDatabase& db);
+private:
+    std::shared_ptr<const std::map<AcDbObjectId, Adesk::UInt32>> places;
+    std::optional<Adesk::UInt32> byLayer;
+};
 
 /// The drawing file a stream is made for.
 enum class Form { container, dxf };
@@ -46,7 +62,7 @@ enum class Form { container, dxf };
 /// for proxy graphics; when that draws nothing, its drawing in a plan view,
 /// as a picture shows it; into `graphics`, whose room a save reuses from
 /// entity to entity. Empty when the entity draws nothing.
-void of(AcDbEntity* entity, Form form, const LayerIndex& layerIndex,
+void of(AcDbEntity* entity, Form form, const TableIndex& tables,
         std::vector<Adesk::UInt8>& graphics);
 
 /// Whether both drawing files give `entity` proxy graphics: an entity that

@@ -171,7 +171,8 @@ void UndoRecorder::dropRedoable(History& history, const Group& next) {
 }
 
 bool UndoRecorder::startsRecord(const AcDbObject* object) {
-    if (replaying || recordingDatabase == nullptr || object->database() != recordingDatabase)
+    if (replaying || recordingDatabase == nullptr ||
+        (object->isResident() ? object->database() : nullptr) != recordingDatabase)
         return false;
     AcDbStub* const stub = object->objectId().stub();
     if (stub->undoStamp >> 1 == groupNumber)
@@ -204,7 +205,8 @@ void UndoRecorder::recordChange(AcDbObject* object) {
 }
 
 void UndoRecorder::recordRead(AcDbObject* object) {
-    if (!replaying && recordingDatabase != nullptr && object->database() == recordingDatabase &&
+    if (!replaying && recordingDatabase != nullptr &&
+        (object->isResident() ? object->database() : nullptr) == recordingDatabase &&
         keepsSavedCache(object->isA()))
         recordChange(object);
 }
@@ -235,9 +237,11 @@ void UndoRecorder::recordAppend(AcDbObject* object) {
 
 AcDbDwgFiler* UndoRecorder::partialFiler(const AcDbObject* object) {
     const bool records =
-        replaying ? replayRecords != nullptr && object->objectId() == replayingPartial
-                  : recordingDatabase != nullptr && object->database() == recordingDatabase &&
-                        !isAppendedInGroup(object);
+        replaying
+            ? replayRecords != nullptr && object->objectId() == replayingPartial
+            : recordingDatabase != nullptr &&
+                  (object->isResident() ? object->database() : nullptr) == recordingDatabase &&
+                  !isAppendedInGroup(object);
     if (!records)
         return nullptr;
     // The record before ends first: the list it goes to may move.

@@ -9,6 +9,7 @@
 #include "host/ge/AcGePoint2d.h"
 #include "host/ge/AcGeVector2d.h"
 #include "host/ge/GeMath.h"
+#include "host/gi/PlineBands.h"
 #include "host/win/Utf8Text.h"
 
 #include <algorithm>
@@ -27,7 +28,7 @@
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-constexpr int kSegmentsPerTurn = 72;
+constexpr int kSegmentsPerTurn = plinebands::kSegmentsPerTurn;
 constexpr double kMarginFraction = 0.05;
 constexpr double kDefaultLineWeightMm = 0.25;
 constexpr double kPixelsPerMm = 96.0 / 25.4;
@@ -198,64 +199,6 @@ PlanPoints planOf(const std::vector<AcGePoint3d>& points, const AcGeMatrix3d& tr
     for (const AcGePoint3d& point : points)
         plane.push_back(plan(transform * point));
     return plane;
-}
-
-/// The model points along one segment of a pline record, from its start to
-/// its end, and at each the unit vector across the segment in the
-/// polyline's plane (zero across a segment of no length).
-struct SegmentSamples {
-    std::vector<AcGePoint3d> points;
-    std::vector<AcGeVector3d> across;
-};
-
-SegmentSamples plineSegmentSamples(const AcGePoint3d& from, const AcGePoint3d& to, double bulge,
-                                   const AcGeVector3d& normal) {
-    const AcGeVector3d chord = to - from;
-    const double length = chord.length();
-    if (bulge == 0.0 || length == 0.0) {
-        const AcGeVector3d across =
-            length == 0.0 ? AcGeVector3d() : normal.crossProduct(chord).normal();
-        return {{from, to}, {across, across}};
-    }
-    // A positive bulge turns counter-clockwise about the normal, so the
-    // arc's middle lies on the right of the chord, at the sagitta.
-    const AcGePoint3d middle =
-        from + chord / 2.0 + chord.crossProduct(normal).normal() * (bulge * length / 2.0);
-    const AcGeCircArc3d arc(from, middle, to);
-    if (arc.isDegenerate()) {
-        const AcGeVector3d across = normal.crossProduct(chord).normal();
-        return {{from, to}, {across, across}};
-    }
-    const double sweep = arc.endAng() - arc.startAng();
-    const int segments =
-        std::max(1, static_cast<int>(std::ceil(sweep / (2.0 * kPi) * kSegmentsPerTurn)));
-    SegmentSamples samples;
-    for (int i = 0; i <= segments; ++i) {
-        const AcGePoint3d point = arc.evalPoint(arc.startAng() + sweep * i / segments);
-        samples.points.push_back(point);
-        samples.across.push_back((point - arc.center()).normal());
-    }
-    if (samples.points.front().distanceTo(from) > samples.points.back().distanceTo(from)) {
-        std::reverse(samples.points.begin(), samples.points.end());
-        std::reverse(samples.across.begin(), samples.across.end());
-    }
-    return samples;
-}
-
-/// The outline of a segment drawn with widths: the edge on one side from
-/// start to end, then the other edge back, the width changing evenly.
-std::vector<AcGePoint3d> bandOutline(const SegmentSamples& samples, double startWidth,
-                                     double endWidth) {
-    const std::size_t count = samples.points.size();
-    std::vector<AcGePoint3d> outline(2 * count);
-    for (std::size_t i = 0; i < count; ++i) {
-        const double t = count < 2 ? 0.0 : static_cast<double>(i) / static_cast<double>(count - 1);
-        const AcGeVector3d half =
-            samples.across[i] * ((startWidth + (endWidth - startWidth) * t) / 2.0);
-        outline[i] = samples.points[i] + half;
-        outline[2 * count - 1 - i] = samples.points[i] - half;
-    }
-    return outline;
 }
 
 /// The shapes of a picture set aside, in the order made, until the view
@@ -751,43 +694,10 @@ void ShapeCollector::add(const RecordedPrimitive& primitive) {
     }
 }
 
-/// The end of a wide segment of a pline: where it ends, its direction there
-/// and its half width.
-struct BandEnd {
-    AcGePoint3d point;
-    AcGeVector3d tangent;
-    double halfWidth = 0.0;
-};
-
-/// The joint of two wide segments that meet at an angle, on the outside of
-/// the turn, so the band keeps its width round the corner as the host shows
-/// it: mitred, or bevelled where the mitre would reach further than four
-/// half widths or the widths differ. Empty where the segments run on.
-std::vector<AcGePoint3d> bandJoint(const BandEnd& in, const BandEnd& out,
-                                   const AcGeVector3d& normal) {
-    constexpr double kMitreLimit = 4.0;
-    const double turn = in.tangent.crossProduct(out.tangent).dotProduct(normal);
-    if (std::fabs(turn) < 1e-9)
-        return {};
-    const double side = turn > 0.0 ? -1.0 : 1.0;
-    const AcGeVector3d first = normal.crossProduct(in.tangent) * side;
-    const AcGeVector3d second = normal.crossProduct(out.tangent) * side;
-    const AcGePoint3d& corner = in.point;
-    std::vector<AcGePoint3d> joint = {corner, corner + first * in.halfWidth};
-    const AcGeVector3d bisector = first + second;
-    const double cosine = bisector.isZeroLength() ? 0.0 : bisector.normal().dotProduct(first);
-    if (std::fabs(in.halfWidth - out.halfWidth) < 1e-9 && cosine > 1.0 / kMitreLimit)
-        joint.push_back(corner + bisector.normal() * (in.halfWidth / cosine));
-    joint.push_back(corner + second * out.halfWidth);
-    return joint;
-}
-
 /// A pline record: its thin segments as lines and arcs, each segment that
 /// has a width as a filled band of that width, as the host shows a wide
-/// polyline, with a joint where two bands meet at an angle; segments of no
-/// length between them are passed over.
+/// polyline, with a joint where two bands meet at an angle.
 void ShapeCollector::addPline(const RecordedPrimitive& primitive) {
-    const std::vector<AcGePoint3d>& points = primitive.points;
     PathShape thin{{}, false, paintOf(primitive, /*filled=*/false)};
     PlanPoints run;
     const auto endRun = [&] {
@@ -795,38 +705,18 @@ void ShapeCollector::addPline(const RecordedPrimitive& primitive) {
             thin.parts.push_back(std::move(run));
         run.clear();
     };
-    if (points.size() == 1)
-        run.push_back(plan(primitive.transform * points[0]));
-    std::optional<BandEnd> lastBand;
-    const RecordedPlineRange& range = primitive.pline();
-    for (std::size_t i = 0; i + 1 < points.size() && i < range.bulges.size(); ++i) {
-        const SegmentSamples samples =
-            plineSegmentSamples(points[i], points[i + 1], range.bulges[i], primitive.normal);
-        const double startWidth = range.startWidths[i];
-        const double endWidth = range.endWidths[i];
-        if (startWidth > 0.0 || endWidth > 0.0) {
+    if (primitive.points.size() == 1)
+        run.push_back(plan(primitive.transform * primitive.points[0]));
+    plinebands::walk(
+        primitive,
+        [&](std::size_t, const plinebands::SegmentSamples& samples) {
+            PlanPoints segment = planOf(samples.points, primitive.transform);
+            run.insert(run.end(), segment.begin() + (run.empty() ? 0 : 1), segment.end());
+        },
+        [&](const std::vector<AcGePoint3d>& outline) {
             endRun();
-            addPath({{planOf(bandOutline(samples, startWidth, endWidth), primitive.transform)},
-                     true,
-                     bandPaint(primitive)});
-            const std::vector<AcGePoint3d>& along = samples.points;
-            if (along.front().isEqualTo(along.back()))
-                continue;
-            const BandEnd start{along.front(), (along[1] - along[0]).normal(), startWidth / 2.0};
-            if (lastBand && lastBand->point.isEqualTo(start.point)) {
-                const std::vector<AcGePoint3d> joint =
-                    bandJoint(*lastBand, start, primitive.normal);
-                if (!joint.empty())
-                    addPath({{planOf(joint, primitive.transform)}, true, bandPaint(primitive)});
-            }
-            lastBand = BandEnd{along.back(), (along.back() - along[along.size() - 2]).normal(),
-                               endWidth / 2.0};
-            continue;
-        }
-        lastBand.reset();
-        PlanPoints segment = planOf(samples.points, primitive.transform);
-        run.insert(run.end(), segment.begin() + (run.empty() ? 0 : 1), segment.end());
-    }
+            addPath({{planOf(outline, primitive.transform)}, true, bandPaint(primitive)});
+        });
     endRun();
     if (!thin.parts.empty())
         addPath(std::move(thin));
