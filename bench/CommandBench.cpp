@@ -1,22 +1,36 @@
 // A session at building scale through the host, in-process with the real
 // modules as cadhost runs them: N straight bars of distinct items filed and
 // each placed once into one formwork cut, a section and a cut view of their
-// N bar cuts, then MOVE of all placements, U, REGEN, OMRCBARSCHEME of the
-// view (N summaries), SVGOUT, and the drawing saved and reopened in both
-// forms; then a row of N bars in the cut through the same commands; then the
-// N bars filed and placed one command each into a formwork whose cut view
-// was made first. For N = 100, 1,000, 10,000 and 30,000 it prints the CPU
-// time and the peak resident memory of each command and the ratio of each
-// N's figure to the previous N's: a linear command costs about 10 times as
-// much for 10 times the work, and 3 times for the last step.
+// N bar cuts, then MOVE of all placements, U, REGEN, the ERASEs and their U,
+// the schedule (OMRCBARSCHEME of the view, N summaries) in each scope, and
+// the user's own session after it: the schedule as the example asks it
+// (scope 1), U, the schedule again, REGEN, SVGOUT, and the drawing saved and
+// reopened in both forms; then a row of N bars in the cut through the same
+// commands; then the N bars filed and placed one command each into a
+// formwork whose cut view was made first; then N straight bars, N L-bars
+// (two legs and a bend) and N stirrups (a closed shape of four bends), each
+// filed, placed, drawn (REGEN, SVGOUT), saved and opened; and last
+// SETVAR PICKBOX 3 run 200 and 3,200 times, a command that changes nothing,
+// with the bytes the drawing keeps for each on standard error.
 //
-//   command_bench [LARGEST_N]
+//   command_bench [--instructions] [--sessions LIST] [N...]
 //
-// LARGEST_N (30,000 unless given) ends the series 100, 1,000, 10,000...,
-// which takes LARGEST_N last when it is no power of ten. Each N runs in a
-// process of its own (this program again, with --only N), so that one N's
-// memory is not counted in the next; a command's peak is the process's
-// resident peak while it runs, the drawing it works on included.
+// Without N the sizes are 100, 1,000, 10,000 and 30,000; one N ends the
+// series 100, 1,000, 10,000... with it; two or more are the sizes run. Each
+// N runs in a process of its own (this program again, with --only N), so
+// that one N's memory is not counted in the next; a command's peak is the
+// process's resident peak while it runs, the drawing it works on included.
+// The tables give each step's CPU time and peak for each N and each N's
+// figure over the previous N's.
+//
+// --instructions runs each N under callgrind (valgrind must be on the
+// path) and adds a table of each step's instructions: the count is zeroed
+// before a step and dumped after it, so a step counts its own work alone.
+// A machine without instruction counters for perf (`perf stat -e
+// instructions true` says "not supported") measures growth this way.
+// --sessions runs only the sessions named (comma-separated): bars, row,
+// viewed, shapes, setvar, and schedule (the bars' session without its
+// edits, saves and opens, run only when named).
 // The scripts' files go to a temporary folder, removed at the end.
 #include "host/app/CommandScript.h"
 #include "host/app/DrawingSession.h"
@@ -39,6 +53,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -46,7 +61,19 @@
 #include <string_view>
 #include <vector>
 
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define OMRC_BENCH_CALLGRIND 1
+#endif
+
 namespace {
+
+/// Whether each step zeroes callgrind's count before it and dumps it after
+/// it (this process runs under callgrind).
+bool gDumpEachStep = false;
+/// The sessions to run, by name and comma-separated; all but "schedule"
+/// when empty.
+std::string gSessions;
 
 constexpr const wchar_t* kModules[] = {L"OmRcBar.arx", L"Korvane.arx", L"Miradex.arx",
                                        L"OmRcFormwork.arx", L"OmShDescription.arx"};
@@ -61,23 +88,67 @@ constexpr int kDiameters[][10] = {{6, 8, 10, 12, 14, 16, 20, 25, 28, 32},
                                   {7, 9, 11, 13, 15, 18, 22, 24, 30, 36},
                                   {5, 17, 19, 21, 23, 26, 27, 29, 34, 40}};
 
-/// The lengths a diameter takes in turn, 10 mm apart from 500 mm: the
-/// longest, 11,990 mm, under the 12 m a bar may be.
-constexpr int kLengthSteps = 1150;
+/// The shapes filed: a straight bar, an L-bar (a leg, a bend, a leg of
+/// 400 mm) and a stirrup (a closed rectangle 300 mm high).
+enum class Shape { kStraight, kL, kStirrup };
 
-/// The process's resident peak since the last reset, in KiB (0 where the
-/// system does not tell).
-long peakKib() {
+/// The length of a shape's axis (mm): 10 mm apart from its shortest, up to
+/// 11,990 mm, under the 12 m a bar may be. Each diameter takes the lengths
+/// in turn.
+struct ShapeLengths {
+    int shortest;
+    int steps;
+};
+
+ShapeLengths lengthsOf(Shape shape) {
+    switch (shape) {
+    case Shape::kL:
+        return {1000, 1100};
+    case Shape::kStirrup:
+        return {1200, 1080};
+    default:
+        return {500, 1150};
+    }
+}
+
+/// The points of a shape whose axis is `length` long, for OMRCBAR.
+std::wstring shapePoints(Shape shape, int length) {
+    switch (shape) {
+    case Shape::kL: {
+        const std::wstring leg = std::to_wstring(length - 400);
+        return L"0,0 " + leg + L",0 " + leg + L",400";
+    }
+    case Shape::kStirrup: {
+        const std::wstring width = std::to_wstring(length / 2 - 300);
+        return L"0,0 " + width + L",0 " + width + L",300 0,300 0,0";
+    }
+    default:
+        return L"0,0 " + std::to_wstring(length) + L",0";
+    }
+}
+
+/// A figure in KiB of the process's status (`format` reads it from its
+/// line: "VmRSS: %ld kB" now, "VmHWM: %ld kB" the peak since the last
+/// reset); 0 where the system does not tell.
+long statusKib(const char* format) {
     std::FILE* status = std::fopen("/proc/self/status", "r");
     if (status == nullptr)
         return 0;
     char line[256];
     long kib = 0;
     while (std::fgets(line, sizeof line, status) != nullptr)
-        if (std::sscanf(line, "VmHWM: %ld kB", &kib) == 1)
+        if (std::sscanf(line, format, &kib) == 1)
             break;
     std::fclose(status);
     return kib;
+}
+
+long residentKib() {
+    return statusKib("VmRSS: %ld kB");
+}
+
+long peakKib() {
+    return statusKib("VmHWM: %ld kB");
 }
 
 /// Starts a new resident peak at what the process holds now.
@@ -136,6 +207,8 @@ struct Timings {
     std::vector<std::string> order;
     std::map<std::string, double> seconds;
     std::map<std::string, long> peakKib;
+    /// Each step's instructions, when the run counted them.
+    std::map<std::string, double> instructions;
 };
 
 class Session {
@@ -154,9 +227,17 @@ public:
         }
         CommandScript commands(L"bench.scr", std::move(*tokens));
         resetPeak();
+#ifdef OMRC_BENCH_CALLGRIND
+        if (gDumpEachStep)
+            CALLGRIND_ZERO_STATS;
+#endif
         const double start = cpuSeconds();
         const bool isOk = commands.run();
         const double spent = cpuSeconds() - start;
+#ifdef OMRC_BENCH_CALLGRIND
+        if (gDumpEachStep)
+            CALLGRIND_DUMP_STATS_AT(label.c_str());
+#endif
         const long peak = peakKib();
         const std::wstring said = hostTranscript().text();
         hostTranscript().clear();
@@ -176,7 +257,8 @@ public:
 
     /// The commands after the drawing is filled: the placements to move are
     /// found by their class, the cut view by its own.
-    bool editSaveAndReopen(const std::string& kind, std::wstring_view movedClass) {
+    bool editSaveAndReopen(const std::string& kind, std::wstring_view movedClass,
+                           bool edits = true) {
         const std::vector<std::wstring> moved = handlesOf(movedClass);
         const std::vector<std::wstring> views = handlesOf(L"Miradex");
         if (moved.empty() || views.size() != 1) {
@@ -188,19 +270,30 @@ public:
         const std::wstring container = (files / "bench.cdwg").wstring();
         const std::vector<std::wstring> barCuts =
             handlesOf(kind == "bars" ? L"OmRcBarCut" : L"OmRcBarRowCut");
-        return step(kind + " MOVE", L"MOVE " + pickList(moved) + L" 0,0 5,0\n") &&
-               step(kind + " U", L"U\n") && step(kind + " REGEN", L"REGEN\n") &&
-               step(kind + " ERASE cuts", L"ERASE " + pickList(barCuts) + L"\n") &&
-               step(kind + " U of ERASE", L"U\n") &&
-               step(kind + " ERASE placed", L"ERASE " + pickList(moved) + L"\n") &&
-               step(kind + " U of ERASE", L"U\n") &&
-               step(kind + " OMRCBARSCHEME",
-                    L"OMRCBARSCHEME [" + views.front() + L"] scope=2 1\n") &&
-               tell(kind) && pictureAddingNoHistory(kind) &&
-               step(kind + " SAVEAS Dxf", L"SAVEAS Dxf \"" + dxf + L"\"\n") &&
-               step(kind + " SAVEAS Binary", L"SAVEAS Binary \"" + container + L"\"\n") &&
-               step(kind + " OPEN Dxf", L"OPEN Dxf \"" + dxf + L"\"\n") &&
-               step(kind + " OPEN Binary", L"OPEN Binary \"" + container + L"\"\n");
+        const std::wstring schedule = L"OMRCBARSCHEME [" + views.front() + L"] scope=";
+        const bool edited =
+            !edits || (step(kind + " MOVE", L"MOVE " + pickList(moved) + L" 0,0 5,0\n") &&
+                       step(kind + " U", L"U\n") && step(kind + " REGEN", L"REGEN\n") &&
+                       step(kind + " ERASE cuts", L"ERASE " + pickList(barCuts) + L"\n") &&
+                       step(kind + " U of ERASE", L"U\n") &&
+                       step(kind + " ERASE placed", L"ERASE " + pickList(moved) + L"\n") &&
+                       step(kind + " U of ERASE", L"U\n"));
+        const bool scheduled = edited && step(kind + " SCHEME scope=0", schedule + L"0 1\n") &&
+                               tell(kind + " scope 0") && step(kind + " U of scope=0", L"U\n") &&
+                               step(kind + " SCHEME scope=2", schedule + L"2 1\n") &&
+                               tell(kind + " scope 2") && step(kind + " U of scope=2", L"U\n") &&
+                               step(kind + " SCHEME scope=1", schedule + L"1 1\n") &&
+                               step(kind + " U of scope=1", L"U\n") &&
+                               step(kind + " SCHEME again", schedule + L"1 1\n") &&
+                               tell(kind + " scope 1") &&
+                               step(kind + " REGEN scheduled", L"REGEN\n");
+        return scheduled &&
+               (!edits ||
+                (pictureAddingNoHistory(kind) &&
+                 step(kind + " SAVEAS Dxf", L"SAVEAS Dxf \"" + dxf + L"\"\n") &&
+                 step(kind + " SAVEAS Binary", L"SAVEAS Binary \"" + container + L"\"\n") &&
+                 step(kind + " OPEN Dxf", L"OPEN Dxf \"" + dxf + L"\"\n") &&
+                 step(kind + " OPEN Binary", L"OPEN Binary \"" + container + L"\"\n")));
     }
 
     /// SVGOUT as a step, and on standard error the drawing's undo history
@@ -251,14 +344,16 @@ public:
                     L"250,0 \"\" 20000,0 0 20000,-500 0 0\n");
     }
 
-    /// N straight bars of items 1 to N, each placed once along X at its own
-    /// height in the cut. No two are alike: filing rounds lengths to 10 mm,
-    /// so the diameter changes from one to the next and the length every
-    /// tenth (10,490 mm at most for 10,000 items); from item 11,500 on the
-    /// lengths start again with other diameters.
-    bool fileAndPlaceBars(const std::string& kind) {
+    /// N bars of `shape` of items 1 to N, each placed once along X at its
+    /// own height in the cut. No two are alike: filing rounds lengths to 10
+    /// mm, so the diameter changes from one to the next and the length every
+    /// tenth (a straight bar 10,490 mm at most for 10,000 items); past the
+    /// shape's lengths (11,500 items of a straight bar) the lengths start
+    /// again with other diameters.
+    bool fileAndPlaceBars(const std::string& kind, Shape shape = Shape::kStraight) {
         const int diameterCount = static_cast<int>(std::size(kDiameters[0]));
-        if (count / diameterCount / kLengthSteps >= static_cast<int>(std::size(kDiameters))) {
+        const ShapeLengths lengths = lengthsOf(shape);
+        if (count / diameterCount / lengths.steps >= static_cast<int>(std::size(kDiameters))) {
             std::fprintf(stderr, "N = %d: more bars than distinct shapes\n", count);
             return false;
         }
@@ -268,13 +363,48 @@ public:
             const std::wstring number = std::to_wstring(item);
             const std::wstring y = std::to_wstring(kPitch * item);
             const int turn = item / diameterCount;
-            const int diameter = kDiameters[turn / kLengthSteps][item % diameterCount];
-            const int length = 500 + 10 * (turn % kLengthSteps);
-            filing += L"OMRCBAR " + std::to_wstring(diameter) + L" " + number + L" 0,0 " +
-                      std::to_wstring(length) + L",0 \"\"\n";
+            const int diameter = kDiameters[turn / lengths.steps][item % diameterCount];
+            const int length = lengths.shortest + 10 * (turn % lengths.steps);
+            filing += L"OMRCBAR " + std::to_wstring(diameter) + L" " + number + L" " +
+                      shapePoints(shape, length) + L" \"\"\n";
             placing += L"OMRCPLACE " + number + L" 10," + y + L" 11," + y + L"\n";
         }
         return step(kind + " OMRCBAR", filing) && step(kind + " OMRCPLACE", placing);
+    }
+
+    /// The placed bars of one shape drawn, pictured, saved and opened.
+    bool drawSaveAndReopen(const std::string& kind) {
+        const std::wstring dxf = (files / "shapes.dxf").wstring();
+        return step(kind + " REGEN", L"REGEN\n") &&
+               step(kind + " SVGOUT", L"SVGOUT \"" + (files / "shapes.svg").wstring() + L"\"\n") &&
+               step(kind + " SAVEAS Dxf", L"SAVEAS Dxf \"" + dxf + L"\"\n") &&
+               step(kind + " OPEN Dxf", L"OPEN Dxf \"" + dxf + L"\"\n") &&
+               step(kind + " REGEN opened", L"REGEN\n");
+    }
+
+    /// SETVAR PICKBOX 3, which changes nothing, `times` times in one step;
+    /// on standard error the drawing's undo history and the process's
+    /// resident memory it added, per command.
+    bool settingNothing(int times) {
+        const UndoRecorder& history = UndoRecorder::instance();
+        AcDbDatabase* const drawing = acdbHostApplicationServices()->workingDatabase();
+        const size_t before = history.historyBytes(drawing);
+        const long residentBefore = residentKib();
+        std::wstring script;
+        for (int i = 0; i < times; ++i)
+            script += L"SETVAR PICKBOX 3\n";
+        const std::string label = "SETVAR PICKBOX x" + std::to_string(times);
+        if (!step(label, script))
+            return false;
+        const size_t after = history.historyBytes(drawing);
+        const long resident = residentKib() - residentBefore;
+        std::fprintf(stderr,
+                     "N = %d, %s: undo history %.1f bytes a command, resident memory %.1f "
+                     "bytes a command\n",
+                     count, label.c_str(),
+                     static_cast<double>(after > before ? after - before : 0) / times,
+                     static_cast<double>(resident) * 1024.0 / times);
+        return true;
     }
 
     /// One straight bar placed at the bottom of the cut and a row of N of
@@ -308,24 +438,53 @@ private:
 
 /// Runs the sessions for `count` bars, each on a new drawing.
 bool runSessions(int count, const std::filesystem::path& folder, Timings* timings) {
+    const auto wanted = [](std::string_view name) {
+        if (gSessions.empty())
+            return name != "schedule";
+        std::string list = "," + gSessions + ",";
+        return list.find("," + std::string(name) + ",") != std::string::npos;
+    };
     DrawingSession& drawings = hostDrawingSession();
     Session session(count, folder);
-    bool isOk = drawings.open(std::make_unique<AcDbDatabase>(), L"new drawing") &&
-                session.makeFormwork() && session.fileAndPlaceBars("bars") &&
-                session.makeCutView("bars") &&
-                session.editSaveAndReopen("bars", L"OmRcBarReference");
-    isOk = drawings.closeCurrent() && isOk;
-    isOk = isOk && drawings.open(std::make_unique<AcDbDatabase>(), L"new drawing") &&
-           session.makeFormwork() && session.makeRow() && session.makeCutView("row") &&
-           session.editSaveAndReopen("row", L"OmRcBarRowReference");
-    isOk = drawings.closeCurrent() && isOk;
+    bool isOk = true;
+    const auto inNewDrawing = [&](std::string_view name, auto&& steps) {
+        if (!isOk || !wanted(name))
+            return;
+        isOk = drawings.open(std::make_unique<AcDbDatabase>(), L"new drawing") && steps();
+        isOk = drawings.closeCurrent() && isOk;
+    };
+    inNewDrawing("bars", [&] {
+        return session.makeFormwork() && session.fileAndPlaceBars("bars") &&
+               session.makeCutView("bars") &&
+               session.editSaveAndReopen("bars", L"OmRcBarReference");
+    });
+    // The bars' schedules alone, without the edits, saves and opens.
+    inNewDrawing("schedule", [&] {
+        return session.makeFormwork() && session.fileAndPlaceBars("bars") &&
+               session.makeCutView("bars") &&
+               session.editSaveAndReopen("bars", L"OmRcBarReference", /*edits=*/false);
+    });
+    inNewDrawing("row", [&] {
+        return session.makeFormwork() && session.makeRow() && session.makeCutView("row") &&
+               session.editSaveAndReopen("row", L"OmRcBarRowReference");
+    });
     // The bars placed one command at a time into a formwork already shown
-    // in a cut view, which cuts each as it comes; last, so that the other
-    // sessions run as they always did.
-    isOk = isOk && drawings.open(std::make_unique<AcDbDatabase>(), L"new drawing") &&
-           session.makeFormwork() && session.makeCutView("viewed") &&
-           session.fileAndPlaceBars("viewed") && session.tell("viewed");
-    isOk = drawings.closeCurrent() && isOk;
+    // in a cut view, which cuts each as it comes.
+    inNewDrawing("viewed", [&] {
+        return session.makeFormwork() && session.makeCutView("viewed") &&
+               session.fileAndPlaceBars("viewed") && session.tell("viewed");
+    });
+    // Each shape in a drawing of its own: straight bars, L-bars, stirrups.
+    const std::pair<const char*, Shape> shapes[] = {
+        {"straight", Shape::kStraight}, {"L-bars", Shape::kL}, {"stirrups", Shape::kStirrup}};
+    for (const auto& [kind, shape] : shapes)
+        inNewDrawing("shapes", [&] {
+            return session.makeFormwork() && session.fileAndPlaceBars(kind, shape) &&
+                   session.drawSaveAndReopen(kind);
+        });
+    // Commands that change nothing, on a new drawing.
+    inNewDrawing("setvar",
+                 [&] { return session.settingNothing(200) && session.settingNothing(3200); });
     *timings = std::move(session.timings);
     return isOk;
 }
@@ -386,16 +545,50 @@ int runOne(int count) {
     return isOk ? 0 : 1;
 }
 
-/// The steps of `count` bars, run by this program in a process of its own;
-/// false when that process fails.
-bool runInProcess(int count, Timings* timings) {
+/// Each step's instructions from the dumps callgrind wrote to `folder`,
+/// one file a step, the step's label in the dump's description; a step run
+/// twice adds its counts.
+void readInstructions(const std::filesystem::path& folder, Timings* timings) {
+    const std::string trigger = "desc: Trigger: Client Request: ";
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        std::ifstream dump(entry.path());
+        std::string line;
+        std::string label;
+        double count = -1.0;
+        while (std::getline(dump, line)) {
+            if (line.starts_with(trigger))
+                label = line.substr(trigger.size());
+            else if (line.starts_with("totals: ") || line.starts_with("summary: "))
+                count = std::atof(line.c_str() + line.find(' ') + 1);
+        }
+        if (!label.empty() && count >= 0.0)
+            timings->instructions[label] += count;
+    }
+}
+
+/// The steps of `count` bars, run by this program in a process of its own
+/// (under callgrind when `instructions` is set); false when that process
+/// fails.
+bool runInProcess(int count, bool instructions, Timings* timings) {
     std::error_code error;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
     if (error)
         return false;
-    std::string command = "'";
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "omrc-instructions-XXXXXX").string();
+    if (instructions && ::mkdtemp(pattern.data()) == nullptr)
+        return false;
+    std::string command;
+    if (instructions)
+        command =
+            "valgrind -q --tool=callgrind '--callgrind-out-file=" + pattern + "/callgrind.%p' ";
+    command += "'";
     command += self.string();
-    command += "' --only ";
+    command += instructions ? "' --instructions" : "'";
+    if (!gSessions.empty())
+        command += " --sessions '" + gSessions + "'";
+    command += " --only ";
     command += std::to_string(count);
     std::FILE* output = ::popen(command.c_str(), "r");
     if (output == nullptr)
@@ -412,28 +605,59 @@ bool runInProcess(int count, Timings* timings) {
         timings->seconds[label] = std::atof(text.c_str() + first + 1);
         timings->peakKib[label] = std::atol(text.c_str() + second + 1);
     }
-    return ::pclose(output) == 0 && !timings->order.empty();
+    const bool isOk = ::pclose(output) == 0 && !timings->order.empty();
+    if (instructions) {
+        readInstructions(pattern, timings);
+        std::filesystem::remove_all(pattern, error);
+    }
+    return isOk;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 3 && std::string_view(argv[1]) == "--only")
-        return runOne(std::atoi(argv[2]));
-    int largest = 30000;
-    if (argc > 2 || (argc == 2 && (largest = std::atoi(argv[1])) < 100)) {
-        std::fputs("usage: command_bench [LARGEST_N] (100 or more)\n", stderr);
+    std::vector<std::string_view> args(argv + 1, argv + argc);
+    const bool instructions = !args.empty() && args.front() == "--instructions";
+    if (instructions)
+        args.erase(args.begin());
+    if (args.size() >= 2 && args.front() == "--sessions") {
+        gSessions = args[1];
+        args.erase(args.begin(), args.begin() + 2);
+    }
+#ifndef OMRC_BENCH_CALLGRIND
+    if (instructions) {
+        std::fputs("command_bench: built without valgrind's callgrind.h, no --instructions\n",
+                   stderr);
         return 2;
     }
+#endif
+    if (args.size() == 2 && args.front() == "--only") {
+        gDumpEachStep = instructions;
+        return runOne(std::atoi(std::string(args[1]).c_str()));
+    }
     std::vector<int> counts;
-    for (int count = 100; count <= largest; count *= 10)
-        counts.push_back(count);
-    if (counts.back() != largest)
-        counts.push_back(largest);
+    for (const std::string_view arg : args)
+        counts.push_back(std::atoi(std::string(arg).c_str()));
+    if (std::any_of(counts.begin(), counts.end(), [](int count) { return count < 100; })) {
+        std::fputs(
+            "usage: command_bench [--instructions] [--sessions LIST] [N...] (each 100 or more)\n",
+            stderr);
+        return 2;
+    }
+    if (counts.empty()) {
+        counts = {100, 1000, 10000, 30000};
+    } else if (counts.size() == 1) {
+        const int largest = counts.front();
+        counts.clear();
+        for (int count = 100; count <= largest; count *= 10)
+            counts.push_back(count);
+        if (counts.back() != largest)
+            counts.push_back(largest);
+    }
     std::vector<Timings> runs;
     for (const int count : counts) {
         Timings timings;
-        if (!runInProcess(count, &timings)) {
+        if (!runInProcess(count, instructions, &timings)) {
             std::fprintf(stderr, "command_bench: the run of N = %d failed\n", count);
             return 1;
         }
@@ -447,6 +671,12 @@ int main(int argc, char** argv) {
         return run.peakKib.contains(label) ? static_cast<double>(run.peakKib.at(label)) / 1024
                                            : 0.0;
     });
+    if (instructions)
+        printTable("instructions, millions", counts, runs,
+                   [](const Timings& run, const std::string& label) {
+                       return run.instructions.contains(label) ? run.instructions.at(label) / 1e6
+                                                               : 0.0;
+                   });
     for (size_t i = 0; i < counts.size(); ++i) {
         long peak = 0;
         for (const auto& [label, kib] : runs[i].peakKib)

@@ -2,23 +2,30 @@
 // summary commands collect them in.
 #pragma once
 
-#include "core/ObjectIdHash.h"
-
 #include "host/db/AcDbObjectId.h"
 #include "host/ge/AcGeMatrix3d.h"
 #include "host/rx/Adesk.h"
 
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
+
+/// The hash of an id by its identity, as ids compare: the groups' lookups
+/// never read what an id names, so ids of objects not yet (or no longer)
+/// in a drawing hash as well.
+struct IdIdentityHash {
+    size_t operator()(const AcDbObjectId& id) const { return std::hash<const void*>()(id.stub()); }
+};
 
 /// The ids of a list that a long list is searched through: those of its
 /// first `covered` entries. The list may only grow at its end or be cut
 /// short while an index covers it (a cut is noticed and the index made
 /// again); an id replaced in place is not noticed.
 struct IdListIndex {
-    std::unordered_set<AcDbObjectId, ObjectIdHash> ids;
+    std::unordered_set<AcDbObjectId, IdIdentityHash> ids;
     int covered = 0;
 };
 
@@ -32,7 +39,7 @@ public:
 
 private:
     AcDbObjectIdArray list;
-    std::unordered_set<AcDbObjectId, ObjectIdHash> members;
+    std::unordered_set<AcDbObjectId, IdIdentityHash> members;
 };
 
 /// One bar shape to be summarised: the bar definition with its position
@@ -130,6 +137,6 @@ private:
     mutable std::unordered_map<Adesk::Int32, std::vector<int>> byNumber;
     mutable bool byNumberBuilt = false;
     /// The index of the first group of each definition.
-    mutable std::unordered_map<AcDbObjectId, int, ObjectIdHash> byDefinition;
+    mutable std::unordered_map<AcDbObjectId, int, IdIdentityHash> byDefinition;
     mutable bool byDefinitionBuilt = false;
 };

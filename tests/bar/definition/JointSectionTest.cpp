@@ -87,10 +87,12 @@ TEST(JointSection, OutlineMatchesTheProjectedCircleForBendsAndDiameters) {
             for (size_t k = 0; k < outline.size(); ++k) {
                 EXPECT_NEAR(outline[k].distanceTo(expected[k]), 0.0, 1e-12 + diameter * 1e-9)
                     << "point " << k;
-                // Every point lies in the joint's plane and on the image of
-                // the section: the radius away from the incoming axis.
+                // Every point lies in the joint's plane; where it lies on a
+                // frame line, on the image of the section: the radius away
+                // from the incoming axis.
                 EXPECT_NEAR((outline[k] - at).dotProduct(vertex.axisVector), 0.0, 1e-12);
-                EXPECT_NEAR((outline[k] - at).crossProduct(in).length(), diameter / 2.0, 1e-12);
+                if (k % 2 == 0)
+                    EXPECT_NEAR((outline[k] - at).crossProduct(in).length(), diameter / 2.0, 1e-12);
             }
         }
     }

@@ -294,7 +294,7 @@ TEST_F(SchemeGroupingTest, EntriesReadGrowWithThePlacements) {
             definitions.clear();
             inPlane = SchemeGroupArray();
             fromDefinitions = SchemeGroupArray();
-            lists = SummaryDialogLists();
+            lists.formworkIds.setLogicalLength(0);
             for (int i = 0; i < counts[pass]; ++i) {
                 const std::wstring item = c.oneDefinition ? L"1" : std::to_wstring(i + 1);
                 cut(place(item), kInPlane);
