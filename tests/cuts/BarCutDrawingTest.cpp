@@ -189,11 +189,14 @@ TEST(BarCutDrawing, AWideRunAlongThePlaneIsAWidePolylineWithDiscsAtItsJoints) {
     EXPECT_EQ(std::vector<int>(cut.drawnKinds.begin(), cut.drawnKinds.end()),
               (std::vector<int>{0, 1, 0, 1, 0, 1}));
 
-    // Proxy graphics draw segment by segment, without the discs.
+    // Proxy graphics draw what the drawing shows: the wide polyline and the
+    // discs at its joints.
     RecordingDraw proxy;
     cut.saveAs(&proxy.worldDraw(), AcDb::kR13Save);
-    EXPECT_TRUE(proxy.primitivesOfKind(RecordedKind::circle).empty());
-    EXPECT_FALSE(proxy.primitives().empty());
+    EXPECT_EQ(proxy.primitivesOfKind(RecordedKind::circle).size(), 2u);
+    const auto proxyPlines = proxy.primitivesOfKind(RecordedKind::pline);
+    ASSERT_EQ(proxyPlines.size(), 1u);
+    EXPECT_EQ(proxyPlines[0]->pline().startWidths, (std::vector<double>{0.2, 0.2, 0.2}));
 }
 
 TEST(BarCutDrawing, AThinRunOfOnePointIsADot) {

@@ -24,8 +24,8 @@
 
 #include <cctype>
 #include <cmath>
-#include <optional>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -138,7 +138,8 @@ Shown drawnByHost(AcDbEntity* entity) {
         const bool fills = primitive.traits.fillType == kAcGiFillAlways;
         switch (primitive.kind) {
         case RecordedKind::circle:
-            addArc(drawn.box, AcGeCircArc3d(primitive.points[0], primitive.normal, primitive.radius),
+            addArc(drawn.box,
+                   AcGeCircArc3d(primitive.points[0], primitive.normal, primitive.radius),
                    transform);
             break;
         case RecordedKind::circleThreePoints: {
@@ -206,8 +207,7 @@ Shown drawnByHost(AcDbEntity* entity) {
 /// the totals of their linetypes and filled areas in `linetypes` and
 /// `fills`.
 std::map<std::string, int> compareEveryCustomEntity(const std::filesystem::path& folder,
-                                                    std::set<std::string>* linetypes,
-                                                    int* fills) {
+                                                    std::set<std::string>* linetypes, int* fills) {
     AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
     const std::filesystem::path path = folder / "shown.dxf";
     saveDrawing(*db, DrawingForm::dxf, path);
@@ -224,8 +224,7 @@ std::map<std::string, int> compareEveryCustomEntity(const std::filesystem::path&
         EXPECT_TRUE(proxygraphics::isDrawnForOthers(entity.object()));
         const Shown byHost = drawnByHost(entity.object());
         const double size =
-            byHost.box.isEmpty() ? 0.0
-                                 : byHost.box.minPoint().distanceTo(byHost.box.maxPoint());
+            byHost.box.isEmpty() ? 0.0 : byHost.box.minPoint().distanceTo(byHost.box.maxPoint());
         EXPECT_TRUE(isNear(byEzdxf.box, byHost.box, 0.002 + 1e-9 * size))
             << "proxy graphics " << text(byEzdxf.box) << ", drawn " << text(byHost.box);
         EXPECT_EQ(text(byEzdxf.linetypes), text(byHost.linetypes));
