@@ -397,6 +397,7 @@ void OmRcBarCut::drawInPlaneRun(OmRcDrawContext* context, const AcDbPolyline& po
         drawDot(context, flat(point));
     } else {
         context->pline(polyline, first, count);
+        fillClosingJoint(context, polyline, from, segments);
     }
     for (int s = from; s < from + segments; ++s) {
         AcGePoint3d start;
@@ -418,6 +419,70 @@ void OmRcBarCut::drawInPlaneRun(OmRcDrawContext* context, const AcDbPolyline& po
         recordDrawn(middle, kArcMiddle);
         recordDrawn(end, kArcEnd);
     }
+}
+
+namespace {
+
+/// The unit direction in which segment `index` of `polyline` leaves its
+/// start, or (`atEnd`) arrives at its end: the chord turned by half the
+/// arc's angle; zero for a segment of no length.
+AcGeVector3d segmentDirection(const AcDbPolyline& polyline, unsigned int index, bool atEnd) {
+    AcGePoint3d start;
+    AcGePoint3d end;
+    double bulge = 0.0;
+    polyline.getPointAt(index, start);
+    polyline.getPointAt(index + 1, end);
+    polyline.getBulgeAt(index, bulge);
+    AcGeVector3d chord(end.x - start.x, end.y - start.y, 0.0);
+    if (chord.isZeroLength())
+        return chord;
+    const double half = 2.0 * std::atan(bulge);
+    return chord.rotateBy(atEnd ? half : -half, AcGeVector3d::kZAxis).normal();
+}
+
+} // namespace
+
+void OmRcBarCut::fillClosingJoint(OmRcDrawContext* context, const AcDbPolyline& polyline, int from,
+                                  int segments) const {
+    // A wide polyline joins its bands at its inner vertices; where a closed
+    // bar (a stirrup) comes back to its start, the last band and the first
+    // meet end to end, and the outside of that corner is filled here the
+    // same way: mitred, bevelled where the mitre reaches past four half
+    // widths.
+    constexpr double kMitreLimit = 4.0;
+    const auto first = static_cast<unsigned int>(from);
+    const auto last = static_cast<unsigned int>(from + segments);
+    AcGePoint3d corner;
+    AcGePoint3d end;
+    if (wideSegments == 0 || segments < 2 || polyline.getPointAt(first, corner) != Acad::eOk ||
+        polyline.getPointAt(last, end) != Acad::eOk || !corner.isEqualTo(end))
+        return;
+    // Segments of no length at either end (a join drawn onto the corner) are
+    // passed over.
+    AcGeVector3d in;
+    for (unsigned int k = last; k > first && in.isZeroLength(); --k)
+        in = segmentDirection(polyline, k - 1, /*atEnd=*/true);
+    AcGeVector3d out;
+    for (unsigned int k = first; k < last && out.isZeroLength(); ++k)
+        out = segmentDirection(polyline, k, /*atEnd=*/false);
+    const double turn = in.crossProduct(out).z;
+    if (std::fabs(turn) < 1e-9 || in.isZeroLength() || out.isZeroLength())
+        return;
+    const double side = turn > 0.0 ? -1.0 : 1.0;
+    const double halfWidth = drawSize / 2.0;
+    const AcGeVector3d toIn = AcGeVector3d::kZAxis.crossProduct(in) * side;
+    const AcGeVector3d toOut = AcGeVector3d::kZAxis.crossProduct(out) * side;
+    corner.z = 0.0;
+    AcGePoint3d joint[4] = {corner, corner + toIn * halfWidth};
+    Adesk::UInt32 count = 2;
+    const AcGeVector3d bisector = toIn + toOut;
+    const double cosine = bisector.isZeroLength() ? 0.0 : bisector.normal().dotProduct(toIn);
+    if (cosine > 1.0 / kMitreLimit)
+        joint[count++] = corner + bisector.normal() * (halfWidth / cosine);
+    joint[count++] = corner + toOut * halfWidth;
+    context->subEntityTraits().setFillType(kAcGiFillAlways);
+    context->polygon(count, joint);
+    context->subEntityTraits().setFillType(kAcGiFillNever);
 }
 
 bool OmRcBarCut::isRunOnePoint(const AcDbPolyline& polyline, int from, int segments) {

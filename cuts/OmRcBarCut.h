@@ -344,6 +344,9 @@ private:
     void drawInPlane(OmRcDrawContext* context);
     void drawInPlaneRun(OmRcDrawContext* context, const AcDbPolyline& polyline, int from,
                         int segments);
+    /// Fills the outside of the corner where a wide run ends on its start.
+    void fillClosingJoint(OmRcDrawContext* context, const AcDbPolyline& polyline, int from,
+                          int segments) const;
     static bool isRunOnePoint(const AcDbPolyline& polyline, int from, int segments);
     /// Answers whether a segment longer than the draw size was drawn.
     bool drawWideSegments(OmRcDrawContext* context);

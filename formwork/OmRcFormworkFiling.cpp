@@ -224,11 +224,15 @@ Acad::ErrorStatus OmRcFormwork::dxfInFields(AcDbDxfFiler* filer) {
         if (filer->readItem(&item) != Acad::eOk)
             continue;
         const int group = item.restype;
-        if (group == AcDb::kDxfText || group == 2) {
+        if (group == AcDb::kDxfText) {
             if (item.resval.rstring != nullptr) {
-                (group == AcDb::kDxfText ? name : concrete) = item.resval.rstring;
-                (group == AcDb::kDxfText ? named : hasConcreteClass) = true;
+                name = item.resval.rstring;
+                named = true;
             }
+        } else if (group == 2) {
+            // The text form writes "" for no concrete class, which stays none.
+            hasConcreteClass = item.resval.rstring != nullptr && item.resval.rstring[0] != L'\0';
+            concrete = hasConcreteClass ? item.resval.rstring : L"";
         } else if (group == 40) {
             depthValue = item.resval.rreal;
         } else if (group == 41) {

@@ -90,6 +90,9 @@ inline constexpr const ACHAR* kDxfBlockEnd = L"ENDBLK";
 inline constexpr const ACHAR* kGroupDictionary = L"ACAD_GROUP";
 inline constexpr const ACHAR* kLayoutDictionary = L"ACAD_LAYOUT";
 inline constexpr const ACHAR* kDxfDictionary = L"DICTIONARY";
+/// A dictionary with a default entry (the plot style names'), which lists
+/// its entries as a dictionary does.
+inline constexpr const ACHAR* kDxfDictionaryWithDefault = L"ACDBDICTIONARYWDFLT";
 inline constexpr const ACHAR* kDxfLayout = L"LAYOUT";
 /// A DIMSTYLE record gives its handle in group 105, not 5.
 inline constexpr const ACHAR* kDxfDimStyleRecord = L"DIMSTYLE";

@@ -267,7 +267,8 @@ void DxfFileReader::giveOwners() {
                     break;
                 }
         }
-        if (record.section == Section::objects && record.type == kDxfDictionary) {
+        if (record.section == Section::objects &&
+            (record.type == kDxfDictionary || record.type == kDxfDictionaryWithDefault)) {
             groupsOf(record, sorted);
             for (const Group& group : sorted.groups)
                 if (group.code == 350 || group.code == 360)

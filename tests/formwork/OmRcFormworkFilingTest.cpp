@@ -157,6 +157,21 @@ TEST_F(OmRcFormworkFilingTest, BothFormsKeepEveryFieldTheyHold) {
     });
 }
 
+TEST_F(OmRcFormworkFilingTest, NoConcreteClassStaysNoneThroughTheDxfForm) {
+    // The DXF form writes "" for none; read back, the element's DWG form
+    // writes none again (a count of 0), as its layout gives it.
+    OmRcFormwork source(/*depth=*/2.5, L"Beam");
+    DxfMemoryFiler filer(db());
+    ASSERT_EQ(source.dxfOutFields(&filer), Acad::eOk);
+    filer.rewind();
+    OmRcFormwork copy(/*depth=*/9.0, /*name=*/nullptr);
+    ASSERT_EQ(copy.dxfInFields(&filer), Acad::eOk);
+    EXPECT_EQ(copy.concreteClass(), nullptr);
+    DwgMemoryFiler after;
+    ASSERT_EQ(copy.dwgOutFields(&after), Acad::eOk);
+    EXPECT_EQ(after.bytes(), plainTail(copy, /*version=*/2, L"Beam"));
+}
+
 TEST_F(OmRcFormworkFilingTest, TheDxfGroupsFollowTheirOrder) {
     OmRcFormwork formwork(/*depth=*/2.5, /*name=*/nullptr);
     formwork.setBarCount(addDefinition(), /*count=*/2);

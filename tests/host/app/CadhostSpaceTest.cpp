@@ -81,10 +81,13 @@ TEST(CadhostSpace, StirrupsStandAcrossTheBeamAndTheSectionsViewShowsTheBarsInsid
     // The section's view beside the beam, 300 x 500 hanging from 7000,0 with
     // the depth to the right: the stirrup's legs at depths 38 and 262, and
     // the longitudinal bars' cuts inside its corners (circles of radius 6 at
-    // depths 50 and 250, 50 from the top; of radius 8, 450 from it).
+    // depths 50 and 250, 50 from the top; of radius 8, 450 from it). The
+    // corner where the closed stirrup starts and ends, at 7038,462, is
+    // filled outside as its other corners are: the band's 4 x 4 square
+    // beyond the two legs' ends.
     for (const char* drawn :
          {"M7042 38L7042 462L7034 462L7034 38Z", "M7258 462L7258 38L7266 38L7266 462Z", "M7056 50L",
-          "M7256 50L", "M7058 450L", "M7258 450L"})
+          "M7256 50L", "M7058 450L", "M7258 450L", "M7038 462L7034 462L7034 466L7038 466Z"})
         EXPECT_NE(svg.find(drawn), std::string::npos) << drawn << "\n" << svg;
     // The schedule counts each stirrup once, standing, and each longitudinal
     // bar once; the stirrup's sides read inside its bends.
@@ -145,6 +148,56 @@ TEST(CadhostSpace, AnOpenStirrupsLegsLieBesideTheBarsTheyHoldInTheSectionsView) 
         for (const char* drawn : c.drawn)
             EXPECT_NE(svg.find(drawn), std::string::npos) << drawn << "\n" << svg;
     }
+}
+
+// A footing 1600 long, 500 high and 1600 deep behind its elevation: a row
+// of 11 bars of 12 along it, 40 apart up a line 62 behind the face, and a
+// row of 11 bars of 12 running back into it, 150 apart along its bottom, the
+// sixth at x 800. The view of the section at x 800, hanging from 3000,500
+// with the depth to the right, shows the first row as 11 cuts 62 deep, from
+// 70 to 470 up, and the sixth bar of the second row lying in the plane 50
+// up. One description labels a cut of the first row: it counts the one bar
+// its line points at. Another labels the bar in the plane: it counts the
+// 11 bars of its row, which lie one behind the other along the view and
+// show as that one bar.
+TEST(CadhostSpace, ADescriptionOfARowsCutCountsTheBarsItsLineShows) {
+    constexpr const char* kFooting =
+        "SETVAR MEASUREMENT 1\n"
+        "OMRCUNITS 1000\n"
+        "PLINE 0,0 1600,0 1600,500 0,500 Close\n"
+        "OMRCCUT Elevation 1 [h:10]\n"
+        "OMRCFORMWORK 1600 Footing [h:11]\n"
+        "OMRCBAR 12 1 0,0 1500,0 \"\"\n"
+        "OMRCPLACE 1 50,70,-62 51,70,-62\n"
+        "PLINE 50,70,-62 50,470,-62 \"\"\n"
+        "OMRCROW h:17 h:18 0 0 1 0 0 10 40 \"\"\n"
+        "OMRCSECTION 50,-100 50,600\n"
+        "OMRCCURRENTFORMWORK [h:1A]\n"
+        "OMRCPLACE 1 50,50 51,50\n"
+        "UCS W\n"
+        "PLAN W\n"
+        "PLINE 50,50,-50 1550,50,-50 \"\"\n"
+        "OMRCROW h:1C h:1D 0 0 1 0 0 10 150 \"\"\n"
+        "OMRCCURRENTFORMWORK [h:11]\n"
+        "OMRCSECTION 800,-100 800,600\n"
+        "OMRCMAKECUTVIEW scale=1 sectionName=A titleShown=1 titlePrefix=Section "
+        "\"titleBody=A - A\" titleTextHeight=50 !GenCutView h:1F \"\" 3000,500 0 3000,-150 0 0\n"
+        "OMRCBDESC 3062,76 2600,200\n"
+        "OMRCBDESC 3800,50 3800,-300\n"
+        "SVGOUT footing.svg\n";
+    TempFolder workingFolder;
+    std::ofstream(workingFolder.path() / "footing.scr") << kFooting;
+    const CadhostRun run = runCadhost(workingFolder.path(), {"footing.scr"});
+    ASSERT_EQ(run.status, 0) << joined(run.lines);
+    const std::vector<std::string> texts =
+        pictureTexts(fileText(workingFolder.path() / "footing.svg"));
+    for (const char* label : {"1\u2300"
+                              "12",
+                              "11\u2300"
+                              "12"})
+        EXPECT_NE(std::find(texts.begin(), texts.end(), label), texts.end())
+            << label << "\n"
+            << ::testing::PrintToString(texts);
 }
 
 // A bar of item 1 shortened by its grip takes an item no summary shows: the

@@ -473,14 +473,16 @@ TEST_F(CadhostExample, RunsTheExampleSessionAndLeavesItsFiles) {
     // The cut view of the beam's section at x 700, right of the elevation:
     // the section 300 deep (to the right) and 500 high from 6400,500, its
     // outline drawn; the stirrup there face-on, its legs' outlines at depths
-    // 38 and 262 (each 8 wide) between heights 38 and 462; and inside its
+    // 38 and 262 (each 8 wide) between heights 38 and 462, the corner where
+    // it starts and ends filled outside as its other corners are; and inside its
     // corners the cuts of the longitudinal bars at depths 50 and 250 from
     // the face: the bottom bars of 16 (circles of radius 8 from their right
     // end) 50 above the bottom, the top bars, relaid to 10 (radius 5), 50
     // below the top.
-    for (const char* drawn : {"M6400 0L6400 -500", "M6442 -462L6442 -38L6434 -38L6434 -462Z",
-                              "M6658 -38L6658 -462L6666 -462L6666 -38Z", "M6458 -50L", "M6658 -50L",
-                              "M6455 -450L", "M6655 -450L"})
+    for (const char* drawn :
+         {"M6400 0L6400 -500", "M6442 -462L6442 -38L6434 -38L6434 -462Z",
+          "M6658 -38L6658 -462L6666 -462L6666 -38Z", "M6438 -38L6434 -38L6434 -34L6438 -34Z",
+          "M6458 -50L", "M6658 -50L", "M6455 -450L", "M6655 -450L"})
         EXPECT_NE(svg.find(drawn), std::string::npos) << drawn << "\n" << svg;
     // The formwork cut drawn through its pieces, moved 1300 down in two moves
     // with its right side stretched 100 further: the section's polyline, its
@@ -509,13 +511,14 @@ TEST_F(CadhostExample, RunsTheExampleSessionAndLeavesItsFiles) {
     // and as high as the arched section, from 2056 to 2612 (the section made
     // across the cut in stage 4 went with the cut each time it moved on its
     // own, so the element's box keeps nothing of where the cut was), and
-    // around the title and scale text below it; the bars it cuts drawn as
-    // segments along the cut's face once OMRCEDITCUTVIEW set the view's bar cut draw mode, and the
+    // around the title and scale text below it; the bars it cuts, 50 inside
+    // the face (at x 9050), drawn as segments once OMRCEDITCUTVIEW set the
+    // view's bar cut draw mode, and the
     // title with the scale text: the drawing's scale 1:20 over the view's own 1, drawn once.
     for (const char* drawn :
          {"M8800 3275L11200 3275L11200 1856.2L8800 1856.2L8800 3275", "M9000 2056.2L11000 2056.2",
-          "M9000 2612.3L9000 2056.2", "M9000 2206.3L9000.5 2206.3", "M9000 2356.3L9000.5 2356.3",
-          "M9000 2456.3L9000.5 2456.3",
+          "M9000 2612.3L9000 2056.2", "M9050 2206.3L9050.5 2206.3", "M9050 2356.3L9050.5 2356.3",
+          "M9050 2456.3L9050.5 2456.3",
           "translate(9000 3000) rotate(0) scale(0.65625 1)\" font-size=\"71.4\" fill=\"#000000\" "
           "stroke=\"none\" "
           "xml:space=\"preserve\">Section A - A<",
@@ -529,11 +532,11 @@ TEST_F(CadhostExample, RunsTheExampleSessionAndLeavesItsFiles) {
     // bubble holds the item number and the description line stands beside
     // it, both in texts of 5 and 2.5 mm drawn at 1:20 (a font size of 1/0.7
     // of the text height) narrowed to 0.8: one bar of 12.
-    EXPECT_EQ(svg.find("M9000 2556.3L9000.5 2556.3"), std::string::npos)
+    EXPECT_EQ(svg.find("M9050 2556.3L9050.5 2556.3"), std::string::npos)
         << "the dot left where it was\n"
         << svg;
     for (const char* described :
-         {"M9000 2576.3L9000.5 2576.3", "M8273.2 2371.3L9000 2582.3\"",
+         {"M9050 2576.3L9050.5 2576.3", "M8273.5 2370.1L9050 2582.3\"",
           "translate(8152 2400) rotate(0) scale(0.8 1) scale(0.65625 1)\" "
           "font-size=\"142.9\" fill=\"#000000\" "
           "stroke=\"none\" xml:space=\"preserve\">13<",

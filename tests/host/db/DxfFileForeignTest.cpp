@@ -509,6 +509,25 @@ TEST_F(ForeignDxf, AFileWithoutOwnerGroupsOpensAsOtherReadersOpenIt) {
               (std::vector<std::wstring>{L"AcDbLine", L"AcDbProxyEntity"}));
     EXPECT_EQ(entityClassesOf(*db, L"PART"), std::vector<std::wstring>{L"AcDbCircle"});
     EXPECT_FALSE(AcDbSymbolTable::lookUpRecord(db->layerTableId(), L"RED").isNull());
+
+    // Each object is saved under the dictionary that lists it, one with a
+    // default entry (the plot style names') as much as a plain one.
+    const std::filesystem::path saved = folder->path() / "without_owners-saved.dxf";
+    omrc::test::saveDrawing(*db, DrawingForm::dxf, saved);
+    const std::vector<Record> records = recordsOf(fileText(saved));
+    const auto placeholder = std::find_if(records.begin(), records.end(), [](const Record& r) {
+        return r.type == "ACDBPLACEHOLDER";
+    });
+    ASSERT_NE(placeholder, records.end());
+    const auto lister = std::find_if(records.begin(), records.end(), [&](const Record& r) {
+        return r.type == "ACDBDICTIONARYWDFLT" &&
+               std::count(r.groups.begin(), r.groups.end(),
+                          std::pair<int, std::string>(350, placeholder->handle)) == 1;
+    });
+    ASSERT_NE(lister, records.end());
+    EXPECT_EQ(std::count(placeholder->groups.begin(), placeholder->groups.end(),
+                         std::pair<int, std::string>(330, lister->handle)),
+              1);
 }
 
 TEST_F(ForeignDxf, AnEntityItsClassRefusesIsKeptWholeAndTheDrawingOpens) {
