@@ -3,13 +3,16 @@
 // a check to the fewest commands that still fail it, written as a script.
 //
 //   session_fuzz [--sessions N] [--first-seed S] [--length L]
-//                [--ignore CHECK,...] [--out DIR]
+//                [--ignore CHECK,...] [--out DIR] [--shrink RUNS]
+//   session_fuzz --replay SCRIPT
 //
 // N sessions (100) from seed S (1) on, each of L commands (60). Checks named
 // by --ignore are made but not reported (faults known already). Found
 // sessions go to DIR (sessions-found) as seed-S-CHECK.scr; the session
 // running is kept in DIR/running.scr, so that a crash leaves it. The exit
-// status is 1 when a check failed.
+// status is 1 when a check failed. A failing session is shrunk in at most
+// RUNS runs of it (400; 0 keeps it whole). --replay runs one script so, every
+// command checked, and says what failed.
 #include "tests/sessions/SessionFuzz.h"
 #include "tests/support/EditorFixture.h"
 
@@ -33,6 +36,8 @@ struct Options {
     int length = 60;
     std::set<std::string> ignored;
     std::filesystem::path out = "sessions-found";
+    std::filesystem::path replay;
+    int shrinkRuns = 400;
 };
 
 bool parse(int argc, char** argv, Options& options) {
@@ -45,6 +50,10 @@ bool parse(int argc, char** argv, Options& options) {
             options.firstSeed = std::strtoull(value.c_str(), nullptr, 10);
         else if (option == "--length")
             options.length = std::atoi(value.c_str());
+        else if (option == "--shrink")
+            options.shrinkRuns = std::atoi(value.c_str());
+        else if (option == "--replay")
+            options.replay = value;
         else if (option == "--out")
             options.out = value;
         else if (option == "--ignore") {
@@ -64,7 +73,7 @@ int main(int argc, char** argv) {
     Options options;
     if (!parse(argc, argv, options)) {
         std::fputs("usage: session_fuzz [--sessions N] [--first-seed S] [--length L] "
-                   "[--ignore CHECK,...] [--out DIR]\n",
+                   "[--ignore CHECK,...] [--out DIR] [--shrink RUNS] | --replay SCRIPT\n",
                    stderr);
         return 2;
     }
@@ -75,6 +84,24 @@ int main(int argc, char** argv) {
     if (!loadSessionModules()) {
         std::fputs("session_fuzz: a module did not load\n", stderr);
         return 2;
+    }
+    if (!options.replay.empty()) {
+        const std::vector<std::wstring> session = readSession(options.replay);
+        std::optional<Finding> finding;
+        {
+            // The drawings close before the modules go.
+            SessionRunner runner(out / "work");
+            finding = runner.run(session, /*skipRefused=*/true);
+            if (finding)
+                std::printf("session_fuzz: after command %zu the check \"%s\" fails: %s\n",
+                            finding->command + 1, finding->check.c_str(), finding->detail.c_str());
+            else
+                std::printf("session_fuzz: %zu commands ran, every check holds\n",
+                            runner.ran().size());
+        }
+        acrxDynamicLinker->unloadAllApps();
+        removeHostCommands();
+        return finding ? 1 : 0;
     }
     std::map<std::string, int> found;
     long commands = 0;
@@ -100,7 +127,7 @@ int main(int argc, char** argv) {
                         finding.command + 1, finding.detail.c_str());
             std::fflush(stdout);
             const std::vector<std::wstring> shrunk =
-                shrinkSession(runner, session.commands, finding.check, 400);
+                shrinkSession(runner, session.commands, finding.check, options.shrinkRuns);
             Finding shown = finding;
             shown.command = shrunk.size() - 1;
             if (const std::optional<Finding> again = runner.run(shrunk, false))

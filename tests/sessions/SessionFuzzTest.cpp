@@ -37,9 +37,8 @@ TEST_P(SessionFuzzTest, EveryCommandOfTheSeedsSessionKeepsTheChecks) {
     const std::vector<std::wstring> shrunk =
         shrinkSession(runner, session.commands, finding.check, 150);
     std::ostringstream script;
-    for (const std::string& line : findingHeader(GetParam(), {shrunk.size() - 1, finding.check,
-                                                              finding.detail},
-                                                 shrunk))
+    for (const std::string& line :
+         findingHeader(GetParam(), {shrunk.size() - 1, finding.check, finding.detail}, shrunk))
         script << "; " << line << "\n";
     for (const std::wstring& command : shrunk)
         script << toUtf8(command) << "\n";
@@ -65,21 +64,20 @@ std::vector<std::string> foundSessions() {
 class FoundSessionTest : public ExampleSession, public testing::WithParamInterface<std::string> {};
 
 TEST_P(FoundSessionTest, EveryCommandKeepsTheChecks) {
-    const std::vector<std::wstring> session =
-        readSession(std::filesystem::path(OMRC_SOURCE_DIR) / "tests/fixtures/sessions" /
-                    (GetParam() + ".scr"));
+    const std::vector<std::wstring> session = readSession(
+        std::filesystem::path(OMRC_SOURCE_DIR) / "tests/fixtures/sessions" / (GetParam() + ".scr"));
     ASSERT_FALSE(session.empty());
     SessionRunner runner(folder.path() / "session");
-    const std::optional<Finding> finding = runner.run(session, /*skipRefused=*/false);
-    EXPECT_EQ(runner.ran().size(), session.size()) << "the script stopped early";
+    // The last command may be one that stopped the script: refused, it
+    // must leave the entities as they were.
+    const std::optional<Finding> finding = runner.run(session, /*skipRefused=*/true);
+    EXPECT_GE(runner.ran().size() + 1, session.size()) << "a command before the last was refused";
     if (finding)
         ADD_FAILURE() << "after command " << finding->command + 1 << " ("
-                      << toUtf8(session.at(finding->command)) << ") the check \""
-                      << finding->check << "\" fails: " << finding->detail;
+                      << toUtf8(session.at(finding->command)) << ") the check \"" << finding->check
+                      << "\" fails: " << finding->detail;
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, FoundSessionTest, testing::ValuesIn(foundSessions()));
-// Until the fuzzer has found a session to keep.
-GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(FoundSessionTest);
 
 } // namespace

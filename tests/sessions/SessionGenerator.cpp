@@ -40,8 +40,7 @@ std::wstring point(double x, double y) {
 /// A section lies in a plane across the drawing's: its box has no width
 /// in X or in Y.
 bool isSection(const SeenEntity& entity) {
-    return entity.hasBox &&
-           (entity.maxX - entity.minX < 1e-6 || entity.maxY - entity.minY < 1e-6);
+    return entity.hasBox && (entity.maxX - entity.minX < 1e-6 || entity.maxY - entity.minY < 1e-6);
 }
 
 } // namespace
@@ -189,11 +188,13 @@ std::wstring SessionGenerator::cutOfCurves(const std::vector<SeenEntity>& drawin
                std::to_wstring(random.between(0, 3)) + L" [" + *curve + L"]";
     const double x = random.between(0, 30) * 100;
     const double y = random.between(-20, -5) * 100;
-    plan({[=](const auto&) { return L"ARC " + point(x, y) + L" " + point(x + 150, y + 150) +
-                                    L" " + point(x + 300, y); },
+    plan({[=](const auto&) {
+              return L"ARC " + point(x, y) + L" " + point(x + 150, y + 150) + L" " +
+                     point(x + 300, y);
+          },
           [=, this](const auto&) {
-              return L"OMRCCUT C" + std::to_wstring(commands) + L" 1 [" + point(x, y - 200) +
-                     L" " + point(x + 150, y + 150) + L"]";
+              return L"OMRCCUT C" + std::to_wstring(commands) + L" 1 [" + point(x, y - 200) + L" " +
+                     point(x + 150, y + 150) + L"]";
           }});
     return L"LINE " + point(x, y) + L" " + point(x, y - 200) + L" " + point(x + 300, y - 200) +
            L" " + point(x + 300, y) + L" \"\"";
@@ -204,8 +205,7 @@ std::wstring SessionGenerator::fileBar() {
     const int diameter = diameters[random.below(5)];
     const bool reuse = !items.empty() && random.oneIn(10);
     const int number = reuse ? items[random.below(items.size())] : nextItem;
-    const std::wstring head =
-        std::to_wstring(diameter) + L" " + std::to_wstring(number) + L" ";
+    const std::wstring head = std::to_wstring(diameter) + L" " + std::to_wstring(number) + L" ";
     notes.push_back([this, number] {
         if (std::find(items.begin(), items.end(), number) == items.end())
             items.push_back(number);
@@ -218,8 +218,8 @@ std::wstring SessionGenerator::fileBar() {
         return L"OMRCRING " + head + std::to_wstring(random.between(2, 8) * 100);
     case 1:
         // A closed stirrup.
-        return L"OMRCBAR " + head + L"0,0 " + point(leg, 0) + L" " + point(leg, 2 * leg) +
-               L" " + point(0, 2 * leg) + L" 0,0 \"\"";
+        return L"OMRCBAR " + head + L"0,0 " + point(leg, 0) + L" " + point(leg, 2 * leg) + L" " +
+               point(0, 2 * leg) + L" 0,0 \"\"";
     case 2:
         // An L-bar.
         return L"OMRCBAR " + head + point(0, leg) + L" 0,0 " + point(length, 0) + L" \"\"";
@@ -242,8 +242,9 @@ std::wstring SessionGenerator::place(const std::vector<SeenEntity>& drawing) {
     double x = random.between(0, 40) * 100;
     double y = random.between(0, 5) * 100;
     if (cut != nullptr && !random.oneIn(6)) {
-        x = cut->minX + 50 + static_cast<double>(random.below(static_cast<size_t>(
-                                 std::max(1.0, (cut->maxX - cut->minX) / 2))));
+        x = cut->minX + 50 +
+            static_cast<double>(
+                random.below(static_cast<size_t>(std::max(1.0, (cut->maxX - cut->minX) / 2))));
         y = cut->minY + 50;
         if (random.oneIn(2))
             y = cut->maxY - 50;
@@ -345,11 +346,10 @@ std::wstring SessionGenerator::currentFormwork(const std::vector<SeenEntity>& dr
         // Made actual, the section takes a bar standing across the element,
         // then the user turns back to the world.
         const int placed = item();
-        plan({[=](const auto&) {
-                  return L"OMRCPLACE " + std::to_wstring(placed) + L" 38,38 39,38";
-              },
-              [](const auto&) { return std::wstring(L"UCS W"); },
-              [](const auto&) { return std::wstring(L"PLAN W"); }});
+        plan(
+            {[=](const auto&) { return L"OMRCPLACE " + std::to_wstring(placed) + L" 38,38 39,38"; },
+             [](const auto&) { return std::wstring(L"UCS W"); },
+             [](const auto&) { return std::wstring(L"PLAN W"); }});
     }
     return L"OMRCCURRENTFORMWORK [" + chosen->pick + L"]";
 }
@@ -371,9 +371,8 @@ std::wstring SessionGenerator::cutView(const std::vector<SeenEntity>& drawing) {
             cuts += L" " + *other;
     return L"OMRCMAKECUTVIEW scale=1 sectionName=" + name +
            L" titleShown=1 scaleTextShown=1 titlePrefix=Section \"titleBody=" + name + L" - " +
-           name + L"\" titleTextHeight=50 !GenCutView " + cuts + L" \"\" " + point(x, y) +
-           L" " + std::to_wstring(random.oneIn(4) ? 90 : 0) + L" " + point(x, y - 800) +
-           L" 0 0";
+           name + L"\" titleTextHeight=50 !GenCutView " + cuts + L" \"\" " + point(x, y) + L" " +
+           std::to_wstring(random.oneIn(4) ? 90 : 0) + L" " + point(x, y - 800) + L" 0 0";
 }
 
 std::wstring SessionGenerator::viewOfView(const std::vector<SeenEntity>& drawing) {
@@ -464,8 +463,8 @@ std::wstring SessionGenerator::stretch(const std::vector<SeenEntity>& drawing) {
     const double x = random.oneIn(2) ? entity->minX : entity->maxX;
     const double y = random.oneIn(2) ? entity->minY : entity->maxY;
     const double dx = random.between(-6, 6) * 50;
-    return L"STRETCH " + point(x - 60, y - 60) + L" " + point(x + 60, y + 60) + L" " +
-           point(x, y) + L" " + point(x + dx, y + random.between(-2, 2) * 50);
+    return L"STRETCH " + point(x - 60, y - 60) + L" " + point(x + 60, y + 60) + L" " + point(x, y) +
+           L" " + point(x + dx, y + random.between(-2, 2) * 50);
 }
 
 std::wstring SessionGenerator::hostEdit(const std::vector<SeenEntity>& drawing) {

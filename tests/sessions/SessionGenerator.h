@@ -69,7 +69,9 @@ private:
     using Note = std::function<void()>;
 
     std::wstring fresh(const std::vector<SeenEntity>& drawing);
-    void plan(std::vector<Step> steps) { planned.insert(planned.end(), steps.begin(), steps.end()); }
+    void plan(std::vector<Step> steps) {
+        planned.insert(planned.end(), steps.begin(), steps.end());
+    }
 
     // The kinds of command, each writing its line (or planning several).
     std::wstring wall();

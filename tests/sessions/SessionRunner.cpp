@@ -43,8 +43,8 @@ std::vector<std::wstring> wordsOf(const std::wstring& command) {
 
 /// Where two texts part: the lines around the first that differs.
 std::string whereTextsPart(const std::string& expected, const std::string& actual) {
-    const auto [left, right] = std::mismatch(expected.begin(), expected.end(), actual.begin(),
-                                             actual.end());
+    const auto [left, right] =
+        std::mismatch(expected.begin(), expected.end(), actual.begin(), actual.end());
     const size_t at = static_cast<size_t>(left - expected.begin());
     const size_t line = static_cast<size_t>(std::count(expected.begin(), left, '\n')) + 1;
     const auto excerpt = [at](const std::string& text) {
@@ -58,6 +58,19 @@ std::string whereTextsPart(const std::string& expected, const std::string& actua
     (void)right;
     return "at line " + std::to_string(line) + ": expected \"" + excerpt(expected) +
            "\", found \"" + excerpt(actual) + "\"";
+}
+
+/// The type of the DXF record in which two texts part ("MIRADEX"), or the
+/// section's name before the first record.
+std::string recordWhereTextsPart(const std::string& expected, const std::string& actual) {
+    const auto left =
+        std::mismatch(expected.begin(), expected.end(), actual.begin(), actual.end()).first;
+    const std::string head(expected.begin(), left);
+    const size_t start = head.rfind("\n  0\n");
+    if (start == std::string::npos)
+        return {};
+    const size_t name = start + 5;
+    return expected.substr(name, expected.find('\n', name) - name);
 }
 
 std::string whereBytesPart(const std::vector<uint8_t>& expected,
@@ -132,16 +145,26 @@ void SessionRunner::startDrawing() {
     before = comparableNow();
 }
 
-std::string SessionRunner::comparableNow() {
-    const Saved saved = saveNow(DrawingForm::dxf, folder / "compared.dxf");
-    return saved.failure.empty() ? test::comparableDxfText(saved.bytes, saved.seed)
-                                 : saved.failure;
+std::optional<Finding> SessionRunner::textsDiffer(const std::string& check, const std::string& lead,
+                                                  const std::string& expected,
+                                                  const std::string& actual) const {
+    const std::string record = recordWhereTextsPart(expected, actual);
+    return found(check,
+                 "(in a " + record + " record) " + lead + " " + whereTextsPart(expected, actual),
+                 record);
 }
 
-std::optional<Finding> SessionRunner::found(const std::string& check, std::string detail) const {
-    const std::string signature =
-        check + "@" + (commands.empty() ? std::string() : toUtf8(commandName(commands.back())));
-    if (ignored.contains(check) || ignored.contains(signature))
+std::string SessionRunner::comparableNow() {
+    const Saved saved = saveNow(DrawingForm::dxf, folder / "compared.dxf");
+    return saved.failure.empty() ? test::comparableDxfText(saved.bytes, saved.seed) : saved.failure;
+}
+
+std::optional<Finding> SessionRunner::found(const std::string& check, std::string detail,
+                                            const std::string& part) const {
+    const std::string command =
+        commands.empty() ? std::string() : toUtf8(commandName(commands.back()));
+    if (ignored.contains(check) || ignored.contains(check + "@" + command) ||
+        (!part.empty() && ignored.contains(check + ":" + part)))
         return std::nullopt;
     return Finding{commands.empty() ? 0 : commands.size() - 1, check, std::move(detail)};
 }
@@ -164,9 +187,10 @@ SessionRunner::Step SessionRunner::step(const std::wstring& command) {
         commands.push_back(command);
         std::optional<Finding> finding;
         if (entitiesOf(now) != entitiesOf(before))
-            finding = found("refused", toUtf8(command) + " stopped (" + toUtf8(run.diagnostic) +
-                                           ") and changed the drawing's entities " +
-                                           whereTextsPart(before, now));
+            finding = textsDiffer("refused",
+                                  toUtf8(command) + " stopped (" + toUtf8(run.diagnostic) +
+                                      ") and changed the drawing's entities",
+                                  before, now);
         std::optional<Finding> checked = check(command);
         return {true, finding ? finding : checked};
     }
@@ -191,12 +215,14 @@ std::optional<Finding> SessionRunner::check(const std::wstring& command) {
         if (!again.failure.empty())
             keep(found("reopen", again.failure));
         else if (again.bytes != file)
-            keep(found("reopen", std::string("saved again as ") + test::formName(form) +
-                                     ", the opened drawing differs from its file " +
-                                     (isDxf ? whereTextsPart(std::string(file.begin(), file.end()),
-                                                             std::string(again.bytes.begin(),
-                                                                         again.bytes.end()))
-                                            : whereBytesPart(file, again.bytes))));
+            keep(isDxf ? textsDiffer("reopen",
+                                     "saved again as DXF, the opened drawing differs "
+                                     "from its file",
+                                     std::string(file.begin(), file.end()),
+                                     std::string(again.bytes.begin(), again.bytes.end()))
+                       : found("reopen", "saved again as a container, the opened drawing "
+                                         "differs from its file " +
+                                             whereBytesPart(file, again.bytes)));
     }
 
     // Saved as the command left it, before anything draws.
@@ -213,10 +239,9 @@ std::optional<Finding> SessionRunner::check(const std::wstring& command) {
     const Saved drawnBinary = saveNow(DrawingForm::container, folder / "drawn.cdwg");
     const Saved drawnDxf = saveNow(DrawingForm::dxf, folder / "drawn.dxf");
     if (drawnDxf.bytes != dxf.bytes)
-        keep(found("drawn", "DXF saved before a REGEN and after it differs " +
-                                whereTextsPart(std::string(dxf.bytes.begin(), dxf.bytes.end()),
-                                               std::string(drawnDxf.bytes.begin(),
-                                                           drawnDxf.bytes.end()))));
+        keep(textsDiffer("drawn", "DXF saved before a REGEN and after it differs",
+                         std::string(dxf.bytes.begin(), dxf.bytes.end()),
+                         std::string(drawnDxf.bytes.begin(), drawnDxf.bytes.end())));
     else if (drawnBinary.bytes != binary.bytes)
         keep(found("drawn", "the container saved before a REGEN and after it differs " +
                                 whereBytesPart(binary.bytes, drawnBinary.bytes)));
@@ -230,20 +255,23 @@ std::optional<Finding> SessionRunner::check(const std::wstring& command) {
         const std::string now = comparableNow();
         if (undone.find(expected + "\n") == std::string::npos) {
             const size_t at = undone.find("Undone: ");
-            keep(found("undo", "U after the command answers \"" +
-                                   (at == std::string::npos
-                                        ? undone.substr(0, 80)
-                                        : undone.substr(at, undone.find('\n', at) - at)) +
-                                   "\", not \"" + expected + "\""));
+            const std::string answer = at == std::string::npos
+                                           ? undone.substr(0, 80)
+                                           : undone.substr(at, undone.find('\n', at) - at);
+            // Undone: REGEN says the REGEN changed what the command left: it
+            // follows a save that differs from the one after a REGEN.
+            keep(found("undo",
+                       "U after the command answers \"" + answer + "\", not \"" + expected + "\"",
+                       answer.substr(answer.find(' ') + 1)));
         } else if (now != before) {
-            keep(found("undo", "U gives another drawing than the one before the command " +
-                                   whereTextsPart(before, now)));
+            keep(textsDiffer("undo", "U gives another drawing than the one before the command",
+                             before, now));
         }
         runLine(L"REDO");
         const std::string redone = comparableNow();
         if (redone != after)
-            keep(found("redo", "REDO gives another drawing than the command left " +
-                                   whereTextsPart(after, redone)));
+            keep(textsDiffer("redo", "REDO gives another drawing than the command left", after,
+                             redone));
     }
     before = after;
     return finding;
@@ -316,7 +344,8 @@ std::vector<std::wstring> shrinkSession(SessionRunner& runner, std::vector<std::
                              session.begin() +
                                  static_cast<long>(std::min(session.size(), start + chunk)),
                              session.end());
-            if (const auto smaller = failing(candidate); smaller && smaller->size() < session.size()) {
+            if (const auto smaller = failing(candidate);
+                smaller && smaller->size() < session.size()) {
                 session = *smaller;
                 parts = std::max<size_t>(parts - 1, 2);
                 isReduced = true;

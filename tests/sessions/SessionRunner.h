@@ -44,8 +44,10 @@ public:
     SessionRunner(const SessionRunner&) = delete;
     SessionRunner& operator=(const SessionRunner&) = delete;
 
-    /// Checks named here ("undo"), or named after one command
-    /// ("drawn@ROTATE"), are still made (the session runs the same) but
+    /// Checks named here ("undo"), named after one command ("drawn@ROTATE")
+    /// after the DXF record where the drawings part ("drawn:MIRADEX") or
+    /// the step a U undid instead of the command ("undo:REGEN"),
+    /// are still made (the session runs the same) but
     /// never reported: for long runs past faults known already.
     void ignore(std::set<std::string> checks) { ignored = std::move(checks); }
 
@@ -75,7 +77,14 @@ public:
 
 private:
     std::optional<Finding> check(const std::wstring& command);
-    std::optional<Finding> found(const std::string& check, std::string detail) const;
+    /// The finding of `check`, unless it is ignored (after this command, or
+    /// at `part`: the DXF record type where the drawings part, the step U
+    /// undid).
+    std::optional<Finding> found(const std::string& check, std::string detail,
+                                 const std::string& part = {}) const;
+    std::optional<Finding> textsDiffer(const std::string& check, const std::string& lead,
+                                       const std::string& expected,
+                                       const std::string& actual) const;
     std::string comparableNow();
 
     std::filesystem::path folder;
