@@ -3,7 +3,7 @@
 // a check to the fewest commands that still fail it, written as a script.
 //
 //   session_fuzz [--sessions N] [--first-seed S] [--length L]
-//                [--ignore CHECK,...] [--out DIR] [--shrink RUNS]
+//                [--ignore CHECK,...] [--out DIR] [--shrink RUNS] [--keep-all 1]
 //   session_fuzz --replay SCRIPT
 //
 // N sessions (100) from seed S (1) on, each of L commands (60). Checks named
@@ -11,8 +11,9 @@
 // sessions go to DIR (sessions-found) as seed-S-CHECK.scr; the session
 // running is kept in DIR/running.scr, so that a crash leaves it. The exit
 // status is 1 when a check failed. A failing session is shrunk in at most
-// RUNS runs of it (400; 0 keeps it whole). --replay runs one script so, every
-// command checked, and says what failed.
+// RUNS runs of it (400; 0 keeps it whole). --keep-all 1 writes every
+// session that held as seed-S.scr too, to see what the generator draws. --replay runs one script
+// so, every command checked, and says what failed.
 #include "tests/sessions/SessionFuzz.h"
 #include "tests/support/EditorFixture.h"
 
@@ -38,6 +39,7 @@ struct Options {
     std::filesystem::path out = "sessions-found";
     std::filesystem::path replay;
     int shrinkRuns = 400;
+    bool keepAll = false;
 };
 
 bool parse(int argc, char** argv, Options& options) {
@@ -50,6 +52,8 @@ bool parse(int argc, char** argv, Options& options) {
             options.firstSeed = std::strtoull(value.c_str(), nullptr, 10);
         else if (option == "--length")
             options.length = std::atoi(value.c_str());
+        else if (option == "--keep-all")
+            options.keepAll = value == "1";
         else if (option == "--shrink")
             options.shrinkRuns = std::atoi(value.c_str());
         else if (option == "--replay")
@@ -118,8 +122,14 @@ int main(int argc, char** argv) {
             runner.keepSessionIn({});
             commands += static_cast<long>(session.commands.size());
             drawn += session.drawn;
-            if (!session.finding)
+            if (!session.finding) {
+                if (options.keepAll)
+                    writeSession(out / ("seed-" + std::to_string(seed) + ".scr"),
+                                 {"A session the session fuzzer drew from seed " +
+                                  std::to_string(seed) + "; every check held."},
+                                 session.commands);
                 continue;
+            }
             const Finding& finding = *session.finding;
             ++found[finding.check];
             std::printf("session_fuzz: seed %llu fails \"%s\" after command %zu: %s\n",
