@@ -22,7 +22,10 @@ OmRcOwnerDeepCloneFiler::OmRcOwnerDeepCloneFiler(AcDbDxfFiler* outer) {
 template <class OuterFiler> void OmRcOwnerDeepCloneFiler::takeVersionOf(const OuterFiler* outer) {
     AcDb::AcDbDwgVersion version = AcDb::kDHL_CURRENT;
     AcDb::MaintenanceReleaseVersion maintenance = AcDb::kMReleaseCurrent;
-    if (outer == nullptr || outer->dwgVersion(version, maintenance) != Acad::eOk)
+    if (outer == nullptr)
+        return;
+    intoDrawingFile = outer->filerType() == AcDb::kFileFiler;
+    if (outer->dwgVersion(version, maintenance) != Acad::eOk)
         return;
     drawingVersion = version;
     maintenanceVersion = maintenance;

@@ -21,6 +21,10 @@ public:
     Acad::ErrorStatus dwgVersion(AcDb::AcDbDwgVersion& version,
                                  AcDb::MaintenanceReleaseVersion& maintenance) const override;
 
+    /// True when the outer stream is a drawing file's: what an embedded
+    /// object keeps only as a cache of its last query stays out of it.
+    bool isIntoDrawingFile() const { return intoDrawingFile; }
+
     /// One byte 0; nothing joins the owned-object queue.
     Acad::ErrorStatus writeHardOwnershipId(const AcDbHardOwnershipId& id) override;
     Acad::ErrorStatus writeSoftOwnershipId(const AcDbSoftOwnershipId& id) override;
@@ -47,4 +51,5 @@ private:
 
     Adesk::Int32 drawingVersion = AcDb::kDHL_CURRENT;
     Adesk::Int32 maintenanceVersion = AcDb::kMReleaseCurrent;
+    bool intoDrawingFile = false;
 };

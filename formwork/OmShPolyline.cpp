@@ -4,6 +4,7 @@
 
 #include "core/ClassRegistration.h"
 #include "core/MyAcDbDeepCloneFiler.h"
+#include "core/OmRcOwnerDeepCloneFiler.h"
 
 #include "host/db/AcDbDwgFiler.h"
 #include "host/ge/AcGeCircArc3d.h"
@@ -96,8 +97,14 @@ Acad::ErrorStatus OmShPolyline::dwgInFields(AcDbDwgFiler* filer) {
 Acad::ErrorStatus OmShPolyline::dwgOutFields(AcDbDwgFiler* filer) const {
     if (Acad::ErrorStatus es = AcDbPolyline::dwgOutFields(filer); es != Acad::eOk)
         return es;
+    // A piece an owner embeds in a drawing file goes there through a copy
+    // stream, which carries the count: there it is the unknown -1, as a
+    // drawing file holds no grip cache, so that what is saved does not
+    // depend on whether a command asked for grips first.
+    const auto* embedding = dynamic_cast<const OmRcOwnerDeepCloneFiler*>(filer);
     if (filer->filerType() != AcDb::kFileFiler)
-        filer->writeInt32(baseGripCount);
+        filer->writeInt32(embedding != nullptr && embedding->isIntoDrawingFile() ? -1
+                                                                                 : baseGripCount);
     return filer->filerStatus();
 }
 

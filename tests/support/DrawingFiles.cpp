@@ -104,8 +104,15 @@ std::string withoutDxfRecord(const std::string& text, const std::string& handle)
 }
 
 std::vector<uint8_t> fileBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    // Read whole: the tests read many saved drawings, and a stream's
+    // iterator a byte at a time costs most of a session's checks.
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in)
+        return {};
+    std::vector<uint8_t> bytes(static_cast<size_t>(in.tellg()));
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return bytes;
 }
 
 void writeFileBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
@@ -165,7 +172,10 @@ DrawingRoundTrip settledRoundTrip(AcDbDatabase& db, DrawingForm form,
 
 std::string comparableDxf(AcDbDatabase& db, const std::filesystem::path& path) {
     const Adesk::UInt64 seed = db.handseed().asUInt64();
-    const std::vector<uint8_t> bytes = saveDrawing(db, DrawingForm::dxf, path);
+    return comparableDxfText(saveDrawing(db, DrawingForm::dxf, path), seed);
+}
+
+std::string comparableDxfText(const std::vector<uint8_t>& bytes, uint64_t seed) {
     std::istringstream lines(std::string(bytes.begin(), bytes.end()));
     std::string text;
     std::string code;

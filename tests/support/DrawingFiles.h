@@ -69,6 +69,9 @@ DrawingRoundTrip settledRoundTrip(AcDbDatabase& db, DrawingForm form,
 /// handles from the seed on, have theirs written as their distance from the
 /// seed; every object of the drawing keeps its own handle.
 std::string comparableDxf(AcDbDatabase& db, const std::filesystem::path& path);
+/// The same text of DXF bytes saved while the drawing's handle seed was
+/// `seed`.
+std::string comparableDxfText(const std::vector<uint8_t>& bytes, uint64_t seed);
 
 /// The offsets of a container's object records, in the order they stand.
 std::vector<size_t> containerRecordOffsets(const std::vector<uint8_t>& bytes);

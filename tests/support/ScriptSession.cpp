@@ -31,6 +31,16 @@ void ScriptSession::SetUp() {
 
 void ScriptSession::TearDown() {
     removeHostCommands();
+    closeEveryDrawing();
+    document = nullptr;
+    EditorFixture::TearDown();
+}
+
+ScriptSession::Run ScriptSession::runScript(const std::wstring& script) {
+    return runScriptText(script);
+}
+
+void closeEveryDrawing() {
     // Every drawing still open goes as the host closes one, the modules told
     // first: one that keeps a list of its drawings would otherwise hold a
     // deleted one. OPEN replaces the fixture's document with one of its own,
@@ -40,11 +50,9 @@ void ScriptSession::TearDown() {
         acrxDynamicLinker->sendMessageToApps(AcRx::kUnloadDwgMsg);
         acDocManager->closeDocument(opened);
     }
-    document = nullptr;
-    EditorFixture::TearDown();
 }
 
-ScriptSession::Run ScriptSession::runScript(const std::wstring& script) {
+ScriptRun runScriptText(const std::wstring& script) {
     ScriptProblem problem;
     std::optional<std::vector<ScriptToken>> tokens = tokenizeScript(script, &problem);
     if (!tokens)
@@ -55,6 +63,10 @@ ScriptSession::Run ScriptSession::runScript(const std::wstring& script) {
 }
 
 std::vector<AcDbObjectId> ScriptSession::modelSpaceEntities() const {
+    return modelSpaceIds();
+}
+
+std::vector<AcDbObjectId> modelSpaceIds() {
     std::vector<AcDbObjectId> ids;
     AcDbDatabase* drawing = acdbHostApplicationServices()->workingDatabase();
     AcDbBlockTableRecord* space = nullptr;

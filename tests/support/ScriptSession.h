@@ -11,15 +11,18 @@ class AcDbPolyline;
 
 namespace omrc::test {
 
+/// How a script run in-process ended.
+struct ScriptRun {
+    bool isOk = false;
+    std::wstring diagnostic;
+};
+
 class ScriptSession : public EditorFixture {
 protected:
     void SetUp() override;
     void TearDown() override;
 
-    struct Run {
-        bool isOk = false;
-        std::wstring diagnostic;
-    };
+    using Run = ScriptRun;
     /// Runs `script` as cadhost runs a script file named test.scr.
     Run runScript(const std::wstring& script);
 
@@ -31,6 +34,16 @@ protected:
     /// The object's stream through the undo filer, and whether it is erased.
     std::pair<std::vector<Adesk::UInt8>, bool> stateOf(AcDbObjectId id) const;
 };
+
+/// Runs `script` as cadhost runs a script file named test.scr.
+ScriptRun runScriptText(const std::wstring& script);
+
+/// The live entities of the working drawing's model space, in order.
+std::vector<AcDbObjectId> modelSpaceIds();
+
+/// Closes every open drawing as the host closes one, the modules told
+/// first.
+void closeEveryDrawing();
 
 /// The object's handle as a script picks it ("h:2A").
 std::wstring handlePick(AcDbObjectId id);

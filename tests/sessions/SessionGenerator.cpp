@@ -1,0 +1,603 @@
+// The session generator: kinds of command weighed by what the drawing
+// holds, their answers drawn from its entities.
+#include "tests/sessions/SessionGenerator.h"
+
+#include "tests/support/ScriptSession.h"
+
+#include "host/db/AcDbEntity.h"
+#include "host/db/AcDbExtents.h"
+#include "host/db/AcDbObjectPointer.h"
+#include "host/rx/AcRxClass.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace omrc::sessions {
+
+namespace {
+
+const std::wstring kPolyline = L"AcDbPolyline";
+const std::wstring kFormworkCut = L"OmRcFormworkCut";
+const std::wstring kFormwork = L"OmRcFormwork";
+const std::wstring kPlacement = L"OmRcBarReference";
+const std::wstring kRow = L"OmRcBarRowReference";
+const std::wstring kVariableRow = L"OmRcBarRowVarReference";
+const std::wstring kCutView = L"Miradex";
+const std::wstring kBarCut = L"OmRcBarCut";
+const std::wstring kRowCut = L"OmRcBarRowCut";
+const std::wstring kSummary = L"Korvane";
+const std::wstring kDescription = L"OmShBarDescription";
+
+std::wstring number(double value) {
+    const long rounded = std::lround(value);
+    return std::to_wstring(rounded);
+}
+
+std::wstring point(double x, double y) {
+    return number(x) + L"," + number(y);
+}
+
+/// A section lies in a plane across the drawing's: its box has no width
+/// in X or in Y.
+bool isSection(const SeenEntity& entity) {
+    return entity.hasBox && (entity.maxX - entity.minX < 1e-6 || entity.maxY - entity.minY < 1e-6);
+}
+
+} // namespace
+
+std::vector<SeenEntity> lookAtDrawing() {
+    std::vector<SeenEntity> seen;
+    for (const AcDbObjectId id : test::modelSpaceIds()) {
+        AcDbObjectPointer<AcDbEntity> entity(id, AcDb::kForRead);
+        if (entity.openStatus() != Acad::eOk)
+            continue;
+        SeenEntity look;
+        look.pick = test::handlePick(id);
+        look.className = entity->isA()->name();
+        AcDbExtents box;
+        if (entity->getGeomExtents(box) == Acad::eOk && box.minPoint().x <= box.maxPoint().x) {
+            look.hasBox = true;
+            look.minX = box.minPoint().x;
+            look.minY = box.minPoint().y;
+            look.minZ = box.minPoint().z;
+            look.maxX = box.maxPoint().x;
+            look.maxY = box.maxPoint().y;
+            look.maxZ = box.maxPoint().z;
+        }
+        seen.push_back(std::move(look));
+    }
+    return seen;
+}
+
+uint64_t SessionRandom::next() {
+    // splitmix64: small, fast, and the same everywhere.
+    uint64_t z = (state += 0x9E3779B97F4A7C15u);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
+    return z ^ (z >> 31);
+}
+
+SessionGenerator::SessionGenerator(uint64_t seed) : random(seed) {
+    // Most sessions work in millimetres, as a user sets up a drawing.
+    if (!random.oneIn(8)) {
+        plan({[](const auto&) { return std::wstring(L"SETVAR MEASUREMENT 1"); },
+              [](const auto&) { return std::wstring(L"OMRCUNITS 1000"); }});
+    }
+}
+
+std::wstring SessionGenerator::next(const std::vector<SeenEntity>& drawing) {
+    ++commands;
+    notes.clear();
+    if (!planned.empty()) {
+        const Step step = planned.front();
+        planned.pop_front();
+        isPlanned = true;
+        return step(drawing);
+    }
+    isPlanned = false;
+    return fresh(drawing);
+}
+
+void SessionGenerator::ran(bool isRun) {
+    if (isRun) {
+        for (const Note& note : notes)
+            note();
+    } else if (isPlanned) {
+        planned.clear();
+    }
+    notes.clear();
+}
+
+std::wstring SessionGenerator::fresh(const std::vector<SeenEntity>& drawing) {
+    const auto count = [&drawing](const std::wstring& className) {
+        return std::count_if(drawing.begin(), drawing.end(),
+                             [&](const SeenEntity& e) { return e.className == className; });
+    };
+    const long cuts = count(kFormworkCut);
+    const long placements = count(kPlacement);
+    const long rows = count(kRow);
+    const long views = count(kCutView);
+    const long barCuts = count(kBarCut) + count(kRowCut);
+    const long summaries = count(kSummary);
+    const bool odd = random.oneIn(8);
+
+    // Each kind with its weight; odd orders weigh every kind alike.
+    struct Kind {
+        int weight;
+        std::function<std::wstring()> write;
+    };
+    const std::vector<Kind> kinds = {
+        {cuts == 0 ? 40 : 2, [&] { return wall(); }},
+        {1, [&] { return cutOfCurves(drawing); }},
+        {items.size() < 3 ? 12 : 4, [&] { return fileBar(); }},
+        {items.empty() ? 0 : (placements < 4 ? 14 : 5), [&] { return place(drawing); }},
+        {placements + rows == 0 ? 0 : 8, [&] { return row(drawing); }},
+        {rows == 0 ? 0 : 4, [&] { return variableRow(drawing); }},
+        {cuts == 0 ? 0 : 4, [&] { return section(drawing); }},
+        {cuts == 0 ? 0 : 2, [&] { return currentFormwork(drawing); }},
+        {cuts < 2 ? 0 : (views == 0 ? 8 : 3), [&] { return cutView(drawing); }},
+        {views == 0 ? 0 : 4, [&] { return viewOfView(drawing); }},
+        {barCuts == 0 ? 0 : 5, [&] { return description(drawing); }},
+        {views == 0 ? 0 : 3, [&] { return scheme(drawing); }},
+        {items.empty() ? 0 : 3, [&] { return extract(drawing); }},
+        {summaries == 0 ? 0 : 3, [&] { return summaryEdit(drawing); }},
+        {drawing.empty() ? 0 : 9, [&] { return grip(drawing); }},
+        {drawing.empty() ? 0 : 4, [&] { return stretch(drawing); }},
+        {drawing.empty() ? 0 : 12, [&] { return hostEdit(drawing); }},
+        {2, [&] { return settings(); }},
+        {6, [&] { return undo(); }},
+        {3, [&] { return file(); }},
+    };
+    int total = 0;
+    for (const Kind& kind : kinds)
+        total += odd ? 1 : kind.weight;
+    int chosen = random.between(0, total - 1);
+    for (const Kind& kind : kinds) {
+        chosen -= odd ? 1 : kind.weight;
+        if (chosen < 0)
+            return kind.write();
+    }
+    return undo();
+}
+
+std::wstring SessionGenerator::wall() {
+    // A wall's elevation at a place of its own, made a formwork cut and
+    // then an element, as three commands; now and then the element waits.
+    const int number = ++elements;
+    const double x = (number - 1) * 8000 + random.between(0, 400);
+    const double y = random.between(-300, 300);
+    const double width = random.between(20, 60) * 100;
+    const double height = random.between(3, 8) * 100;
+    const std::wstring name = L"W" + std::to_wstring(number);
+    const int type = random.oneIn(5) ? 0 : 1;
+    const int depth = random.between(2, 6) * 50;
+    plan({[=](const auto&) { return L"OMRCCUT " + name + L" " + std::to_wstring(type) + L" L"; }});
+    if (!random.oneIn(6))
+        plan({[=](const auto&) {
+            return L"OMRCFORMWORK " + std::to_wstring(depth) + L" " + name + L" L";
+        }});
+    return L"PLINE " + point(x, y) + L" " + point(x + width, y) + L" " +
+           point(x + width, y + height) + L" " + point(x, y + height) + L" Close";
+}
+
+std::wstring SessionGenerator::cutOfCurves(const std::vector<SeenEntity>& drawing) {
+    // Curves already drawn made a cut, or a line and an arc drawn for it.
+    if (const auto curve = pickOf(drawing, {kPolyline, L"AcDbLine", L"AcDbArc"});
+        curve && random.oneIn(2))
+        return L"OMRCCUT C" + std::to_wstring(commands) + L" " +
+               std::to_wstring(random.between(0, 3)) + L" [" + *curve + L"]";
+    const double x = random.between(0, 30) * 100;
+    const double y = random.between(-20, -5) * 100;
+    plan({[=](const auto&) {
+              return L"ARC " + point(x, y) + L" " + point(x + 150, y + 150) + L" " +
+                     point(x + 300, y);
+          },
+          [=, this](const auto&) {
+              return L"OMRCCUT C" + std::to_wstring(commands) + L" 1 [" + point(x, y - 200) + L" " +
+                     point(x + 150, y + 150) + L"]";
+          }});
+    return L"LINE " + point(x, y) + L" " + point(x, y - 200) + L" " + point(x + 300, y - 200) +
+           L" " + point(x + 300, y) + L" \"\"";
+}
+
+std::wstring SessionGenerator::fileBar() {
+    const int diameters[] = {8, 10, 12, 16, 20};
+    const int diameter = diameters[random.below(5)];
+    const bool reuse = !items.empty() && random.oneIn(10);
+    const int number = reuse ? items[random.below(items.size())] : nextItem;
+    const std::wstring head = std::to_wstring(diameter) + L" " + std::to_wstring(number) + L" ";
+    notes.push_back([this, number] {
+        if (std::find(items.begin(), items.end(), number) == items.end())
+            items.push_back(number);
+        nextItem = std::max(nextItem, number + 1);
+    });
+    const double length = random.between(5, 50) * 100;
+    const double leg = random.between(1, 8) * 50;
+    switch (random.below(5)) {
+    case 0:
+        return L"OMRCRING " + head + std::to_wstring(random.between(2, 8) * 100);
+    case 1:
+        // A closed stirrup.
+        return L"OMRCBAR " + head + L"0,0 " + point(leg, 0) + L" " + point(leg, 2 * leg) + L" " +
+               point(0, 2 * leg) + L" 0,0 \"\"";
+    case 2:
+        // An L-bar.
+        return L"OMRCBAR " + head + point(0, leg) + L" 0,0 " + point(length, 0) + L" \"\"";
+    case 3:
+        // A U-bar.
+        return L"OMRCBAR " + head + point(0, leg) + L" 0,0 " + point(length, 0) + L" " +
+               point(length, leg) + L" \"\"";
+    default:
+        return L"OMRCBAR " + head + L"0,0 " + point(length, 0) + L" \"\"";
+    }
+}
+
+std::wstring SessionGenerator::place(const std::vector<SeenEntity>& drawing) {
+    // Into the latest cut, mostly inside its box; now and then across it or
+    // behind the drawing's plane.
+    const SeenEntity* cut = nullptr;
+    for (const SeenEntity& entity : drawing)
+        if (entity.className == kFormworkCut && entity.hasBox && !isSection(entity))
+            cut = &entity;
+    double x = random.between(0, 40) * 100;
+    double y = random.between(0, 5) * 100;
+    if (cut != nullptr && !random.oneIn(6)) {
+        x = cut->minX + 50 +
+            static_cast<double>(
+                random.below(static_cast<size_t>(std::max(1.0, (cut->maxX - cut->minX) / 2))));
+        y = cut->minY + 50;
+        if (random.oneIn(2))
+            y = cut->maxY - 50;
+    }
+    std::wstring origin = point(x, y);
+    if (random.oneIn(4))
+        origin += L"," + number(-random.between(1, 5) * 50);
+    const double angles[][2] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}, {1, 1}};
+    const auto& turn = angles[random.below(5)];
+    std::wstring along = point(x + turn[0], y + turn[1]);
+    if (origin.find(L',') != origin.rfind(L','))
+        along += origin.substr(origin.rfind(L','));
+    return L"OMRCPLACE " + std::to_wstring(item()) + L" " + origin + L" " + along;
+}
+
+std::wstring SessionGenerator::row(const std::vector<SeenEntity>& drawing) {
+    const SeenEntity* placed = entityOf(drawing, {kPlacement, kRow});
+    if (placed == nullptr)
+        return undo();
+    const std::wstring placement = placed->pick;
+    // The path: along the bar's place, straight, bent or an arc.
+    const double x = placed->hasBox ? placed->minX : 0;
+    const double y = placed->hasBox ? placed->minY + random.between(-2, 4) * 50 : 0;
+    const double length = random.between(6, 40) * 100;
+    std::wstring path;
+    switch (random.below(4)) {
+    case 0:
+        path = L"PLINE " + point(x, y) + L" Arc " + point(x + length / 2, y - length / 4) + L" " +
+               point(x + length, y) + L" \"\"";
+        break;
+    case 1:
+        path = L"PLINE " + point(x, y) + L" " + point(x, y + length / 2) + L" " +
+               point(x + length / 2, y + length / 2) + L" \"\"";
+        break;
+    case 2:
+        path = L"PLINE " + point(x, y) + L" " + point(x, y + length) + L" \"\"";
+        break;
+    default:
+        path = L"PLINE " + point(x, y) + L" " + point(x + length, y) + L" \"\"";
+        break;
+    }
+    std::wstring answers = L" " + std::to_wstring(random.between(0, 2) * 25) + L" " +
+                           std::to_wstring(random.between(0, 2) * 25) + L" ";
+    if (random.oneIn(5))
+        answers += L"Fixed " + std::to_wstring(random.between(0, 7) * 45) + L" ";
+    answers += std::to_wstring(random.between(0, 4)) + L" " +
+               (random.oneIn(4) ? std::wstring(L"1 80 ") : std::wstring(L"0 0 "));
+    const int groups = random.oneIn(3) ? 2 : 1;
+    for (int group = 0; group < groups; ++group) {
+        const int count = random.between(2, 8);
+        const int spacing = std::max(25, static_cast<int>(length) / (count * groups + 1) / 25 * 25);
+        answers += std::to_wstring(count) + L" " + std::to_wstring(spacing) + L" ";
+    }
+    answers += L"\"\"";
+    plan({[=](const auto&) { return L"OMRCROW " + placement + L" L" + answers; }});
+    return path;
+}
+
+std::wstring SessionGenerator::variableRow(const std::vector<SeenEntity>& drawing) {
+    const SeenEntity* row = entityOf(drawing, {kRow});
+    if (row == nullptr)
+        return undo();
+    const std::wstring pick = row->pick;
+    if (random.oneIn(3))
+        return L"OMRCVARROW " + pick + L" \"\"";
+    // A guide across the row's bars, beyond their ends.
+    const double y = row->maxY + random.between(1, 4) * 50;
+    const double rise = random.between(-3, 3) * 50;
+    plan({[=, this](const auto&) {
+        return L"OMRCVARROW " + pick + L" " + std::to_wstring(random.between(0, 1)) + L" L " +
+               std::to_wstring(random.between(0, 1)) + L" \"\"";
+    }});
+    return L"PLINE " + point(row->minX - 100, y) + L" " + point(row->maxX + 100, y + rise) +
+           L" \"\"";
+}
+
+std::wstring SessionGenerator::section(const std::vector<SeenEntity>& drawing) {
+    const SeenEntity* cut = nullptr;
+    for (const SeenEntity& entity : drawing)
+        if (entity.className == kFormworkCut && entity.hasBox && !isSection(entity) &&
+            (cut == nullptr || random.oneIn(3)))
+            cut = &entity;
+    if (cut == nullptr)
+        return L"OMRCSECTION 0,0 0,100";
+    const double x = cut->minX + (cut->maxX - cut->minX) * random.between(1, 9) / 10;
+    if (random.oneIn(4)) {
+        // Along the element instead of across it.
+        const double y = cut->minY + (cut->maxY - cut->minY) * random.between(2, 8) / 10;
+        return L"OMRCSECTION " + point(cut->minX - 100, y) + L" " + point(cut->maxX + 100, y);
+    }
+    return L"OMRCSECTION " + point(x, cut->minY - 100) + L" " + point(x, cut->maxY + 100);
+}
+
+std::wstring SessionGenerator::currentFormwork(const std::vector<SeenEntity>& drawing) {
+    const SeenEntity* chosen = entityOf(drawing, {kFormwork, kFormworkCut});
+    if (chosen == nullptr)
+        return undo();
+    if (chosen->className == kFormworkCut && isSection(*chosen) && !items.empty()) {
+        // Made actual, the section takes a bar standing across the element,
+        // then the user turns back to the world.
+        const int placed = item();
+        plan(
+            {[=](const auto&) { return L"OMRCPLACE " + std::to_wstring(placed) + L" 38,38 39,38"; },
+             [](const auto&) { return std::wstring(L"UCS W"); },
+             [](const auto&) { return std::wstring(L"PLAN W"); }});
+    }
+    return L"OMRCCURRENTFORMWORK [" + chosen->pick + L"]";
+}
+
+std::wstring SessionGenerator::cutView(const std::vector<SeenEntity>& drawing) {
+    std::vector<const SeenEntity*> sections;
+    for (const SeenEntity& entity : drawing)
+        if (entity.className == kFormworkCut && (isSection(entity) || random.oneIn(4)))
+            sections.push_back(&entity);
+    if (sections.empty())
+        return section(drawing);
+    const SeenEntity& cut = *sections[random.below(sections.size())];
+    const std::wstring name(1, static_cast<wchar_t>(L'A' + views++ % 26));
+    const double x = random.between(0, 30) * 500;
+    const double y = -2500 - random.between(0, 8) * 500;
+    std::wstring cuts = cut.pick;
+    if (random.oneIn(5))
+        if (const auto other = pickOf(drawing, {kFormworkCut}))
+            cuts += L" " + *other;
+    return L"OMRCMAKECUTVIEW scale=1 sectionName=" + name +
+           L" titleShown=1 scaleTextShown=1 titlePrefix=Section \"titleBody=" + name + L" - " +
+           name + L"\" titleTextHeight=50 !GenCutView " + cuts + L" \"\" " + point(x, y) + L" " +
+           std::to_wstring(random.oneIn(4) ? 90 : 0) + L" " + point(x, y - 800) + L" 0 0";
+}
+
+std::wstring SessionGenerator::viewOfView(const std::vector<SeenEntity>& drawing) {
+    const SeenEntity* view = entityOf(drawing, {kCutView});
+    if (view == nullptr || !view->hasBox)
+        return cutView(drawing);
+    const std::wstring name(1, static_cast<wchar_t>(L'A' + views++ % 26));
+    const double x = view->minX + (view->maxX - view->minX) * random.between(2, 8) / 10;
+    const double depth = random.oneIn(2) ? view->minX - 50 : view->maxX + 50;
+    const double middle = (view->minY + view->maxY) / 2;
+    const double at = random.between(0, 30) * 500;
+    const double below = -6000 - random.between(0, 6) * 500;
+    return L"OMRCMAKECUTVIEW " + point(x, view->maxY + 50) + L" " + point(x, view->minY - 50) +
+           L" " + point(depth, middle) + L" sectionName=" + name +
+           L" titleShown=1 titlePrefix=Section \"titleBody=" + name + L" - " + name +
+           L"\" titleTextHeight=50 labelTextHeight=50 1 " + point(at, below) + L" 0 " +
+           point(at, below - 700) + L" 0";
+}
+
+std::wstring SessionGenerator::description(const std::vector<SeenEntity>& drawing) {
+    const SeenEntity* cut = entityOf(drawing, {kBarCut, kRowCut});
+    if (cut == nullptr)
+        return undo();
+    const std::wstring pick = random.oneIn(4) && cut->hasBox
+                                  ? point((cut->minX + cut->maxX) / 2, (cut->minY + cut->maxY) / 2)
+                                  : cut->pick;
+    return L"OMRCBDESC " + pick + L" " + pointNear(*cut);
+}
+
+std::wstring SessionGenerator::scheme(const std::vector<SeenEntity>& drawing) {
+    const auto view = pickOf(drawing, {kCutView});
+    if (!view)
+        return undo();
+    std::wstring flags;
+    for (int element = 0; element < std::min(elements, 3); ++element)
+        flags += L" \"formworkFlags[" + std::to_wstring(element) + L"]=" +
+                 std::to_wstring(random.between(0, 1)) + L"\"";
+    return L"OMRCBARSCHEME [" + *view + L"] scope=" + std::to_wstring(random.between(0, 1)) +
+           L" formworkChoice=1" + flags + L" 1";
+}
+
+std::wstring SessionGenerator::extract(const std::vector<SeenEntity>&) {
+    const double x = random.between(0, 20) * 500;
+    const double y = 2000 + random.between(0, 6) * 500;
+    return L"OMRCEXTRACTBAR " + std::to_wstring(item()) + L" " + point(x, y) + L" " +
+           point(x + 300, y - 200) + L" " + (random.oneIn(2) ? L"0" : L"\"\"") + L" \"\"";
+}
+
+std::wstring SessionGenerator::summaryEdit(const std::vector<SeenEntity>& drawing) {
+    const auto summary = pickOf(drawing, {kSummary});
+    if (!summary)
+        return undo();
+    switch (random.below(4)) {
+    case 0:
+        return L"OMRCEDITSUMMARY [" + *summary + L"] textHeight=0.00" +
+               std::to_wstring(random.between(2, 5)) + L" 1";
+    case 1:
+        return L"OMRCOBLIQUEDESC [" + *summary + L"] " + std::to_wstring(random.between(0, 8) * 15);
+    case 2:
+        if (const auto other = pickOf(drawing, {kSummary}))
+            return L"OMRCSUMMARYALIGN [" + *summary + L" " + *other + L"] \"\"";
+        return undo();
+    default:
+        return L"OMRCEDITCUTVIEW [" + pickOf(drawing, {kCutView}).value_or(*summary) +
+               L"] barCutDrawMode=" + std::to_wstring(random.between(0, 1)) + L" 1";
+    }
+}
+
+std::wstring SessionGenerator::grip(const std::vector<SeenEntity>& drawing) {
+    const SeenEntity* entity = entityOf(drawing, {});
+    if (entity == nullptr)
+        return undo();
+    const double dx = random.between(-6, 6) * 50;
+    const double dy = random.between(-4, 4) * 50;
+    const std::wstring base = pointNear(*entity);
+    const size_t comma = base.find(L',');
+    const double bx = std::stod(base.substr(0, comma));
+    const double by = std::stod(base.substr(comma + 1));
+    return L"GRIP_STRETCH " + entity->pick + L" " + std::to_wstring(random.between(0, 3)) +
+           L" \"\" " + base + L" " + point(bx + dx, by + dy);
+}
+
+std::wstring SessionGenerator::stretch(const std::vector<SeenEntity>& drawing) {
+    const SeenEntity* entity = entityOf(drawing, {});
+    if (entity == nullptr || !entity->hasBox)
+        return undo();
+    // A window around one end of the entity's box.
+    const double x = random.oneIn(2) ? entity->minX : entity->maxX;
+    const double y = random.oneIn(2) ? entity->minY : entity->maxY;
+    const double dx = random.between(-6, 6) * 50;
+    return L"STRETCH " + point(x - 60, y - 60) + L" " + point(x + 60, y + 60) + L" " + point(x, y) +
+           L" " + point(x + dx, y + random.between(-2, 2) * 50);
+}
+
+std::wstring SessionGenerator::hostEdit(const std::vector<SeenEntity>& drawing) {
+    const std::wstring selection = selectionOf(drawing);
+    const SeenEntity* near = entityOf(drawing, {});
+    const std::wstring base = near != nullptr ? pointNear(*near) : L"0,0";
+    const size_t comma = base.find(L',');
+    const double bx = std::stod(base.substr(0, comma));
+    const double by = std::stod(base.substr(comma + 1));
+    switch (random.below(8)) {
+    case 0:
+    case 1:
+        return L"MOVE " + selection + L" " + base + L" " +
+               point(bx + random.between(-8, 8) * 50, by + random.between(-8, 8) * 50);
+    case 2:
+        return L"COPY " + selection + L" " + base + L" " +
+               point(bx + random.between(-20, 20) * 100, by + random.between(-20, 20) * 100);
+    case 3:
+        return L"ROTATE " + selection + L" " + base + L" " +
+               std::to_wstring(random.between(-4, 4) * 45 + (random.oneIn(3) ? 30 : 0));
+    case 4:
+        return L"MIRROR " + selection + L" " + base + L" " +
+               (random.oneIn(2) ? point(bx, by + 100) : point(bx + 100, by)) + L" " +
+               (random.oneIn(2) ? L"Yes" : L"No");
+    case 5:
+        return L"SCALE " + selection + L" " + base + L" " +
+               (random.oneIn(2) ? std::wstring(L"2") : std::wstring(L"0.5"));
+    case 6:
+        return L"ERASE " + selection;
+    default:
+        return L"EXPLODE " + selection;
+    }
+}
+
+std::wstring SessionGenerator::settings() {
+    switch (random.below(4)) {
+    case 0:
+        return L"OMRCUNITS " + std::wstring(random.oneIn(3) ? L"1" : L"1000");
+    case 1:
+        return L"OMRCSCALE " + std::to_wstring(random.oneIn(2) ? 20 : 50);
+    case 2:
+        return L"VPOINT " + std::wstring(random.oneIn(2) ? L"0,-1,0" : L"0,0,1");
+    default:
+        return L"SETVAR MEASUREMENT " + std::to_wstring(random.between(0, 1));
+    }
+}
+
+std::wstring SessionGenerator::undo() {
+    switch (random.below(5)) {
+    case 0:
+    case 1:
+        return L"U";
+    case 2:
+        return L"UNDO " + std::to_wstring(random.between(1, 3));
+    default:
+        return L"REDO";
+    }
+}
+
+std::wstring SessionGenerator::file() {
+    // Saved and opened again at once, or an earlier file of the session
+    // opened.
+    if (!saved.empty() && random.oneIn(4)) {
+        const auto& [form, name] = saved[random.below(saved.size())];
+        return L"OPEN " + form + L" " + name;
+    }
+    const bool isDxf = random.oneIn(2);
+    const std::wstring form = isDxf ? L"Dxf" : L"Binary";
+    const std::wstring name = L"s" + std::to_wstring(++files) + (isDxf ? L".dxf" : L".cdwg");
+    notes.push_back([this, form, name] { saved.emplace_back(form, name); });
+    if (!random.oneIn(4))
+        plan({[=](const auto&) { return L"OPEN " + form + L" " + name; }});
+    return L"SAVEAS " + form + L" " + name;
+}
+
+const SeenEntity* SessionGenerator::entityOf(const std::vector<SeenEntity>& drawing,
+                                             const std::vector<std::wstring>& classes) {
+    std::vector<const SeenEntity*> found;
+    for (const SeenEntity& entity : drawing)
+        if (classes.empty() ||
+            std::find(classes.begin(), classes.end(), entity.className) != classes.end())
+            found.push_back(&entity);
+    if (found.empty())
+        return nullptr;
+    // The newest are picked more often: what a user just made.
+    if (random.oneIn(2))
+        return found.back();
+    return found[random.below(found.size())];
+}
+
+std::optional<std::wstring> SessionGenerator::pickOf(const std::vector<SeenEntity>& drawing,
+                                                     const std::vector<std::wstring>& classes) {
+    const SeenEntity* entity = entityOf(drawing, classes);
+    if (entity == nullptr)
+        return std::nullopt;
+    return entity->pick;
+}
+
+std::wstring SessionGenerator::pointNear(const SeenEntity& entity) {
+    if (!entity.hasBox)
+        return point(random.between(0, 40) * 100, random.between(-10, 10) * 100);
+    switch (random.below(4)) {
+    case 0:
+        return point(entity.minX, entity.minY);
+    case 1:
+        return point(entity.maxX, entity.maxY);
+    case 2:
+        return point((entity.minX + entity.maxX) / 2, (entity.minY + entity.maxY) / 2);
+    default:
+        return point(entity.minX + random.between(-2, 2) * 50,
+                     entity.maxY + random.between(-2, 2) * 50);
+    }
+}
+
+std::wstring SessionGenerator::selectionOf(const std::vector<SeenEntity>& drawing) {
+    const SeenEntity* first = entityOf(drawing, {});
+    if (first == nullptr)
+        return L"[0,0]";
+    std::wstring selection = L"[" + first->pick;
+    if (random.oneIn(4))
+        if (const SeenEntity* second = entityOf(drawing, {}); second != nullptr)
+            selection += L" " + second->pick;
+    if (random.oneIn(8) && first->hasBox)
+        return L"[" + pointNear(*first) + L"]";
+    if (random.oneIn(10))
+        return L"L";
+    return selection + L"]";
+}
+
+int SessionGenerator::item() {
+    if (items.empty() || random.oneIn(12))
+        return random.between(1, nextItem + 1);
+    return items[random.below(items.size())];
+}
+
+} // namespace omrc::sessions

@@ -1,0 +1,115 @@
+// Whole command sessions run in-process with the real modules, one command
+// at a time, and what must hold after each command checked:
+//
+//   drawn     the drawing saved when the command ends, in both forms, is the
+//             one saved after a picture (SVGOUT) and a REGEN;
+//   undo      U undoes that very command (not the picture nor the REGEN)
+//             and gives back the drawing saved before it;
+//   redo      REDO then gives back the drawing saved after it;
+//   reopen    a drawing the session opens, saved again in its form, is the
+//             file it was opened from;
+//   refused   a command that fails or refuses an answer leaves the entities
+//             as they were; what else it changed is checked as above.
+//
+// A crash or a sanitizer's report ends the process: the session so far is
+// written where the caller asked first, so that it stays.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace omrc::sessions {
+
+/// A check that failed: after which command of the session, which check,
+/// and what differed.
+struct Finding {
+    size_t command = 0;
+    std::string check;
+    std::string detail;
+};
+
+/// The names of the checks above, in their order.
+const std::vector<std::string>& checkNames();
+
+class SessionRunner {
+public:
+    /// Sessions save their files in `folder`, which becomes the current
+    /// folder until the runner goes. The modules must be loaded.
+    explicit SessionRunner(std::filesystem::path folder);
+    ~SessionRunner();
+    SessionRunner(const SessionRunner&) = delete;
+    SessionRunner& operator=(const SessionRunner&) = delete;
+
+    /// Checks named here ("undo"), named after one command ("drawn@ROTATE")
+    /// after the DXF record where the drawings part ("drawn:MIRADEX") or
+    /// the step a U undid instead of the command ("undo:REGEN"),
+    /// are still made (the session runs the same) but
+    /// never reported: for long runs past faults known already.
+    void ignore(std::set<std::string> checks) { ignored = std::move(checks); }
+
+    /// Before each command, the session so far is written to this file as
+    /// a script, so that a crash leaves it behind; empty writes nothing.
+    void keepSessionIn(std::filesystem::path path) { crashFile = std::move(path); }
+
+    /// Closes every drawing and opens a new one: a session starts there.
+    void startDrawing();
+
+    /// What one command did.
+    struct Step {
+        bool isRun = false;
+        std::optional<Finding> finding;
+    };
+    /// Runs `command` (one command with its answers, as a script's line)
+    /// on the drawing open now, then checks it.
+    Step step(const std::wstring& command);
+
+    /// The commands that ran since startDrawing, in order.
+    const std::vector<std::wstring>& ran() const { return commands; }
+
+    /// Runs `session` on a new drawing, command after command, and answers
+    /// the first finding. A command that does not run stops the session
+    /// (as it stops a script) unless `skipRefused`.
+    std::optional<Finding> run(const std::vector<std::wstring>& session, bool skipRefused);
+
+private:
+    std::optional<Finding> check(const std::wstring& command);
+    /// The finding of `check`, unless it is ignored (after this command, or
+    /// at `part`: the DXF record type where the drawings part, the step U
+    /// undid).
+    std::optional<Finding> found(const std::string& check, std::string detail,
+                                 const std::string& part = {}) const;
+    std::optional<Finding> textsDiffer(const std::string& check, const std::string& lead,
+                                       const std::string& expected,
+                                       const std::string& actual) const;
+    std::string comparableNow();
+
+    std::filesystem::path folder;
+    std::filesystem::path workingFolder;
+    std::set<std::string> ignored;
+    std::filesystem::path crashFile;
+    std::vector<std::wstring> commands;
+    /// The drawing as it stood before the command running now, as
+    /// comparableDxfText writes it.
+    std::string before;
+};
+
+/// The commands of a session script: each line that holds a command, its
+/// comment cut off.
+std::vector<std::wstring> readSession(const std::filesystem::path& path);
+
+/// Writes `session` as a script cadhost runs: the comment lines `header`,
+/// then a command a line.
+void writeSession(const std::filesystem::path& path, const std::vector<std::string>& header,
+                  const std::vector<std::wstring>& session);
+
+/// The fewest commands of `session` found so far that still fail `check`
+/// when run by `runner` (delta debugging over whole commands); at most
+/// `budget` runs are tried.
+std::vector<std::wstring> shrinkSession(SessionRunner& runner, std::vector<std::wstring> session,
+                                        const std::string& check, int budget);
+
+} // namespace omrc::sessions
