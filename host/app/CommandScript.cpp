@@ -5,6 +5,7 @@
 #include "host/app/DrawingSession.h"
 #include "host/app/TokenAnswer.h"
 #include "host/ed/AcEdCommandStack.h"
+#include "host/ed/AcEdInput.h"
 #include "host/ed/Transcript.h"
 #include "host/win/Utf8Text.h"
 
@@ -50,7 +51,12 @@ std::optional<ScriptedAnswer> CommandScript::answer(const ScriptedAnswers::Reque
     }
     std::variant<ScriptedAnswer, TokenProblem> converted = answerOfToken(token, request);
     if (TokenProblem* problem = std::get_if<TokenProblem>(&converted)) {
-        answerProblem = ScriptProblem{token.line, std::move(problem->message)};
+        // A value the gate refuses is refused as a command refuses an
+        // answer: in words in the transcript, the command failed.
+        if (problem->isRefusal)
+            refuseAnswer(problem->message);
+        else
+            answerProblem = ScriptProblem{token.line, std::move(problem->message)};
         return CancelAnswer{};
     }
     return std::get<ScriptedAnswer>(std::move(converted));

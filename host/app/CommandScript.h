@@ -11,9 +11,10 @@
 // reaches the waiting input call as a cancel, so the command's own clean-up
 // runs; then the script stops with a diagnostic naming the line, in the form
 // "cadhost: beam.scr:14: unknown keyword "Stirup"". An answer the command
-// itself refuses (a negative diameter) does the same with the command's
-// message, and fails the command. Nothing of the drawing is saved on the way
-// out.
+// itself refuses (a negative diameter), or a value the gate of TokenAnswer.h
+// refuses before any command sees it (a point beyond the drawing's reach),
+// does the same with the refusal's message, and fails the command. Nothing of the drawing is saved
+// on the way out.
 #pragma once
 
 #include "host/app/ScriptToken.h"

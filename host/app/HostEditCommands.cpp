@@ -729,20 +729,28 @@ AcDbIntArray stretchPointsInside(AcDbObjectId id, const CrossingWindow& window) 
     return inside;
 }
 
+/// The grip points of the entity of `id`; none when it does not open or
+/// gives none.
+AcGePoint3dArray gripPointsOf(AcDbObjectId id) {
+    AcGePoint3dArray grips;
+    AcDbEntity* entity = nullptr;
+    if (acdbOpenObject(entity, id, AcDb::kForRead) != Acad::eOk)
+        return grips;
+    AcDbIntArray osnapModes;
+    AcDbIntArray geomIds;
+    if (entity->getGripPoints(grips, osnapModes, geomIds) != Acad::eOk)
+        grips.setLogicalLength(0);
+    entity->close();
+    return grips;
+}
+
 /// The index of the grip of the entity of `id` at `point`: the nearest one
 /// within the pick box; nullopt when none lies there.
 std::optional<int> gripAt(AcDbObjectId id, const AcGePoint3d& point) {
-    AcDbEntity* entity = nullptr;
-    if (acdbOpenObject(entity, id, AcDb::kForRead) != Acad::eOk)
-        return std::nullopt;
-    AcGePoint3dArray grips;
-    AcDbIntArray osnapModes;
-    AcDbIntArray geomIds;
-    const Acad::ErrorStatus es = entity->getGripPoints(grips, osnapModes, geomIds);
-    entity->close();
+    const AcGePoint3dArray grips = gripPointsOf(id);
     std::optional<int> nearest;
     double best = pickAperture();
-    for (int i = 0; es == Acad::eOk && i < grips.length(); ++i)
+    for (int i = 0; i < grips.length(); ++i)
         if (const double distance = grips[i].distanceTo(point); distance <= best) {
             best = distance;
             nearest = i;
@@ -751,16 +759,24 @@ std::optional<int> gripAt(AcDbObjectId id, const AcGePoint3d& point) {
 }
 
 /// The hot grips of the entity of `id`, each typed as an index or, after
-/// the keyword, as a point, until Enter; nullopt for a cancel or a point
-/// on no grip (which fails the command).
+/// the keyword, as a point, until Enter; nullopt for a cancel, an index of
+/// no grip or a point on no grip, which are refused.
 std::optional<AcDbIntArray> askHotGrips(AcDbObjectId id) {
     AcDbIntArray hot;
+    const int gripCount = gripPointsOf(id).length();
     for (;;) {
         acedInitGet(/*flags=*/0, L"Point");
         int index = 0;
         const int status = acedGetInt(L"\nSpecify grip index or [Point] <done>: ", &index);
         if (status == RTNONE)
             return hot;
+        if (status == RTNORM && (index < 0 || index >= gripCount)) {
+            refuseAnswer(gripCount == 0
+                             ? std::wstring(L"Invalid grip index: the entity has no grips")
+                             : L"Invalid grip index: the entity's grips are 0 to " +
+                                   std::to_wstring(gripCount - 1));
+            return std::nullopt;
+        }
         if (status == RTNORM) {
             hot.append(index);
             continue;
@@ -772,7 +788,7 @@ std::optional<AcDbIntArray> askHotGrips(AcDbObjectId id) {
             return std::nullopt;
         const std::optional<int> grip = gripAt(id, *point);
         if (!grip) {
-            failCurrentCommand(L"no grip of the entity lies at the point");
+            refuseAnswer(L"No grip of the entity lies at the point");
             return std::nullopt;
         }
         hot.append(*grip);

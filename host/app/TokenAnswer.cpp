@@ -1,6 +1,7 @@
 // Reading points, picks, numbers and keywords from script tokens.
 #include "host/app/TokenAnswer.h"
 
+#include "host/ge/TypedGeometry.h"
 #include "host/rx/NumberText.h"
 
 #include <algorithm>
@@ -95,6 +96,16 @@ std::wstring trimmed(std::wstring_view text) {
 
 using Outcome = std::variant<ScriptedAnswer, TokenProblem>;
 
+/// The gate's refusal of a pick or a point beyond the drawing's reach.
+TokenProblem pointBeyondReach() {
+    return {std::wstring(L"Invalid point: ") + ge::kBeyondReach, /*isRefusal=*/true};
+}
+
+/// Whether a pick's point lies within the drawing's reach.
+bool isWithinReach(const EntityPick& pick) {
+    return ge::isWithinReach(pick.point);
+}
+
 class Conversion {
 public:
     Conversion(const ScriptToken& token, const ScriptedAnswers::Request& request)
@@ -134,12 +145,18 @@ Outcome Conversion::list() const {
             picked = parseNamedSelection(item);
         if (!picked)
             return TokenProblem{L"\"" + item + L"\" in a selection is no entity pick"};
+        if (!isWithinReach(*picked))
+            return pointBeyondReach();
         selection.picks.push_back(*picked);
     }
     return selection;
 }
 
 Outcome Conversion::pick(const EntityPick& picked) const {
+    const bool isTakenAsPoint = request.accepts(Kind::point) || request.accepts(Kind::pick) ||
+                                request.accepts(Kind::selection);
+    if (isTakenAsPoint && !isWithinReach(picked))
+        return pointBeyondReach();
     if (picked.handle == 0 && request.accepts(Kind::point))
         return picked.point;
     if (request.accepts(Kind::pick))
@@ -152,12 +169,18 @@ Outcome Conversion::pick(const EntityPick& picked) const {
 }
 
 Outcome Conversion::word() const {
-    if (takesKeywords()) {
-        if (request.arbitraryInput)
-            return KeywordAnswer{token.text};
-        if (std::optional<std::wstring> keyword = matchKeyword(token.text, request.keywords))
-            return KeywordAnswer{std::move(*keyword)};
-    }
+    std::optional<std::wstring> keyword;
+    if (takesKeywords())
+        keyword = matchKeyword(token.text, request.keywords);
+    // A number that is not finite is no value of any prompt, unless it names
+    // one of the prompt's keywords; quoted, it is a text.
+    if (!keyword && !token.isQuoted && spellsNonFiniteNumber(token.text))
+        return TokenProblem{L"Invalid number: \"" + token.text + L"\" is not finite",
+                            /*isRefusal=*/true};
+    if (takesKeywords() && request.arbitraryInput)
+        return KeywordAnswer{token.text};
+    if (keyword)
+        return KeywordAnswer{std::move(*keyword)};
     if (request.accepts(Kind::selection))
         if (const std::optional<EntityPick> named = parseNamedSelection(token.text))
             return SelectionAnswer{{*named}};

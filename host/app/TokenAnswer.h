@@ -11,6 +11,14 @@
 // kinds the question takes is no answer. A question whose numbers have names
 // (a message box's buttons: "Yes", "No") takes a name as a keyword, and a
 // token that is none of them is no answer to it.
+//
+// Every typed value passes one gate before any question takes it: a token
+// that reads as a number that is not finite (nan, inf, 1e999) is refused
+// wherever it is typed, unless it names a keyword of the prompt or is quoted
+// (a quoted token is text); a point, or a pick at a point, that lies beyond
+// the drawing's reach (1e150 from the origin) is refused. A refusal is the
+// answer's, in words ("Invalid point: ..."), as a command refuses an answer
+// it cannot take.
 #pragma once
 
 #include "host/app/ScriptToken.h"
@@ -22,9 +30,11 @@
 #include <variant>
 
 /// Why a token answers nothing, in the words of a diagnostic (unknown
-/// keyword "Stirup").
+/// keyword "Stirup"). A refusal is a value the gate refuses: the host
+/// shows it as it shows a command's refusal of an answer.
 struct TokenProblem {
     std::wstring message;
+    bool isRefusal = false;
 };
 
 /// The answer `token` gives to `request`, or the reason it gives none.

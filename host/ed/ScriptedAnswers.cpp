@@ -2,6 +2,7 @@
 #include "host/ed/ScriptedAnswers.h"
 
 #include "host/ge/GeMath.h"
+#include "host/ge/TypedGeometry.h"
 
 #include <algorithm>
 #include <type_traits>
@@ -14,16 +15,20 @@ static_assert(
 
 namespace {
 
-/// True when every coordinate the answer carries is finite: no question for
-/// a number takes an infinity or a NaN, which would reach the drawing.
+/// True when every coordinate the answer carries is finite and within the
+/// drawing's reach: no question takes a point that would leave the drawing
+/// unsaved or undrawn.
 bool isFiniteAnswer(const ScriptedAnswer& answer) {
+    const auto within = [](const AcGePoint3d& point) {
+        return ge::isFinite(point) && ge::isWithinReach(point);
+    };
     if (const AcGePoint3d* point = std::get_if<AcGePoint3d>(&answer))
-        return ge::isFinite(*point);
+        return within(*point);
     if (const EntityPick* pick = std::get_if<EntityPick>(&answer))
-        return ge::isFinite(pick->point);
+        return within(pick->point);
     if (const SelectionAnswer* selection = std::get_if<SelectionAnswer>(&answer))
         return std::ranges::all_of(selection->picks,
-                                   [](const EntityPick& pick) { return ge::isFinite(pick.point); });
+                                   [&](const EntityPick& pick) { return within(pick.point); });
     return true;
 }
 

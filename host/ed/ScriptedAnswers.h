@@ -55,7 +55,7 @@ using ScriptedAnswer = std::variant<int, std::wstring, AcGePoint3d, EntityPick, 
 ///
 /// A question takes the next answer only when it is of the kind asked (and,
 /// for numbers, among the values the question allows; a point or a pick only
-/// with finite coordinates); otherwise the question
+/// with finite coordinates within the drawing's reach); otherwise the question
 /// goes unanswered and the answer stays for the next question. There is one
 /// queue per process (hostScriptedAnswers()).
 ///

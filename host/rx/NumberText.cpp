@@ -18,18 +18,31 @@ bool mayHoldNumber(std::wstring_view text, LeadingBlanks leading) {
            std::iswspace(static_cast<wint_t>(text.front())) == 0;
 }
 
-} // namespace
-
-std::optional<double> finiteNumberIn(std::wstring_view text, LeadingBlanks leading) {
+/// The whole of `text` as a number, finite or not.
+std::optional<double> numberIn(std::wstring_view text, LeadingBlanks leading) {
     if (!mayHoldNumber(text, leading))
         return std::nullopt;
     // The C library reads to a terminating NUL, which a view need not have.
     const std::wstring whole(text);
     wchar_t* end = nullptr;
     const double value = std::wcstod(whole.c_str(), &end);
-    if (end == whole.c_str() || end != whole.c_str() + whole.size() || !std::isfinite(value))
+    if (end == whole.c_str() || end != whole.c_str() + whole.size())
         return std::nullopt;
     return value;
+}
+
+} // namespace
+
+std::optional<double> finiteNumberIn(std::wstring_view text, LeadingBlanks leading) {
+    const std::optional<double> value = numberIn(text, leading);
+    if (!value || !std::isfinite(*value))
+        return std::nullopt;
+    return value;
+}
+
+bool spellsNonFiniteNumber(std::wstring_view text) {
+    const std::optional<double> value = numberIn(text, LeadingBlanks::refused);
+    return value && !std::isfinite(*value);
 }
 
 std::optional<long> wholeNumberIn(std::wstring_view text, long least, long most,

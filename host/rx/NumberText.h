@@ -17,6 +17,10 @@ enum class LeadingBlanks : bool { refused, skipped };
 /// with more than a number, NaN or a value out of range.
 std::optional<double> finiteNumberIn(std::wstring_view text, LeadingBlanks leading);
 
+/// True when the whole of `text` is a number the C library reads as one
+/// that is not finite: "nan", "inf", "-Infinity", "1e999".
+bool spellsNonFiniteNumber(std::wstring_view text);
+
 /// The whole of `text` as a whole number from `least` to `most`; nothing for
 /// an empty text, letters, a fraction or a number beyond the range.
 std::optional<long> wholeNumberIn(std::wstring_view text, long least, long most,

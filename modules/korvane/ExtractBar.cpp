@@ -28,6 +28,7 @@
 #include "host/db/AcDbHostApplicationServices.h"
 #include "host/db/AcDbObjectPointer.h"
 #include "host/db/AcutPrintf.h"
+#include "host/ed/AcEdInput.h"
 #include "host/win/WinModule.h"
 #include "host/win/WinUser.h"
 #include "host/win/WinWindow.h"
@@ -212,10 +213,16 @@ void takePickedCut(AcDbObjectId picked, const AcGePoint3d& pickPoint, SchemeGrou
         group->definitionId = yard->getBaseDefinition();
 }
 
-/// The typed item into the group; false ends the loop.
+/// The typed item into the group; false ends the loop. A text that names no
+/// filed bar (a word, the next command's name) or a yard bar is refused in
+/// words, for no summary can be made of it.
 bool takeTypedItem(const TextBuffer& text, SchemeGroup* group) {
-    if (getDictionaryEntry(text.data(), &group->definitionId, kBarDictionary) != Acad::eOk)
+    const std::wstring item(text.data());
+    if (getDictionaryEntry(text.data(), &group->definitionId, kBarDictionary) != Acad::eOk) {
+        group->definitionId = AcDbObjectId();
+        refuseAnswer(L"No bar is filed under the item " + item + L"; no summary is made");
         return false;
+    }
     AcDbObjectId placement;
     if (findExtractSource(group->definitionId, &placement) == Acad::eOk)
         group->addIds(placement, &placement);
@@ -224,6 +231,8 @@ bool takeTypedItem(const TextBuffer& text, SchemeGroup* group) {
         return true;
     if (OmRcBarYardDefinition::cast(definition.object()) != nullptr) {
         group->definitionId = AcDbObjectId();
+        refuseAnswer(L"The item " + item +
+                     L" is a yard bar, which has no summary of its own; no summary is made");
         return false;
     }
     group->matrix = definition->placementMatrix();

@@ -3,15 +3,17 @@
 // module-wide pointer.
 #include "modules/korvane/KorvaneUtilities.h"
 
-#include "core/AngleUtilities.h"
 #include "core/ProductMessageBox.h"
+#include "host/ed/AcEdInput.h"
 #include "host/ge/AcGeVector3d.h"
+#include "host/ge/TypedGeometry.h"
+#include "host/rx/NumberText.h"
 #include "host/win/WinCrt.h"
 #include "host/win/WinModule.h"
 #include "host/win/WinUser.h"
 #include "host/win/WinWindow.h"
 
-#include <cwchar>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,7 +21,6 @@ namespace {
 
 constexpr int kResourceTextSize = 300;
 constexpr std::size_t kSuffixLimit = 50;
-constexpr double kDegreesToRadians = kHalfTurn / 180.0;
 
 } // namespace
 
@@ -67,8 +68,14 @@ Adesk::Int32 viewKindOf(const AcGeMatrix3d& matrix) {
 }
 
 resbuf* typedAngleCallback(const ACHAR* typedText) {
-    if (double* const angle = typedAngleTarget(); angle != nullptr && typedText != nullptr)
-        *angle = std::wcstod(typedText, nullptr) * kDegreesToRadians;
+    if (double* const angle = typedAngleTarget(); angle != nullptr && typedText != nullptr) {
+        // Only a number is an angle: any other text is refused, and any
+        // finite number turns as its remainder of a full turn does.
+        if (const std::optional<double> degrees = finiteNumberIn(typedText, LeadingBlanks::skipped))
+            *angle = ge::radiansOfDegrees(*degrees);
+        else
+            refuseAnswer(L"Invalid angle: a number of degrees is needed, or a selection");
+    }
     SendMessageW(adsw_acadDocWnd(), WM_CHAR, kEnterCharacter, /*lParam=*/0);
     return nullptr;
 }

@@ -49,7 +49,8 @@ void collectLayerKeyword(const ACHAR* keyword);
 Adesk::Int32 viewKindOf(const AcGeMatrix3d& matrix);
 
 /// The selection callback of the ":?" mode: text typed at the prompt, read as
-/// degrees (0 when it is no number), is stored in radians where
+/// degrees modulo a full turn (text that is no number is refused), is stored
+/// in radians where
 /// typedAngleTarget() points when set; then Enter is sent to the document
 /// window, which ends the selection. Answers no result list (null).
 resbuf* typedAngleCallback(const ACHAR* typedText);

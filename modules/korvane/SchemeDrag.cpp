@@ -245,6 +245,17 @@ bool createSchemeSummary(VxDragScheme* jig, const SchemeLayers& layers, AcDbObje
     return true;
 }
 
+/// Runs one drag of the jig. A click that leaves the sample as it was (the
+/// angle offered typed again) is the user's answer all the same: the jig is
+/// brought up to it and the drag is kNormal, so the summary is made.
+AcEdJig::DragStatus dragToAnswer(VxDragScheme* jig) {
+    const AcEdJig::DragStatus status = jig->drag();
+    if (status != AcEdJig::kNoChange)
+        return status;
+    jig->update();
+    return AcEdJig::kNormal;
+}
+
 /// Places the summary: a repeat rebuilds it at the last point; otherwise
 /// the user drags it by its end vertex, held to the ortho guide through the
 /// source cut when the group has one. The drag's status.
@@ -260,7 +271,7 @@ AcEdJig::DragStatus placeSchemeSummary(VxDragScheme* jig, bool isRepeat) {
     jig->target = 0;
     jig->inputKind = 0;
     setDragPrompt(jig, jig->parameters->summaryDragPrompt);
-    const AcEdJig::DragStatus status = jig->drag();
+    const AcEdJig::DragStatus status = dragToAnswer(jig);
     acutPrintf(L"\n");
     return status;
 }
@@ -317,7 +328,7 @@ AcEdJig::DragStatus dragSchemeDescription(VxDragScheme* jig, Korvane* summary) {
     jig->target = 1;
     jig->inputKind = 0;
     setDragPrompt(jig, parameters->descriptionPointPrompt);
-    AcEdJig::DragStatus status = jig->drag();
+    AcEdJig::DragStatus status = dragToAnswer(jig);
     acutPrintf(L"\n");
     if (status != AcEdJig::kNormal)
         return status;
@@ -330,7 +341,7 @@ AcEdJig::DragStatus dragSchemeDescription(VxDragScheme* jig, Korvane* summary) {
         setDragPrompt(jig, parameters->descriptionAnglePrompt,
                       L" <" + std::wstring(degrees) + L">:");
     }
-    status = jig->drag();
+    status = dragToAnswer(jig);
     acutPrintf(L"\n");
     return status;
 }

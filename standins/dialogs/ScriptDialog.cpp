@@ -2,12 +2,14 @@
 // answers them.
 #include "standins/dialogs/ScriptDialog.h"
 
+#include "host/ge/TypedGeometry.h"
 #include "host/rx/NumberText.h"
 #include "host/rx/Utf16Text.h"
 #include "host/win/UserHooks.h"
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -88,8 +90,13 @@ DialogControls& DialogControls::boundedIntField(std::wstring name, Adesk::Int32*
 
 DialogControls& DialogControls::realField(std::wstring name, double* value,
                                           std::function<void()> edited) {
-    constexpr double kAny = std::numeric_limits<double>::infinity();
-    return boundedRealField(std::move(name), value, -kAny, kAny, {}, std::move(edited));
+    // No number of a drawing lies beyond its reach: a value there could be
+    // neither drawn nor saved once a figure is made of it.
+    constexpr double kMost = ge::kMostCoordinate;
+    std::wstring refusal = L"Invalid " + name + L": a number from -1e150 up to 1e150";
+    return boundedRealField(std::move(name), value,
+                            std::nextafter(-kMost, -std::numeric_limits<double>::infinity()), kMost,
+                            std::move(refusal), std::move(edited));
 }
 
 DialogControls& DialogControls::boundedRealField(std::wstring name, double* value, double least,

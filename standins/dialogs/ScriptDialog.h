@@ -44,6 +44,8 @@ public:
     /// field's change bit).
     DialogControls& intField(std::wstring name, Adesk::Int32* value,
                              std::function<void()> edited = {});
+    /// A number field takes a number within the drawing's reach, 1e150
+    /// either way; any other answer is refused with the field's name.
     DialogControls& realField(std::wstring name, double* value, std::function<void()> edited = {});
     /// A number field that takes only values above `least` and up to
     /// `most`, as the dialog's own check does: any other answer is refused

@@ -243,7 +243,8 @@ void sectionCommand() {
         acutPrintf(L"\nSection made: a cut of \"%s\" across the line\n",
                    formwork->getName().c_str());
     else
-        acutPrintf(L"\nNo section is made: %ls\n", standin::statusInWords(es).c_str());
+        // The line the answers gave cuts no section: the answer is refused.
+        standin::refuseAnswer(L"No section is made: " + standin::statusInWords(es));
 }
 
 } // namespace

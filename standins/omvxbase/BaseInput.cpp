@@ -7,10 +7,12 @@
 #include "host/ed/AcEdInput.h"
 #include "host/ed/AcEdUserInput.h"
 #include "host/ed/ScriptedAnswers.h"
+#include "host/ge/TypedGeometry.h"
 #include "host/rx/AdsDefs.h"
 #include "host/rx/NumberText.h"
 #include "host/win/WinTypes.h"
 
+#include <cmath>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -58,7 +60,8 @@ OM_EXPORT Adesk::Int32 VXinitGet(Adesk::Int32 /*flags*/, const ACHAR* /*keywords
     return RTNORM;
 }
 
-/// An angle typed in degrees, stored in radians.
+/// An angle typed in degrees, stored in radians; the commands that ask
+/// for one check its range.
 OM_EXPORT Adesk::Int32 VXgetAngle(double* angle, const ACHAR* prompt, const double* /*basePoint*/,
                                   double /*referenceAngle*/) {
     double degrees = 0.0;
@@ -68,9 +71,18 @@ OM_EXPORT Adesk::Int32 VXgetAngle(double* angle, const ACHAR* prompt, const doub
     return status;
 }
 
+/// A distance within the drawing's reach; one beyond it is refused.
 OM_EXPORT Adesk::Int32 VXgetDist(double* distance, const ACHAR* prompt,
                                  const double* /*basePoint*/) {
-    return takeNumber(prompt, distance, L"Invalid distance");
+    double typed = 0.0;
+    const Adesk::Int32 status = takeNumber(prompt, &typed, L"Invalid distance");
+    if (status == RTNORM && std::fabs(typed) > ge::kMostCoordinate) {
+        refuseAnswer(std::wstring(L"Invalid distance: ") + ge::kBeyondReach);
+        return RTERROR;
+    }
+    if (status == RTNORM && distance != nullptr)
+        *distance = typed;
+    return status;
 }
 
 /// A distance typed at the drawing's scale.

@@ -2,7 +2,13 @@
 // and no saved drawing can take: each is taken whole or refused at its
 // prompt in words, the script stops at that line, and the drawing still
 // saves in both forms. A number of many digits is the number it writes, and
-// an angle turns as far as its remainder of a turn does.
+// an angle turns as far as its remainder of a turn does. Every prompt and
+// dialog field, reached on a small drawing by a command's first answers, is
+// given each hostile answer: a text longer than any room, a number of many
+// digits, 1e308 and -1e308, a point beyond the drawing's reach, nan, inf,
+// -1, 0, Enter, a word and a control character; each is either taken, and
+// the drawing then saves in both forms and draws a picture of finite
+// numbers, or refused at its own line with exit 1.
 #include "tests/support/ScriptSession.h"
 
 #include "host/db/AcDbCircle.h"
@@ -10,10 +16,14 @@
 #include "host/ed/HostVariables.h"
 #include "host/ed/Transcript.h"
 #include "host/rx/AcRxDynamicLinker.h"
+#include "host/win/Utf8Text.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -86,13 +96,13 @@ TEST_F(AnswerRefusalsTest, AnAnswerNoPromptCanTakeIsRefusedInWordsAndTheDrawingS
          L"Invalid radius: the circle would reach " + beyond},
         {"an ellipse of 1e308 across", L"ELLIPSE 0,0 100,0 1e308",
          L"Invalid distance: the ellipse would reach " + beyond},
-        {"a copy carried to 1e308", L"COPY " + outline + L" 0,0 1e308,1e308,1e308",
+        {"a copy carried 2e150 away", L"COPY " + outline + L" -1e150,0 1e150,0",
          L"Invalid answer: it would carry entity " + outlineHandle + L" " + beyond},
-        {"a bar moved to 1e308", L"MOVE " + placement + L" 0,0 1e308,0",
+        {"a bar moved 2e150 away", L"MOVE " + placement + L" -1e150,0 1e150,0",
          L"Invalid answer: it would carry entity " + placement.substr(2) + L" " + beyond},
         {"a scale factor of 1e300", L"SCALE " + outline + L" 0,0 1e300",
          L"Invalid answer: it would carry entity " + outlineHandle + L" " + beyond},
-        {"a stretch to 1e308", L"STRETCH 2900,-10 3100,600 0,0 1e308,0",
+        {"a stretch 2e150 away", L"STRETCH 2900,-10 3100,600 -1e150,0 1e150,0",
          L"Invalid answer: it would carry entity " + outlineHandle + L" " + beyond},
         {"a bar point at 1e308", L"OMRCBAR 12 20 0,0 1e308,1e308,1e308",
          L"Invalid point: " + beyond},
@@ -111,7 +121,8 @@ TEST_F(AnswerRefusalsTest, AnAnswerNoPromptCanTakeIsRefusedInWordsAndTheDrawingS
         {"units of a word", L"OMRCUNITS mm",
          L"Invalid units: a factor from 0.000001 up to "
          L"1000000"},
-        {"a row offset of a word", row + L"NaN", L"Invalid number"},
+        {"a row offset of a word", row + L"abc", L"Invalid number"},
+        {"a row offset of NaN", row + L"NaN", L"Invalid number: \"NaN\" is not finite"},
         {"a replaced item not filed", L"OMRCREPLACEALL 9", L"No bar is filed under the item 9"},
     };
     for (const Case& c : cases) {
@@ -165,6 +176,306 @@ TEST_F(AnswerRefusalsTest, ATakenFormworkNameStopsTheScriptAndMakesNothing) {
     EXPECT_EQ(run.diagnostic, L"cadhost: test.scr:1: " + refusal);
     EXPECT_EQ(modelSpaceEntities().size(), entitiesBefore)
         << "nothing is made, and the script stopped before CIRCLE";
+}
+
+/// One prompt: the answers that reach it (`@` stands for the hostile one),
+/// and the script that puts back what a taken answer changed beside the
+/// drawing's entities (the UCS, the view, the units).
+struct Prompt {
+    std::wstring script;
+    std::wstring reset = {};
+};
+
+class HostileAnswers : public ScriptSession {
+protected:
+    void SetUp() override {
+        ScriptSession::SetUp();
+        for (const ACHAR* module : {L"OmRcBar.arx", L"Korvane.arx", L"Miradex.arx",
+                                    L"OmRcFormwork.arx", L"OmShDescription.arx"})
+            ASSERT_TRUE(acrxDynamicLinker->loadModule(module, false)) << toUtf8(module);
+        // An element with a cut, a bar placed in it, a row of it, a path,
+        // a line and a summary of the bar.
+        ASSERT_TRUE(runScript(L"OMRCUNITS 1000\nPLINE 0,0 3000,0 3000,500 0,500 Close\n").isOk);
+        const std::wstring outline = handlePick(modelSpaceEntities().back());
+        ASSERT_TRUE(runScript(L"OMRCCUT Elevation 1 [" + outline + L"]\n").isOk);
+        const std::wstring cut = handlePick(modelSpaceEntities().back());
+        const Run base = runScript(L"OMRCFORMWORK 300 Beam [" + cut +
+                                   L"]\nOMRCBAR 12 5 0,0 1000,0 \"\"\n"
+                                   L"OMRCBAR 8 8 0,0 200,0 200,400 0,400 0,0 \"\"\n"
+                                   L"OMRCPLACE 5 100,100 101,100\n");
+        ASSERT_TRUE(base.isOk) << toUtf8(base.diagnostic);
+        placement = handlePick(modelSpaceEntities().back());
+        ASSERT_TRUE(runScript(L"OMRCPLACE 5 100,200 101,200\nPLINE 0,-100 3000,-100 \"\"\n").isOk);
+        const std::vector<AcDbObjectId> made = modelSpaceEntities();
+        rowPlacement = handlePick(made[made.size() - 2]);
+        path = handlePick(made.back());
+        ASSERT_TRUE(runScript(L"OMRCROW " + rowPlacement + L" " + path +
+                              L" 50 50 1 0 0 5 150 \"\"\nPLINE 0,-300 3000,-300 \"\"\n")
+                        .isOk);
+        row = handlePick(modelSpaceEntitiesOf(L"OmRcBarRowReference").front());
+        guide = handlePick(modelSpaceEntities().back());
+        ASSERT_TRUE(runScript(L"LINE 0,-500 100,-500 \"\"\n").isOk);
+        line = handlePick(modelSpaceEntities().back());
+        hostTranscript().clear();
+        const Run summary = runScript(L"OMRCEXTRACTBAR 5 500,1500 800,1300 30 \"\"\n");
+        ASSERT_TRUE(summary.isOk) << toUtf8(summary.diagnostic);
+        ASSERT_FALSE(modelSpaceEntitiesOf(L"Korvane").empty()) << toUtf8(hostTranscript().text());
+        summaryPick = handlePick(modelSpaceEntitiesOf(L"Korvane").front());
+    }
+    void TearDown() override {
+        ScriptSession::TearDown();
+        acrxDynamicLinker->unloadAllApps();
+    }
+
+    /// Saves the drawing in both forms and draws it; the first failure, or
+    /// the picture's first number that is not finite.
+    std::string savedAndDrawn() {
+        const std::wstring file = L"\"" + (folder.path() / "drawing").wstring();
+        const Run run = runScript(L"SAVEAS Binary " + file + L".cdwg\"\nSAVEAS Dxf " + file +
+                                  L".dxf\"\nSVGOUT " + file + L".svg\"\n");
+        if (!run.isOk)
+            return toUtf8(run.diagnostic);
+        std::ifstream in(folder.path() / "drawing.svg");
+        std::stringstream picture;
+        picture << in.rdbuf();
+        std::smatch found;
+        const std::string text = picture.str();
+        if (std::regex_search(text, found, std::regex("[-\"= ,(](inf|nan)", std::regex::icase)))
+            return "the picture holds " + found.str();
+        return {};
+    }
+
+    std::wstring placement;
+    std::wstring rowPlacement;
+    std::wstring path;
+    std::wstring row;
+    std::wstring guide;
+    std::wstring line;
+    std::wstring summaryPick;
+    TempFolder folder;
+};
+
+std::wstring replaced(std::wstring script, const std::wstring& answer) {
+    const size_t at = script.find(L'@');
+    return script.replace(at, 1, answer);
+}
+
+TEST_F(HostileAnswers, EachIsTakenAndTheDrawingSavesAndDrawsOrItIsRefusedAtItsLine) {
+    const std::wstring hostile[] = {
+        std::wstring(300, L'x'),
+        std::wstring(70, L'0') + L"5",
+        L"1e308",
+        L"-1e308",
+        L"1e308,1e308",
+        L"-1e308,-1e308,-1e308",
+        L"nan",
+        L"inf",
+        L"-1",
+        L"0",
+        L"\"\"",
+        L"xyz",
+        L"\x01",
+    };
+    const std::wstring l = L"[" + line + L"]";
+    // Each script puts the hostile answer, @, on a line of its own; the
+    // answers after it, on the next line, finish the command soundly. A
+    // row picked as the placement lends its bar and stays.
+    const Prompt prompts[] = {
+        {L"PLINE\n@\n100,100 \"\""},
+        {L"PLINE 0,0\n@\n\"\""},
+        {L"LINE\n@\n10,10 \"\""},
+        {L"LINE 0,0\n@\n\"\""},
+        {L"ARC\n@\n10,10 20,0"},
+        {L"ARC 0,0\n@\n20,0"},
+        {L"ARC 0,0 10,10\n@\n"},
+        {L"CIRCLE\n@\n5"},
+        {L"CIRCLE 0,0\n@\n"},
+        {L"ELLIPSE\n@\n100,0 40"},
+        {L"ELLIPSE 0,0\n@\n40"},
+        {L"ELLIPSE 0,0 100,0\n@\n"},
+        {L"ERASE\n@\n"},
+        {L"MOVE\n@\n0,0 1,0"},
+        {L"MOVE " + l + L"\n@\n1,0"},
+        {L"MOVE " + l + L" 0,0\n@\n"},
+        {L"COPY " + l + L" 0,0\n@\n"},
+        {L"ROTATE " + l + L"\n@\n0"},
+        {L"ROTATE " + l + L" 0,0\n@\n"},
+        {L"SCALE " + l + L" 0,0\n@\n"},
+        {L"MIRROR " + l + L"\n@\n0,1 No"},
+        {L"MIRROR " + l + L" 0,0\n@\nNo"},
+        {L"MIRROR " + l + L" 0,0 0,1\n@\n"},
+        {L"EXPLODE\n@\n"},
+        {L"STRETCH\n@\n1e6,1e6 0,0 1,0"},
+        {L"STRETCH -1e6,-1e6\n@\n0,0 1,0"},
+        {L"STRETCH -1e6,-1e6 1e6,1e6\n@\n1,0"},
+        {L"STRETCH -1e6,-1e6 1e6,1e6 0,0\n@\n"},
+        {L"GRIP_STRETCH\n@\n0 \"\" 0,0 1,0"},
+        {L"GRIP_STRETCH " + line + L"\n@\n\"\" 0,0 1,0"},
+        {L"GRIP_STRETCH " + line + L" Point\n@\n\"\" 0,0 1,0"},
+        {L"GRIP_STRETCH " + line + L" 0 \"\"\n@\n1,0"},
+        {L"GRIP_STRETCH " + line + L" 0 \"\" 0,0\n@\n"},
+        {L"UNDO\n@\n"},
+        {L"SAVEAS\n@\n"},
+        {L"SETVAR\n@\n1"},
+        {L"SETVAR PICKBOX\n@\n", L"SETVAR PICKBOX 3\n"},
+        {L"SETQ\n@\n1"},
+        {L"SETQ POINTSONCUT\n@\n", L"SETQ POINTSONCUT nil\n"},
+        {L"UCS\n@\n\"\" \"\"", L"UCS World\n"},
+        {L"UCS Origin\n@\n", L"UCS World\n"},
+        {L"UCS Z\n@\n", L"UCS World\n"},
+        {L"UCS 0,0\n@\n\"\"", L"UCS World\n"},
+        {L"UCS 0,0 1,0\n@\n", L"UCS World\n"},
+        {L"PLAN\n@\n", L"PLAN World\n"},
+        {L"VPOINT\n@\n", L"VPOINT 0,0,1\n"},
+        {L"ARX\n@\nxyz.arx"},
+        {L"OMRCUNITS\n@\n", L"OMRCUNITS 1000\n"},
+        {L"OMRCSCALE\n@\n", L"OMRCSCALE 1\n"},
+        {L"OMRCBAR\n@\n71 0,0 100,0 \"\""},
+        {L"OMRCBAR 12\n@\n0,0 100,0 \"\""},
+        {L"OMRCBAR 12 73\n@\n100,0 \"\""},
+        {L"OMRCBAR 12 74 0,0\n@\n\"\""},
+        {L"OMRCRING\n@\n75 400"},
+        {L"OMRCRING 8\n@\n400"},
+        {L"OMRCRING 8 77\n@\n"},
+        {L"OMRCPLACE\n@\n0,0 1,0"},
+        {L"OMRCPLACE 5\n@\n1,0"},
+        {L"OMRCPLACE 5 0,0\n@\n"},
+        {L"OMRCROW\n@\n" + path + L" 50 50 1 0 0 5 150 \"\""},
+        {L"OMRCROW " + row + L"\n@\n50 50 1 0 0 5 150 \"\""},
+        {L"OMRCROW " + row + L" " + path + L"\n@\n50 1 0 0 5 150 \"\""},
+        {L"OMRCROW " + row + L" " + path + L" 50\n@\n1 0 0 5 150 \"\""},
+        {L"OMRCROW " + row + L" " + path + L" 50 50\n@\n0 0 5 150 \"\""},
+        {L"OMRCROW " + row + L" " + path + L" 50 50 Fixed\n@\n1 0 0 5 150 \"\""},
+        {L"OMRCROW " + row + L" " + path + L" 50 50 1\n@\n0 5 150 \"\""},
+        {L"OMRCROW " + row + L" " + path + L" 50 50 1 0\n@\n5 150 \"\""},
+        {L"OMRCROW " + row + L" " + path + L" 50 50 1 0 0\n@\n150 \"\""},
+        {L"OMRCROW " + row + L" " + path + L" 50 50 1 0 0 5\n@\n\"\""},
+        {L"OMRCVARROW\n@\n\"\""},
+        {L"OMRCCUT\n@\n1 [" + guide + L"]"},
+        {L"OMRCCUT Plan\n@\n[" + guide + L"]"},
+        {L"OMRCCUT Plan 1\n@\n"},
+        {L"OMRCFORMWORK\n@\nSlab [" + guide + L"]"},
+        {L"OMRCFORMWORK 300\n@\n[" + guide + L"]"},
+        {L"OMRCFORMWORK 300 Slab\n@\n"},
+        {L"OMRCCURRENTFORMWORK\n@\n"},
+        {L"OMRCSECTION\n@\n1500,600"},
+        {L"OMRCSECTION 1500,-100\n@\n"},
+        {L"OMRCMAKECUTVIEW\nscale=@\n0"},
+        {L"OMRCMAKECUTVIEW\ntitleTextHeight=@\n0"},
+        {L"OMRCMAKECUTVIEW\ntitleBody=@\n0"},
+        {L"OMRCEDITCUTVIEW\n@\n"},
+        {L"OMRCEDITCUTVIEWDRAWING\n@\n\"\" !exit"},
+        {L"OMRCBDESC\n@\n0,0"},
+        {L"OMRCBARSCHEME\n@\nscope=0 1"},
+        {L"OMRCBARSCHEME \"\"\ngapRatio=@\nscope=0 1"},
+        {L"OMRCBARSCHEME \"\"\nrowAngle=@\nscope=0 1"},
+        {L"OMRCBARSCHEME \"\"\ntextHeight=@\nscope=0 1"},
+        {L"OMRCBARSCHEME \"\"\nviewAzimuth=@\nscope=0 1"},
+        {L"OMRCBARSCHEME \"\"\nscope=@\n1"},
+        {L"OMRCEXTRACTBAR\n@\n\"\""},
+        {L"OMRCEXTRACTBAR 5\n@\n800,1300 0 \"\""},
+        {L"OMRCEXTRACTBAR 5 4000,1500\n@\n0 \"\""},
+        {L"OMRCEXTRACTBAR 5 4000,1500 4300,1300\n@\n\"\""},
+        {L"OMRCEDITSUMMARY\n@\n"},
+        {L"OMRCEDITSUMMARY [" + summaryPick + L"]\ntextHeight=@\n1"},
+        {L"OMRCEDITSUMMARY [" + summaryPick + L"]\ngapRatio=@\n1"},
+        {L"OMRCSCHEMEDESC\n@\n\"\""},
+        {L"OMRCSCHEMEDESC " + summaryPick + L"\n@\n\"\""},
+        {L"OMRCOBLIQUEDESC\n@\n30"},
+        {L"OMRCOBLIQUEDESC [" + summaryPick + L"]\n@\n"},
+        {L"OMRCSTIRRUPOPENING\n@\n\"\" 0"},
+        {L"OMRCSTIRRUPOPENING " + summaryPick + L"\n@\n0"},
+        {L"OMRCSTIRRUPOPENING " + summaryPick + L" \"\"\nfirstSideAngle=@\n0"},
+        {L"OMRCSUMMARYALIGN\n@\n\"\""},
+        {L"OMRCSUMMARYALIGN [" + summaryPick + L"]\n@\n"},
+        {L"OMRCITEMRELAYING\n@\n\"\" target=8 1"},
+        {L"OMRCITEMRELAYING [" + row + L"]\ntarget=@\n1"},
+        {L"OMRCREPLACEALL\n@\n8 1"},
+        {L"OMRCREPLACEALL 5\n@\n1"},
+    };
+    // The values the gate refuses: at whatever prompt, they stop the script
+    // at their own line unless the prompt takes them as a text.
+    const auto isGated = [](const std::wstring& answer) {
+        return answer == L"nan" || answer == L"inf";
+    };
+    for (const Prompt& prompt : prompts) {
+        for (const std::wstring& answer : hostile) {
+            const std::wstring script = replaced(prompt.script, answer);
+            SCOPED_TRACE(toUtf8(script.substr(0, 120)));
+            const Run run = runScript(script + L"\n");
+            if (run.isOk)
+                continue;
+            // Refused at its line, or its command failed with the reason
+            // in words; an answer taken (Enter ending a command early) may
+            // leave the answers after it to stop the script there.
+            const bool isAtItsLine = run.diagnostic.starts_with(L"cadhost: test.scr:2: ");
+            const bool isCommandFailure =
+                run.diagnostic.starts_with(L"cadhost: test.scr:1: command ");
+            const bool isAfterIt = run.diagnostic.starts_with(L"cadhost: test.scr:3: ");
+            if (isGated(answer))
+                EXPECT_TRUE(isAtItsLine) << toUtf8(run.diagnostic);
+            else
+                EXPECT_TRUE(isAtItsLine || isCommandFailure || isAfterIt) << toUtf8(run.diagnostic);
+        }
+        SCOPED_TRACE(toUtf8(prompt.script.substr(0, 120)));
+        EXPECT_EQ(savedAndDrawn(), "");
+        if (!prompt.reset.empty())
+            runScript(prompt.reset);
+    }
+}
+
+TEST_F(HostileAnswers, TheSmallestCasesOfValuesOnceTakenAreRefusedAtTheirLine) {
+    const std::wstring beyond = L"Invalid point: beyond the drawing's reach, 1e150 from the origin";
+    struct Case {
+        std::wstring script;
+        std::wstring refusal;
+        size_t madeBefore = 0;
+    };
+    const Case cases[] = {
+        {L"OMRCBARSCHEME nan scope=0 1", L"Invalid number: \"nan\" is not finite"},
+        {L"OMRCBARSCHEME inf scope=0 1", L"Invalid number: \"inf\" is not finite"},
+        {L"OMRCBARSCHEME xyz scope=0 1",
+         L"Invalid angle: a number of degrees is needed, or a selection"},
+        {L"OMRCPLACE 5 -1e308,-1e308 1e308,1e308", beyond},
+        {L"PLINE 1e308,1e308 -1e308,-1e308 \"\"", beyond},
+        {L"UCS 1e308,0 \"\"", beyond},
+        {L"OMRCSECTION 1e308,1e308 3000,3010", beyond},
+        {L"OMRCEXTRACTBAR xyz", L"No bar is filed under the item xyz; no summary is made"},
+        // The first summary is made; the next command's name is no item.
+        {L"OMRCEXTRACTBAR 5 3000,1500 3300,1300 0 CIRCLE 0,0 1",
+         L"No bar is filed under the item CIRCLE; no summary is made", 1},
+        {L"GRIP_STRETCH " + line + L" -1 \"\" 0,0 1,0",
+         L"Invalid grip index: the entity's grips are 0 to "},
+        {L"GRIP_STRETCH " + line + L" 3 \"\" 0,0 1,0",
+         L"Invalid grip index: the entity's grips are 0 to "},
+        {L"GRIP_STRETCH " + line + L" Point 5000,5000 \"\" 0,0 1,0",
+         L"No grip of the entity lies at the point"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(toUtf8(c.script));
+        hostTranscript().clear();
+        const size_t entitiesBefore = modelSpaceEntities().size();
+        const Run run = runScript(c.script + L"\nCIRCLE 0,0 1\n");
+        EXPECT_FALSE(run.isOk);
+        EXPECT_TRUE(run.diagnostic.starts_with(L"cadhost: test.scr:1: " + c.refusal))
+            << toUtf8(run.diagnostic);
+        EXPECT_NE(hostTranscript().text().find(L"*" + c.refusal), std::wstring::npos)
+            << toUtf8(hostTranscript().text());
+        EXPECT_EQ(modelSpaceEntities().size(), entitiesBefore + c.madeBefore);
+        EXPECT_EQ(savedAndDrawn(), "");
+    }
+}
+
+TEST_F(HostileAnswers, ASummaryAtTheAngleOfferedIsMadeAsAtAnyOther) {
+    for (const wchar_t* angle : {L"0", L"30", L"\"\""}) {
+        SCOPED_TRACE(toUtf8(angle));
+        const size_t before = modelSpaceEntitiesOf(L"Korvane").size();
+        const Run run =
+            runScript(L"OMRCEXTRACTBAR 5 3000,1500 3300,1300 " + std::wstring(angle) + L" \"\"\n");
+        ASSERT_TRUE(run.isOk) << toUtf8(run.diagnostic);
+        EXPECT_EQ(modelSpaceEntitiesOf(L"Korvane").size(), before + 1);
+    }
+    EXPECT_EQ(savedAndDrawn(), "");
 }
 
 } // namespace

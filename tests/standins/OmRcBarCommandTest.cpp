@@ -166,7 +166,8 @@ TEST_F(OmRcBarCommandTest, AnInvalidAnswerFailsTheCommandAndStopsTheScriptAtItsL
     const std::wstring rest = L" 0,0 1000,0 \"\"\nPLINE 0,0 1,1 \"\"";
     const Case cases[] = {
         {"a negative diameter", L"OMRCBAR\n-12 5" + rest, L"cadhost: test.scr:2: Invalid diameter"},
-        {"an infinite diameter", L"OMRCBAR inf 5" + rest, L"cadhost: test.scr:1: Invalid diameter"},
+        {"an infinite diameter", L"OMRCBAR inf 5" + rest,
+         L"cadhost: test.scr:1: Invalid number: \"inf\" is not finite"},
         {"a diameter that is no number", L"OMRCBAR 12x 5" + rest,
          L"cadhost: test.scr:1: Invalid diameter"},
         {"an item too long", L"OMRCBAR 12\n\n" + std::wstring(200, L'7') + rest,
@@ -224,7 +225,7 @@ TEST_F(OmRcBarCommandTest, NonsenseAnswersAreRefusedAtTheirPromptAndNothingIsMad
         {"a bar whose length overflows", L"OMRCBAR 12 7 9e307,0 -9e307,0 \"\"",
          L"Invalid point: beyond the drawing's reach, 1e150 from the origin"},
         {"a formwork depth of nan", L"OMRCFORMWORK nan Beam [150,0]",
-         L"Invalid depth: a length above 0 up to 1000000"},
+         L"Invalid number: \"nan\" is not finite"},
         {"a formwork depth of 0", L"OMRCFORMWORK 0 Beam [150,0]",
          L"Invalid depth: a length above 0 up to 1000000"},
         {"a negative formwork depth", L"OMRCFORMWORK -1000 Beam [150,0]",
@@ -968,7 +969,10 @@ TEST_F(OmRcBarCommandTest, ExtractsTheSummaryOfAFiledItemTypedAtTheSelection) {
     const Run run =
         runScript(extractSummariesLine({{L"5", L"2000,0", L"2000,-300"}}) + L"OMRCEXTRACTBAR 7\n");
     acDocManager->removeReactor(&releases);
-    ASSERT_TRUE(run.isOk) << run.diagnostic;
+    // An item not filed makes no summary and is refused at its line.
+    EXPECT_FALSE(run.isOk);
+    EXPECT_EQ(run.diagnostic, L"cadhost: test.scr:2: No bar is filed under the item 7; no summary "
+                              L"is made");
     EXPECT_EQ(releases.names, (std::vector<std::wstring>{L"#OMRCEXTRACTBAR", L"#OMRCEXTRACTBAR"}));
     EXPECT_EQ(modelSpaceEntitiesOf(L"Korvane").size(), 1U) << "an item not filed makes none";
 }

@@ -156,7 +156,7 @@ TEST_F(SummaryEditCommandsTest, StirrupOpeningRefusesCountsAndAVertexTheFigureDo
          {Case{L"firstSideCount=-5", L"a side turns no fewer than 0 vertices, not -5"},
           Case{L"secondSideCount=2147483647", L"a side turns 0 to "},
           Case{L"openingVertex=999", L"the opening is at vertex 1 to "},
-          Case{L"firstSideAngle=1e308", L"a side angle is at most a full turn"}}) {
+          Case{L"firstSideAngle=1e100", L"a side angle is at most a full turn"}}) {
         SCOPED_TRACE(testing::PrintToString(edit));
         hostTranscript().clear();
         const Run run = runScript(L"OMRCSTIRRUPOPENING " + stirrup + L" \"\" " + edit + L" 1\n");

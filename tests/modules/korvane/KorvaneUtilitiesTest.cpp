@@ -96,7 +96,8 @@ TEST(KorvaneTypedAngle, TypedDegreesBecomeRadiansAndEnterIsSent) {
     const Case cases[] = {
         {"Degrees", L"90", true, std::numbers::pi / 2},
         {"Decimal", L" -45.5", true, -45.5 / 180.0 * std::numbers::pi},
-        {"NoNumber", L"abc", true, 0.0},
+        {"BeyondAFullTurn", L"450", true, std::numbers::pi / 2},
+        {"NoNumberIsRefusedAndStoresNothing", L"abc", true, -1.0},
         {"NullText", nullptr, true, -1.0},
         {"NoTarget", L"30", false, -1.0},
     };
@@ -114,7 +115,7 @@ TEST(KorvaneTypedAngle, TypedDegreesBecomeRadiansAndEnterIsSent) {
 
 class KorvaneTypedAngleSelection : public omrc::test::EditorFixture {};
 
-TEST_F(KorvaneTypedAngleSelection, TextThatIsNoNumberStoresZeroAndEndsTheSelection) {
+TEST_F(KorvaneTypedAngleSelection, TextThatIsNoNumberIsRefusedStoresNothingAndEndsTheSelection) {
     hostScriptedAnswers().push(std::wstring(L"abc"));
     double angle = 1.0;
     typedAngleTarget() = &angle;
@@ -123,7 +124,7 @@ TEST_F(KorvaneTypedAngleSelection, TextThatIsNoNumberStoresZeroAndEndsTheSelecti
     EXPECT_EQ(acedSSGet(L":?", nullptr, nullptr, nullptr, ss), RTERROR);
     acedSSSetOtherCallbackPtr(nullptr);
     typedAngleTarget() = nullptr;
-    EXPECT_EQ(angle, 0.0);
+    EXPECT_EQ(angle, 1.0);
     EXPECT_EQ(hostScriptedAnswers().remaining(), 0u);
 }
 
