@@ -65,7 +65,8 @@ TEST(DrawingUnits, TheUnitSetIsNamedInEitherForm) {
             omrc::test::SampleDrawing sample;
             ASSERT_EQ(sample.database().setInsunits(c.units), Acad::eOk);
             EXPECT_EQ(insunitsOf(savedDxf(sample.database(), form, folder.path())), c.code);
-            const auto reopened = omrc::test::openDrawing(form, folder.path() / "saved.dxf");
+            const auto reopened =
+                omrc::test::openDrawing(DrawingForm::dxf, folder.path() / "saved.dxf");
             EXPECT_EQ(reopened->insunits(), c.units);
         }
 }
