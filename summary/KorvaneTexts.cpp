@@ -80,8 +80,7 @@ void Korvane::appendText(const std::wstring& text, const AcGePoint3d& position,
 
 std::wstring Korvane::lengthText(UnitsAndInputs* units, double value) const {
     ACHAR buffer[kLengthTextSize] = {};
-    units->loadDimensionFunctions().RozmerProNacteniC(&value, buffer, /*format=*/-3,
-                                                      labelLengthUnit());
+    writeFigureLength(units, labelLengthUnit(), value, buffer);
     buffer[kLengthTextSize - 1] = L'\0';
     return buffer;
 }

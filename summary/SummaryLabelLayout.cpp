@@ -43,11 +43,9 @@ AcGeVector3d facing(const AcGeVector3d& axis, const AcGeVector3d& v) {
     return axis.dotProduct(v) < 0.0 ? -axis : axis;
 }
 
-/// A figure's length text in the base module's unit `lengthUnit`.
 std::wstring dimensionText(UnitsAndInputs* units, Adesk::Int32 lengthUnit, double value, int size) {
     std::vector<ACHAR> buffer(static_cast<size_t>(std::max(size, kUnitTextSize)), L'\0');
-    units->loadDimensionFunctions().RozmerProNacteniC(&value, buffer.data(), /*format=*/-3,
-                                                      lengthUnit);
+    writeFigureLength(units, lengthUnit, value, buffer.data());
     return std::wstring(buffer.data()).substr(0, static_cast<size_t>(size - 1));
 }
 
@@ -319,6 +317,13 @@ void addObliqueLabelTexts(const ObliqueLabel& label, const std::wstring& first,
         u = (label.segmentEnd - corner).normal();
         middle = corner + (label.segmentEnd - corner) / 2.0;
     }
+}
+
+void writeFigureLength(UnitsAndInputs* units, Adesk::Int32 lengthUnit, double value, ACHAR* text) {
+    if (lengthUnit == kFigureLengthUnit)
+        units->loadDimensionTextFunctions().RozmerTextuKotyProNacteni(&value, text);
+    else
+        units->loadDimensionFunctions().RozmerProNacteniC(&value, text, /*format=*/-3, lengthUnit);
 }
 
 void addSegmentText(UnitsAndInputs* units, Adesk::Int32 lengthUnit, const AcGePoint3d& start,

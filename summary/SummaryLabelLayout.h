@@ -64,6 +64,11 @@ void computeObliqueLabelDirections(std::span<const AcGePoint3d> points,
 /// another: millimetres.
 constexpr Adesk::Int32 kFigureLengthUnit = 3;
 
+/// Writes a figure's length text into `text` (kUnitTextSize characters):
+/// the base module's dimension text in the figure's own unit, else the
+/// length in the label's unit `lengthUnit`.
+void writeFigureLength(UnitsAndInputs* units, Adesk::Int32 lengthUnit, double value, ACHAR* text);
+
 /// Appends a label with its two leg texts for every labelled record. Legs
 /// are the segment length split along the label's axes; lengths not measured
 /// on the bar's axis are corrected by the bar diameter where the segment's

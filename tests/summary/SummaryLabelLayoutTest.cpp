@@ -120,8 +120,9 @@ TEST(SummaryLabelLayout, LegsBetweenParallelNeighboursAreCorrectedByTheDiameter)
         ObliqueLabels labels;
         SummaryTextList texts;
         texts.append(L"before", AcGePoint3d(), AcGeVector3d::kXAxis, /*flag=*/0);
-        buildObliqueLabels(&units, lengths, points, directions, &labels, AcGeVector3d::kXAxis,
-                           style, /*gap=*/0.5, &texts, c.onAxis, /*diameter=*/1.0,
+        buildObliqueLabels(&units, kFigureLengthUnit, lengths, points, directions, &labels,
+                           AcGeVector3d::kXAxis, style, /*gap=*/0.5, &texts, c.onAxis,
+                           /*diameter=*/1.0,
                            /*variableLengths=*/nullptr);
 
         ASSERT_EQ(labels.size(), 1u);
@@ -144,7 +145,8 @@ TEST(SummaryLabelLayout, LegsBetweenParallelNeighboursAreCorrectedByTheDiameter)
     variable.setFlag(/*segment=*/1, /*value=*/1);
     ObliqueLabels labels;
     SummaryTextList texts;
-    buildObliqueLabels(&units, lengths, points, directions, &labels, AcGeVector3d::kXAxis, style,
+    buildObliqueLabels(&units, kFigureLengthUnit, lengths, points, directions, &labels,
+                       AcGeVector3d::kXAxis, style,
                        /*gap=*/0.5, &texts, /*lengthsOnAxis=*/true, /*diameter=*/1.0, &variable);
     EXPECT_EQ(texts.strings, (std::vector<std::wstring>{L"X2", L"X3"}));
 }
@@ -206,7 +208,8 @@ TEST(SummaryLabelLayout, ASegmentTextSitsOutsideAndReadsUpright) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SummaryTextList texts;
-        addSegmentText(&units, c.start, c.end, c.next, AcGeVector3d::kXAxis, /*value=*/12.5, style,
+        addSegmentText(&units, kFigureLengthUnit, c.start, c.end, c.next, AcGeVector3d::kXAxis,
+                       /*value=*/12.5, style,
                        /*gap=*/0.5, &texts);
         ASSERT_EQ(texts.strings.size(), 1u);
         EXPECT_EQ(texts.strings[0], L"12.500");

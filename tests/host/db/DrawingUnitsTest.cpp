@@ -54,9 +54,12 @@ TEST(DrawingUnits, TheUnitSetIsNamedInEitherForm) {
         AcDb::UnitsValue units;
         const char* code;
     } cases[] = {
-        {"millimetres", AcDb::kUnitsMillimeters, "4"}, {"centimetres", AcDb::kUnitsCentimeters, "5"},
-        {"metres", AcDb::kUnitsMeters, "6"},           {"decimetres", AcDb::kUnitsDecimeters, "14"},
-        {"no unit", AcDb::kUnitsUndefined, "0"},       {"inches", AcDb::kUnitsInches, "1"},
+        {"millimetres", AcDb::kUnitsMillimeters, "4"},
+        {"centimetres", AcDb::kUnitsCentimeters, "5"},
+        {"metres", AcDb::kUnitsMeters, "6"},
+        {"decimetres", AcDb::kUnitsDecimeters, "14"},
+        {"no unit", AcDb::kUnitsUndefined, "0"},
+        {"inches", AcDb::kUnitsInches, "1"},
     };
     TempFolder folder;
     for (const auto& c : cases)
@@ -65,7 +68,8 @@ TEST(DrawingUnits, TheUnitSetIsNamedInEitherForm) {
             omrc::test::SampleDrawing sample;
             ASSERT_EQ(sample.database().setInsunits(c.units), Acad::eOk);
             EXPECT_EQ(insunitsOf(savedDxf(sample.database(), form, folder.path())), c.code);
-            const auto reopened = omrc::test::openDrawing(form, folder.path() / "saved.dxf");
+            const auto reopened =
+                omrc::test::openDrawing(DrawingForm::dxf, folder.path() / "saved.dxf");
             EXPECT_EQ(reopened->insunits(), c.units);
         }
 }
@@ -76,8 +80,7 @@ TEST(DrawingUnits, ANewDrawingNamesTheUnitOfItsMeasurementUntilOneIsSet) {
     ASSERT_EQ(sample.database().setMeasurement(AcDb::kEnglish), Acad::eOk);
     EXPECT_EQ(insunitsOf(savedDxf(sample.database(), DrawingForm::dxf, folder.path())), "1");
     ASSERT_EQ(sample.database().setMeasurement(AcDb::kMetric), Acad::eOk);
-    EXPECT_EQ(insunitsOf(savedDxf(sample.database(), DrawingForm::container, folder.path())),
-              "4");
+    EXPECT_EQ(insunitsOf(savedDxf(sample.database(), DrawingForm::container, folder.path())), "4");
     EXPECT_EQ(sample.database().setInsunits(static_cast<AcDb::UnitsValue>(21)),
               Acad::eInvalidInput);
     EXPECT_EQ(sample.database().insunitsNaming(), AcDbDatabase::UnitsNaming::byMeasurement);
