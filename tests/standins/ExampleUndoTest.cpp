@@ -105,11 +105,12 @@ TEST_P(ExampleUndoPartTest, UAndRedoAfterEachCommandAndEraseAndUOfEachEntityGive
     int step = 0;
     script->setAfterEachCommand([&](const std::wstring& name) {
         ++step;
+        const bool isStep = history.undoableGroups(drawing()) != groupsBefore;
         if (const auto check = checked.find(step); check != checked.end()) {
             SCOPED_TRACE(testing::Message() << "command " << step << ": " << toUtf8(name));
             EXPECT_EQ(toUtf8(name), check->second) << "the example runs another command there";
             const std::string after = saved();
-            if (history.undoableGroups(drawing()) == groupsBefore) {
+            if (!isStep) {
                 EXPECT_EQ(after, before) << "a command that is no undo step changed nothing";
             } else {
                 runHostCommand(L"U");
@@ -117,14 +118,13 @@ TEST_P(ExampleUndoPartTest, UAndRedoAfterEachCommandAndEraseAndUOfEachEntityGive
                 runHostCommand(L"REDO");
                 EXPECT_EQ(saved(), after) << "REDO gives back the drawing after it";
             }
-        } else if (!kPassedOver.contains(name)) {
+        } else if (!kPassedOver.contains(name) && isStep) {
             runHostCommand(L"U");
             runHostCommand(L"REDO");
         }
-        if (checked.contains(step + 1)) {
+        if (checked.contains(step + 1))
             before = saved();
-            groupsBefore = history.undoableGroups(drawing());
-        }
+        groupsBefore = history.undoableGroups(drawing());
     });
     ASSERT_TRUE(script->run()) << toUtf8(script->diagnostic());
     EXPECT_GE(step, checked.empty() ? 0 : checked.rbegin()->first) << "the example ended early";
