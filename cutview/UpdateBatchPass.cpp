@@ -167,9 +167,13 @@ void refitCutViews(ObjectOpenRegistry& registry, const AcDbObjectIdArray& viewId
                       /*openErased=*/false, [](Miradex& view) {
                           if (view.isFitted())
                               return;
+                          // Only the frame: a view left showing nothing stays,
+                          // where a REGEN would erase it.
                           const Acad::ErrorStatus upgraded = view.upgradeOpen();
-                          if (upgraded == Acad::eOk || upgraded == Acad::eWasOpenForWrite)
-                              view.refresh();
+                          if (upgraded == Acad::eOk || upgraded == Acad::eWasOpenForWrite) {
+                              view.assertWriteEnabled();
+                              view.computeLimits();
+                          }
                       });
 }
 

@@ -105,11 +105,12 @@ TEST_P(ExampleUndoPartTest, UAndRedoAfterEachCommandAndEraseAndUOfEachEntityGive
     int step = 0;
     script->setAfterEachCommand([&](const std::wstring& name) {
         ++step;
+        const bool isStep = history.undoableGroups(drawing()) != groupsBefore;
         if (const auto check = checked.find(step); check != checked.end()) {
             SCOPED_TRACE(testing::Message() << "command " << step << ": " << toUtf8(name));
             EXPECT_EQ(toUtf8(name), check->second) << "the example runs another command there";
             const std::string after = saved();
-            if (history.undoableGroups(drawing()) == groupsBefore) {
+            if (!isStep) {
                 EXPECT_EQ(after, before) << "a command that is no undo step changed nothing";
             } else {
                 runHostCommand(L"U");
@@ -117,14 +118,13 @@ TEST_P(ExampleUndoPartTest, UAndRedoAfterEachCommandAndEraseAndUOfEachEntityGive
                 runHostCommand(L"REDO");
                 EXPECT_EQ(saved(), after) << "REDO gives back the drawing after it";
             }
-        } else if (!kPassedOver.contains(name)) {
+        } else if (!kPassedOver.contains(name) && isStep) {
             runHostCommand(L"U");
             runHostCommand(L"REDO");
         }
-        if (checked.contains(step + 1)) {
+        if (checked.contains(step + 1))
             before = saved();
-            groupsBefore = history.undoableGroups(drawing());
-        }
+        groupsBefore = history.undoableGroups(drawing());
     });
     ASSERT_TRUE(script->run()) << toUtf8(script->diagnostic());
     EXPECT_GE(step, checked.empty() ? 0 : checked.rbegin()->first) << "the example ended early";
@@ -132,15 +132,29 @@ TEST_P(ExampleUndoPartTest, UAndRedoAfterEachCommandAndEraseAndUOfEachEntityGive
     // ERASE, U, REDO and U again of each entity of this case's part: the
     // drawing comes and goes as the ERASE alone left it, the summaries'
     // links to their placements too, whatever the undo left for the next
-    // command's pass.
+    // command's pass. A section mark, erased only with its views, refuses
+    // an ERASE of its own: that ERASE changes nothing and is no undo step (U
+    // after it would undo the command before and REDO redo the ERASE undone
+    // before it), so the table passes over it.
     const std::string final = saved();
     const std::vector<AcDbObjectId> entities = modelSpaceEntities();
     for (size_t index = static_cast<size_t>(GetParam()); index < entities.size(); index += kParts) {
         const AcDbObjectId id = entities[index];
         SCOPED_TRACE(toUtf8(handlePick(id)));
+        const size_t groupsBeforeErase = history.undoableGroups(drawing());
         const Run erase = runScript(L"ERASE [" + handlePick(id) + L"]\n");
         ASSERT_TRUE(erase.isOk) << toUtf8(erase.diagnostic);
         const std::string erased = saved();
+        if (history.undoableGroups(drawing()) == groupsBeforeErase) {
+            EXPECT_EQ(erased, final) << "an ERASE that is no undo step changed nothing";
+            AcDbObject* object = nullptr;
+            ASSERT_EQ(acdbOpenObject(object, id, AcDb::kForRead), Acad::eOk)
+                << "the entity is still there";
+            EXPECT_EQ(toUtf8(object->isA()->name()), "MiradexMark")
+                << "only a section mark refuses to be erased alone";
+            object->close();
+            continue;
+        }
         runHostCommand(L"U");
         EXPECT_EQ(saved(), final) << "U";
         runHostCommand(L"REDO");
