@@ -255,6 +255,16 @@ Acad::ErrorStatus getLayerName(AcDbObjectId layerId,
     return copyRecordName<AcDbLayerTableRecord>(layerId, buffer);
 }
 
+AcDbObjectIdArray modelSpaceEntitiesOfClass(AcDbDatabase* database, const AcRxClass* entityClass) {
+    AcDbObjectIdArray ids;
+    AcDbBlockTableRecord* modelSpace = nullptr;
+    if (openBlock(database, kModelSpace, AcDb::kForRead, &modelSpace) != Acad::eOk)
+        return ids;
+    modelSpace->getEntityIdsOfClass(entityClass, ids);
+    modelSpace->close();
+    return ids;
+}
+
 Acad::ErrorStatus collectFormworks(AcDbObjectIdArray* formworkIds) {
     AcDbBlockTableRecord* modelSpace = nullptr;
     if (Acad::ErrorStatus es =

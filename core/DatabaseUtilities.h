@@ -82,6 +82,11 @@ Acad::ErrorStatus getTextStyleName(AcDbObjectId styleId,
 Acad::ErrorStatus getLayerName(AcDbObjectId layerId,
                                std::span<ACHAR, kSymbolNameBufferSize> buffer);
 
+/// The ids of the entities of `database`'s model space whose class is
+/// `entityClass` or one below it, erased ones passed over; none when model
+/// space does not open.
+AcDbObjectIdArray modelSpaceEntitiesOfClass(AcDbDatabase* database, const AcRxClass* entityClass);
+
 /// Appends the id of every formwork (OmRcFormwork or below) in the working
 /// database's model space to `formworkIds`.
 Acad::ErrorStatus collectFormworks(AcDbObjectIdArray* formworkIds);

@@ -85,6 +85,11 @@ private:
 /// the summaries to rebuild; empties the change lists.
 void runSummaryUpdatePass(AcDbDatabase* database, SummaryChangeRecord& record);
 
+/// After `database` was read: each summary of model space drops from its
+/// list the placements the file lacked, as it drops an erased one, says so
+/// and rebuilds at its next drawing.
+void dropLostPlacements(AcDbDatabase* database);
+
 /// The module's reactors while it is loaded (null otherwise).
 OmRcSummaryReact* summaryReactor();
 OmRcSummaryDocReact* summaryDocumentReactor();

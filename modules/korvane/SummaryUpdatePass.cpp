@@ -12,6 +12,7 @@
 #include "bar/definition/OmRcBarDefinitionFunctions.h"
 #include "bar/placement/OmRcBarReference.h"
 #include "bar/subclasses/OmRcBarYardDefinition.h"
+#include "core/DatabaseUtilities.h"
 #include "formwork/OmRcFormwork.h"
 #include "summary/Korvane.h"
 #include "summary/KorvaneCut.h"
@@ -470,6 +471,22 @@ void handleModifiedFormworks(SummaryChangeRecord& record) {
 }
 
 } // namespace
+
+void dropLostPlacements(AcDbDatabase* database) {
+    // A file read without a placement leaves a null id in the lists that
+    // named it.
+    AcDbObjectIdArray lost;
+    lost.append(AcDbObjectId::kNull);
+    for (const AcDbObjectId& id : modelSpaceEntitiesOfClass(database, Korvane::desc())) {
+        AcDbObjectPointer<Korvane> summary(id, AcDb::kForWrite);
+        if (summary.openStatus() != Acad::eOk || !summary->referenceIds.contains(lost[0]))
+            continue;
+        summary->followReferenceChanges(AcDbObjectId::kNull, lost, AcDbObjectIdArray());
+        summary->setUpdateFlags(kRebuildAll);
+        acutPrintf(L"\nThe summary h:%s no longer counts a bar that is not in the drawing\n",
+                   id.handle().asText().c_str());
+    }
+}
 
 void runSummaryUpdatePass(AcDbDatabase* database, SummaryChangeRecord& record) {
     const bool afresh = !record.gathered.isGathered || record.modelSpaceChanged;

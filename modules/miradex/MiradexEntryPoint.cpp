@@ -2,6 +2,9 @@
 // unlocks itself so that it can be unloaded on request, and declares itself
 // able to work with several documents once it is initialised.
 #include "modules/miradex/MiradexApplication.h"
+#include "modules/miradex/MiradexReactors.h"
+
+#include "host/db/AcDbHostApplicationServices.h"
 
 #include "host/rx/AcRxDictionary.h"
 #include "host/rx/AcRxDynamicLinker.h"
@@ -21,6 +24,7 @@ OM_EXPORT AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode message, void* applic
         break;
     case AcRx::kLoadDwgMsg:
         addRefReactor();
+        eraseCutsOfLostPlacements(acdbHostApplicationServices()->workingDatabase());
         break;
     case AcRx::kUnloadDwgMsg:
         removeRefReactor();

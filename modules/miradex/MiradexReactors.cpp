@@ -4,6 +4,7 @@
 
 #include "bar/definition/OmRcBarDefinition.h"
 #include "bar/placement/OmRcBarReference.h"
+#include "core/DatabaseUtilities.h"
 #include "core/UndoCommands.h"
 #include "cuts/OmRcBarCut.h"
 #include "cutview/CutViewState.h"
@@ -15,6 +16,7 @@
 #include "modules/miradex/MiradexDocReact.h"
 
 #include "host/db/AcDbObjectPointer.h"
+#include "host/db/AcutPrintf.h"
 #include "host/ed/HostVariables.h"
 #include "host/ed/SelectionSets.h"
 #include "host/rx/AdsDefs.h"
@@ -195,6 +197,18 @@ void recordObjectErased(UpdateBatch& batch, const AcDbObject* object, bool erase
     change.barCutId = object->objectId();
     change.erased = erased ? 1 : 0;
     batch.changes.addBarCutChange(change);
+}
+
+void eraseCutsOfLostPlacements(AcDbDatabase* database) {
+    // A file read without a placement leaves its cuts pointing at nothing.
+    for (const AcDbObjectId& cutId : modelSpaceEntitiesOfClass(database, OmRcBarCut::desc())) {
+        AcDbObjectPointer<OmRcBarCut> cut(cutId, AcDb::kForWrite);
+        if (cut.openStatus() != Acad::eOk || !cut->getPlacementId().isNull())
+            continue;
+        if (cut->erase() == Acad::eOk)
+            acutPrintf(L"\nThe bar cut h:%s is erased: its bar is not in the drawing\n",
+                       cutId.handle().asText().c_str());
+    }
 }
 
 void startCommand(UpdateBatch& batch, const ACHAR* name) {

@@ -53,6 +53,10 @@ void noteObjectAppended(const AcDbObject* object);
 void recordObjectModified(UpdateBatch& batch, const AcDbObject* object);
 /// Records an erased or unerased cut view or bar cut in `batch`.
 void recordObjectErased(UpdateBatch& batch, const AcDbObject* object, bool erased);
+/// Erases each bar cut of model space whose placement the drawing lost when
+/// it was read, as an erase of the placement erases its cuts, and says so;
+/// the reactor records each erase for the next pass.
+void eraseCutsOfLostPlacements(AcDbDatabase* database);
 
 /// Prepares `batch` for the command `name`: empties its bar cuts modified
 /// in the command, refreshes every cut view for "REGEN", suspends recording

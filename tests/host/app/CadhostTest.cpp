@@ -1033,6 +1033,57 @@ TEST(CadhostTest, ADrawingOpenedWithLossesNamesEveryObjectItLosesAndEndsWithStat
     }
 }
 
+// The example's final drawing without one of its two bars of item 1, as
+// another program that reads the file might leave it: opened in either
+// form, the drawing is what an ERASE of the bar leaves. The bar's cut goes,
+// the summary drops the bar and counts the one left, each said in the
+// transcript, and a REGEN after it changes nothing.
+TEST_F(CadhostExample, ADrawingOpenedWithoutABarCountsAndCutsOnlyTheBarsItHas) {
+    ASSERT_EQ(run.status, 0) << joined(run.lines);
+    const fs::path out = folder->path() / "out";
+    const std::string whole = fileText(out / "beam.dxf");
+    const std::string damaged = omrc::test::withoutDxfRecord(whole, "1B");
+    ASSERT_NE(damaged.size(), whole.size());
+    std::ofstream(out / "lost.dxf") << damaged;
+    const std::vector<uint8_t> container = omrc::test::fileBytes(out / "beam.cdwg");
+    const std::vector<uint8_t> damagedContainer =
+        omrc::test::withoutContainerRecord(container, 0x1B);
+    ASSERT_NE(damagedContainer.size(), container.size());
+    omrc::test::writeFileBytes(out / "lost.cdwg", damagedContainer);
+
+    for (const std::string opened : {"Dxf lost.dxf", "Binary lost.cdwg"}) {
+        SCOPED_TRACE(opened);
+        std::ofstream(out / "open.scr") << "OPEN " << opened
+                                        << "\nSAVEAS Dxf opened.dxf\nSVGOUT opened.svg\n"
+                                           "REGEN\nSAVEAS Dxf drawn.dxf\n";
+        const CadhostRun reopened = runCadhost(out, {"open.scr"});
+        EXPECT_EQ(reopened.status, 3) << joined(reopened.lines);
+        EXPECT_TRUE(appearInOrder(
+            reopened.lines,
+            {"cadhost: lost object 69 (OmRcBarCut): it names object 1B, which the file lacks",
+             "cadhost: lost object 87 (Korvane): it names object 1B, which the file lacks",
+             "The summary h:87 no longer counts a bar that is not in the drawing",
+             "The bar cut h:69 is erased: its bar is not in the drawing"}))
+            << joined(reopened.lines);
+        const std::string saved = fileText(out / "opened.dxf");
+        const std::vector<std::string> handles = recordHandles(saved);
+        EXPECT_EQ(std::count(handles.begin(), handles.end(), "69"), 0);
+        EXPECT_TRUE(saved == fileText(out / "drawn.dxf"));
+        const std::vector<std::string> texts = pictureTexts(fileText(out / "opened.svg"));
+        // One bar counts without a figure before its diameter.
+        EXPECT_EQ(std::count(texts.begin(), texts.end(),
+                             "\u2300"
+                             "16/5400 - 1 ks"),
+                  1)
+            << joined(texts);
+        EXPECT_EQ(std::count(texts.begin(), texts.end(),
+                             "1\u2300"
+                             "16/5400 - 2 ks"),
+                  0)
+            << joined(texts);
+    }
+}
+
 // A bar cut erased from the example's final drawing: the cut views' update
 // at the command's end erases its placement, whose summary follows in the
 // same command, so that each command's undo step holds what it changed.
