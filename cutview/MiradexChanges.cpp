@@ -223,13 +223,17 @@ private:
 
 /// The formwork cut of a changed placement stepping aside while a new bar
 /// cut is placed: closed, and opened again by its id in the mode it had.
+/// A cut that another holds open for write, being moved or scaled, reaches
+/// the view through a notify open on top of that one: the notify open is
+/// the one that steps aside, for a write open could not come back while
+/// the other holds it, and the caller's close would then take the other's.
 class CutStepsAside {
 public:
     explicit CutStepsAside(OmRcFormworkCut* cut) : id(cut->objectId()) {
-        if (cut->isWriteEnabled())
-            mode = AcDb::kForWrite;
-        else if (!cut->isReadEnabled())
+        if (cut->isNotifyEnabled() || !cut->isReadEnabled())
             mode = AcDb::kForNotify;
+        else if (cut->isWriteEnabled())
+            mode = AcDb::kForWrite;
         cut->close();
     }
     CutStepsAside(const CutStepsAside&) = delete;

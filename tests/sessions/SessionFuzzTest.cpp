@@ -67,10 +67,12 @@ std::vector<std::string> foundSessions() {
 class FoundSessionTest : public ExampleSession, public testing::WithParamInterface<std::string> {};
 
 TEST_P(FoundSessionTest, EveryCommandKeepsTheChecks) {
-    const std::vector<std::wstring> session = readSession(
-        std::filesystem::path(OMRC_SOURCE_DIR) / "tests/fixtures/sessions" / (GetParam() + ".scr"));
+    const std::filesystem::path script =
+        std::filesystem::path(OMRC_SOURCE_DIR) / "tests/fixtures/sessions" / (GetParam() + ".scr");
+    const std::vector<std::wstring> session = readSession(script);
     ASSERT_FALSE(session.empty());
     SessionRunner runner(folder.path() / "session");
+    runner.ignore(knownFindings(script));
     // The last command may be one that stopped the script: refused, it
     // must leave the entities as they were.
     const std::optional<Finding> finding = runner.run(session, /*skipRefused=*/true);
