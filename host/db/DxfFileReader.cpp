@@ -540,7 +540,7 @@ void DxfFileReader::keepTheRest() {
         // file's, kept as it was.
         if (const std::optional<AcDb::UnitsValue> units =
                 name == "$INSUNITS" ? dxfUnitsOf(items) : std::nullopt) {
-            db.setInsunits(*units);
+            takeUnits(*units);
             continue;
         }
         kept.headerVariables.push_back({name, std::move(items)});
@@ -549,6 +549,18 @@ void DxfFileReader::keepTheRest() {
         kept.classRecords.push_back(itemsOf(groups));
     if (codePage != hostCodePage)
         kept.codePage = codePage;
+}
+
+void DxfFileReader::takeUnits(AcDb::UnitsValue units) {
+    // The unit the file's measurement names anyway keeps following the
+    // measurement, as a new drawing's does, so that a drawing saved as DXF
+    // and read back saves its other form as it did before.
+    const AcDb::UnitsValue ofMeasurement =
+        db.measurement() == AcDb::kMetric ? AcDb::kUnitsMillimeters : AcDb::kUnitsInches;
+    if (units == ofMeasurement)
+        DrawingFileAccess::setInsunits(db, AcDbDatabase::UnitsNaming::byMeasurement, 0);
+    else
+        db.setInsunits(units);
 }
 
 Acad::ErrorStatus DxfFileReader::applyHeader() {

@@ -320,6 +320,8 @@ private:
     /// Hands the database what the file holds outside its objects and the
     /// host does not use: header variables and class records.
     void keepTheRest();
+    /// Gives the drawing the unit the file's $INSUNITS names.
+    void takeUnits(AcDb::UnitsValue units);
 
     AcDbDatabase& db;
     std::string_view text;
