@@ -218,7 +218,7 @@ TEST_F(SchemeDescriptionCommandsTest, ObliqueDescRefusesAnAngleBeyondAFullTurnOr
         std::wstring refusal;
     } cases[] = {
         {L"1e308", L"Invalid angle: at most a full turn either way; nothing is changed"},
-        {L"NaN", L"Invalid angle"},
+        {L"NaN", L"Invalid number: \"NaN\" is not finite"},
         {L"xyz", L"Invalid angle"},
     };
     for (const auto& c : cases) {
