@@ -303,16 +303,6 @@ std::vector<std::wstring> readSession(const std::filesystem::path& path) {
     return session;
 }
 
-std::set<std::string> knownFindings(const std::filesystem::path& path) {
-    static const std::string kKnown = "; known: ";
-    std::ifstream in(path);
-    std::set<std::string> known;
-    for (std::string line; std::getline(in, line);)
-        if (line.starts_with(kKnown))
-            known.insert(line.substr(kKnown.size()));
-    return known;
-}
-
 void writeSession(const std::filesystem::path& path, const std::vector<std::string>& header,
                   const std::vector<std::wstring>& session) {
     std::ofstream out(path);

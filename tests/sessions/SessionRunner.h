@@ -101,11 +101,6 @@ private:
 /// comment cut off.
 std::vector<std::wstring> readSession(const std::filesystem::path& path);
 
-/// The findings a session script names as known, one a line as
-/// "; known: CHECK" (SessionRunner::ignore's forms): a fault mended
-/// elsewhere that the session meets on its way to the one it keeps.
-std::set<std::string> knownFindings(const std::filesystem::path& path);
-
 /// Writes `session` as a script cadhost runs: the comment lines `header`,
 /// then a command a line.
 void writeSession(const std::filesystem::path& path, const std::vector<std::string>& header,
