@@ -5,6 +5,7 @@
 #include "tests/support/CadhostRun.h"
 #include "tests/support/DrawingFiles.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/FootingWithCutView.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -161,32 +162,10 @@ TEST(CadhostSpace, AnOpenStirrupsLegsLieBesideTheBarsTheyHoldInTheSectionsView) 
 // 11 bars of its row, which lie one behind the other along the view and
 // show as that one bar.
 TEST(CadhostSpace, ADescriptionOfARowsCutCountsTheBarsItsLineShows) {
-    constexpr const char* kFooting =
-        "SETVAR MEASUREMENT 1\n"
-        "OMRCUNITS 1000\n"
-        "PLINE 0,0 1600,0 1600,500 0,500 Close\n"
-        "OMRCCUT Elevation 1 [h:10]\n"
-        "OMRCFORMWORK 1600 Footing [h:11]\n"
-        "OMRCBAR 12 1 0,0 1500,0 \"\"\n"
-        "OMRCPLACE 1 50,70,-62 51,70,-62\n"
-        "PLINE 50,70,-62 50,470,-62 \"\"\n"
-        "OMRCROW h:17 h:18 0 0 1 0 0 10 40 \"\"\n"
-        "OMRCSECTION 50,-100 50,600\n"
-        "OMRCCURRENTFORMWORK [h:1A]\n"
-        "OMRCPLACE 1 50,50 51,50\n"
-        "UCS W\n"
-        "PLAN W\n"
-        "PLINE 50,50,-50 1550,50,-50 \"\"\n"
-        "OMRCROW h:1C h:1D 0 0 1 0 0 10 150 \"\"\n"
-        "OMRCCURRENTFORMWORK [h:11]\n"
-        "OMRCSECTION 800,-100 800,600\n"
-        "OMRCMAKECUTVIEW scale=1 sectionName=A titleShown=1 titlePrefix=Section "
-        "\"titleBody=A - A\" titleTextHeight=50 !GenCutView h:1F \"\" 3000,500 0 3000,-150 0 0\n"
-        "OMRCBDESC 3062,76 2600,200\n"
-        "OMRCBDESC 3800,50 3800,-300\n"
-        "SVGOUT footing.svg\n";
     TempFolder workingFolder;
-    std::ofstream(workingFolder.path() / "footing.scr") << kFooting;
+    std::ofstream(workingFolder.path() / "footing.scr")
+        << toUtf8(kFootingWithCutView)
+        << "OMRCBDESC 3062,76 2600,200\nOMRCBDESC 3800,50 3800,-300\nSVGOUT footing.svg\n";
     const CadhostRun run = runCadhost(workingFolder.path(), {"footing.scr"});
     ASSERT_EQ(run.status, 0) << joined(run.lines);
     const std::vector<std::string> texts =
