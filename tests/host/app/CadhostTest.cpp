@@ -493,12 +493,12 @@ TEST_F(CadhostExample, RunsTheExampleSessionAndLeavesItsFiles) {
          {"M7000 1300L7400 1300", "M7000 1300L7000 900", "M7000 900L7005 883.1L",
           "M7050 1264L7200 1264", "M7050 1144L7200 1144", "M7050 894L7200 894"})
         EXPECT_NE(svg.find(piece), std::string::npos) << piece << "\n" << svg;
-    // The row of a fixed angle carried by MIRROR across x 3500, from 1000 to
-    // 3000 over to 4000 to 6000 above the beam: a stirrup of it standing
+    // The row of a fixed angle carried by MIRROR across x 3000, from 1000 to
+    // 3000 over to 3000 to 5000 inside the beam: a stirrup of it standing
     // across its path at the fixed angle, its 424 side at 60 degrees to the
-    // path mirrored to 120, from 5447.5,1685.6 to 5659.5,1318.4 across the path at
-    // y 1500.
-    EXPECT_NE(svg.find("M5447.5 -1685.6L5659.5 -1318.4"), std::string::npos) << svg;
+    // path mirrored to 120, from 4447.5,435.6 to 4659.5,68.4 across the path
+    // at the beam's mid-height, y 250.
+    EXPECT_NE(svg.find("M4447.5 -435.6L4659.5 -68.4"), std::string::npos) << svg;
     // The column from above: the bars standing in it edge-on inside C-C,
     // the L-bar's foot stretched back to 8250 at y 1950, the oblique bar's
     // leg from 8050 to 8250 at y 1550, each 12 wide.
