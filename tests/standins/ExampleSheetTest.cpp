@@ -1,7 +1,8 @@
 // The example as a detailer lays it out, with the real modules: at the
 // session's end every bar placed, every bar of every row among them, lies
 // inside the concrete of the element it belongs to, with a cover to each
-// of the element's faces.
+// of the element's faces, and every element with bars is one the bending
+// schedule counts.
 #include "tests/support/ExampleSession.h"
 
 #include "bar/placement/OmRcBarReference.h"
@@ -55,8 +56,11 @@ class ExampleSheetTest : public ExampleSession {};
 
 // Every bar of every element (the beam's stirrup rows, the one of a fixed
 // angle, the arc row and the row edited by its grips among them) lies
-// within its element's box, the cover from each face; and every bar of
-// model space belongs to an element.
+// within its element's box, the cover from each face; every bar of model
+// space belongs to an element; and each element with bars was chosen in the
+// schedule's dialog, which keeps the choice in the element's summary flag,
+// so the schedule counts its bars (the column's tie and the copied
+// section's bars among them).
 TEST_F(ExampleSheetTest, EveryBarLiesInsideItsElementsConcreteWithCover) {
     std::wstring diagnostic;
     std::optional<CommandScript> script =
@@ -73,6 +77,8 @@ TEST_F(ExampleSheetTest, EveryBarLiesInsideItsElementsConcreteWithCover) {
             AcDbObjectPointer<OmRcFormwork> formwork(formworkId, AcDb::kForRead);
             ASSERT_EQ(formwork.openStatus(), Acad::eOk);
             formwork->getBarReferences(&bars);
+            EXPECT_TRUE(bars.isEmpty() || formwork->summaryFlag() != 0)
+                << "the schedule leaves out the element " << toUtf8(handlePick(formworkId));
         }
         for (const AcDbObjectId barId : bars) {
             inElements.insert(barId);
@@ -86,7 +92,8 @@ TEST_F(ExampleSheetTest, EveryBarLiesInsideItsElementsConcreteWithCover) {
     for (const wchar_t* kind :
          {L"OmRcBarReference", L"OmRcBarRowReference", L"OmRcBarRowVarReference"})
         for (const AcDbObjectId barId : modelSpaceEntitiesOf(kind))
-            EXPECT_TRUE(inElements.contains(barId)) << toUtf8(handlePick(barId)) << " in no element";
+            EXPECT_TRUE(inElements.contains(barId))
+                << toUtf8(handlePick(barId)) << " in no element";
     EXPECT_GE(inElements.size(), 25u);
 }
 
