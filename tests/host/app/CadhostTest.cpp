@@ -312,14 +312,9 @@ TEST_F(CadhostExample, RunsTheExampleSessionAndLeavesItsFiles) {
                           "Command: MOVE",
                           "1 found",
                           "Command: MOVE",
-                          "7 found",
+                          "10 found",
                           "Command: OMRCEXTRACTBAR",
                           "[dialog showDlgItemExt open]",
-                          "item: 10",
-                          "item: 11",
-                          "item: 12",
-                          "[removed item 10]",
-                          "[removed item 11]",
                           "[dialog showDlgItemExt closed]",
                           "Command: MOVE",
                           "1 found",
@@ -334,7 +329,6 @@ TEST_F(CadhostExample, RunsTheExampleSessionAndLeavesItsFiles) {
                           "Picture written to out/beam-13-stretched-summary.svg",
                           "Command: OMRCEXTRACTBAR",
                           "[dialog showDlgItemExt open]",
-                          "[removed item 12]",
                           "[dialog showDlgItemExt closed]",
                           "Command: OMRCEDITSUMMARY",
                           "[dialog showDlgForEdit]",
@@ -374,6 +368,14 @@ TEST_F(CadhostExample, RunsTheExampleSessionAndLeavesItsFiles) {
         EXPECT_TRUE(fs::exists(workingFolder.path() / picture)) << picture;
     }
 
+    // The schedule counts every element with bars, the column among them, so
+    // it gives every item placed its summary: the item dialog of
+    // OMRCEXTRACTBAR lists no item left without one, and loses none.
+    const auto schedule = std::find(run.lines.begin(), run.lines.end(), "Command: OMRCBARSCHEME");
+    ASSERT_NE(schedule, run.lines.end());
+    for (auto line = schedule; line != run.lines.end(); ++line)
+        EXPECT_FALSE(line->starts_with("item: ") || line->starts_with("[removed item")) << *line;
+
     // No answer refused or left over, and no command warned of anything.
     for (const std::string& line : run.lines)
         EXPECT_FALSE(line.starts_with("[refused") || line.starts_with("[unanswered") ||
@@ -392,7 +394,7 @@ TEST_F(CadhostExample, RunsTheExampleSessionAndLeavesItsFiles) {
     // description of one of its bar cuts; the second view, cut from the
     // first, with its own title; the third view, of the beam's section, with
     // its own; the summaries of the bending schedule (one
-    // per item of the beam but its full ring), the extracted bars and the
+    // per item of the four elements), the extracted bars and the
     // ring, with their class records; and the summary settings that
     // OMRCBARSCHEME's dialog wrote into the drawing.
     const auto [status, printed] =
@@ -430,10 +432,12 @@ TEST_F(CadhostExample, RunsTheExampleSessionAndLeavesItsFiles) {
     // 20 bars: the four longitudinal bars among them, the copy of the
     // element carries copies of the two bars of its cut, and the three
     // placements rows were made from gave them their places. 9 formwork cuts:
-    // the beam's section at x 700 among them. Two ring summaries: the
-    // schedule's full ring and the column's. Three views, the beam's section's
+    // the beam's section at x 700 among them. 12 summaries and 3 ring
+    // summaries: the schedule's 9 and its 2 rings (the beam's full ring and
+    // the column's), and, extracted beside the column, its 3 other bars'
+    // and its ring's. Three views, the beam's section's
     // with the cuts of the four longitudinal bars among the 18 bar cuts.
-    EXPECT_EQ(printed, "0 7 False [(50.0, 38.0), (5950.0, 38.0)] 20 9 0 4 1 10 2 3 18 3 1 "
+    EXPECT_EQ(printed, "0 7 False [(50.0, 38.0), (5950.0, 38.0)] 20 9 0 4 1 12 3 3 18 3 1 "
                        "[('Section A - A', (9000.0, -3000.0)), ('Section B - B', (7300.0, "
                        "-5750.0)), ('Section D - D', (6400.0, -150.0))]\n"
                        "True True [('Mask_EURO', 'XRECORD', [90, 1, 91, 2])]\n");
@@ -493,12 +497,12 @@ TEST_F(CadhostExample, RunsTheExampleSessionAndLeavesItsFiles) {
          {"M7000 1300L7400 1300", "M7000 1300L7000 900", "M7000 900L7005 883.1L",
           "M7050 1264L7200 1264", "M7050 1144L7200 1144", "M7050 894L7200 894"})
         EXPECT_NE(svg.find(piece), std::string::npos) << piece << "\n" << svg;
-    // The row of a fixed angle carried by MIRROR across x 3500, from 1000 to
-    // 3000 over to 4000 to 6000 above the beam: a stirrup of it standing
+    // The row of a fixed angle carried by MIRROR across x 3000, from 1000 to
+    // 3000 over to 3000 to 5000 inside the beam: a stirrup of it standing
     // across its path at the fixed angle, its 424 side at 60 degrees to the
-    // path mirrored to 120, from 5447.5,1685.6 to 5659.5,1318.4 across the path at
-    // y 1500.
-    EXPECT_NE(svg.find("M5447.5 -1685.6L5659.5 -1318.4"), std::string::npos) << svg;
+    // path mirrored to 120, from 4447.5,435.6 to 4659.5,68.4 across the path
+    // at the beam's mid-height, y 250.
+    EXPECT_NE(svg.find("M4447.5 -435.6L4659.5 -68.4"), std::string::npos) << svg;
     // The column from above: the bars standing in it edge-on inside C-C,
     // the L-bar's foot stretched back to 8250 at y 1950, the oblique bar's
     // leg from 8050 to 8250 at y 1550, each 12 wide.
@@ -555,31 +559,45 @@ TEST_F(CadhostExample, RunsTheExampleSessionAndLeavesItsFiles) {
     for (const std::string& piece : {
              // The bending schedule of the first cut view, moved below the
              // beam: the straight bar of item 13 from 1000 to 1150, 12 wide,
-             // its length above it, its label below it counting the view's
-             // 8 bars.
+             // its length above it, its label below it counting the 7 bars
+             // of "Section" and the 2 of its copy "Section1".
              std::string("M1150 2506L1000 2506L1000 2494L1150 2494Z"),
              std::string(">150<"),
              text("981.2 2631.7) rotate(0) scale(0.8 1)", "71.4") + "1\u2300"
-                                                                    "12/150 - 7 ks<",
+                                                                    "12/150 - 9 ks<",
+             // The schedule's summaries of the column's items, last in its
+             // column moved left of the beam, each counting its one bar: the
+             // L-bar of item 10 (its foot stretched back, 300 + 200), the
+             // ring of item 11 and the oblique bar of item 12.
+             text("-6443.8 4199.7) rotate(0) scale(0.8 1)", "71.4") + "1\u2300"
+                                                                      "12/500 - 1 ks<",
+             text("-6481.8 4642.7) rotate(0) scale(0.8 1)", "71.4") + "1\u2300"
+                                                                      "8/628 - 1 ks<",
+             text("-6493.8 5171.7) rotate(0) scale(0.8 1)", "71.4") + "1\u2300"
+                                                                      "12/530 - 1 ks<",
              // The L-bar's summary, moved to (7600, 1000), turned
              // counterclockwise by 90 degrees and rebuilt after its bar was
              // stretched: the 300 leg leftwards, the second leg upwards and
              // 200 long, both 12 wide; the second leg's length and the label
-             // beside it reading upwards.
+             // beside it reading upwards, a second summary of item 10,
+             // without a count: the schedule's counts the bar.
              std::string("M7600 -1006L7900 -1006L7900 -994L7600 -994Z"),
              std::string("M7894 -1000L7894 -1200L7906 -1200L7906 -1000Z"),
              text("7884 -1064) rotate(-90)", "57.1") + "200<",
              text("7825 -1396.2) rotate(-90) scale(0.8 1)", "71.4") + "1\u2300"
-                                                                      "12/500 - 1 ks<",
+                                                                      "12/500<",
              // The ring's summary where it was extracted: the diameter line
              // between its arrowheads and the diameter text above it. The
              // labels of the ring, the oblique bar and the stirrup aligned on
-             // one line at y 1600 (the ring's the reference).
+             // one line at y 1600 (the ring's the reference), each a second
+             // summary of its item, without a count.
              // The ring of 200 centred at 10000,1500.
              std::string("M10100 -1500L9900 -1500\""),
              text("9964 -1516) rotate(0)", "57.1") + "192<",
              text("10346.2 -1625) rotate(0) scale(0.8 1)", "71.4") + "1\u2300"
-                                                                     "8/628 - 1 ks<",
+                                                                     "8/628<",
+             text("12596.2 -1625) rotate(0) scale(0.8 1)", "71.4") + "1\u2300"
+                                                                     "12/530<",
              text("10202 -1600) rotate(0) scale(0.8 1)", "142.9") + "11<",
              text("12452 -1600) rotate(0) scale(0.8 1)", "142.9") + "12<",
              text("14376 -1600) rotate(0) scale(0.8 1)", "142.9") + "8<",
@@ -607,14 +625,20 @@ TEST_F(CadhostExample, RunsTheExampleSessionAndLeavesItsFiles) {
                                                                              "8/1280<"),
               std::string::npos)
         << svg;
-    // The schedule of the beam, moved left of it: the stirrups' summary
-    // counts the 86 the elevation shows, the first row's 34 per placement.
+    // The schedule, moved left of the beam: the stirrups' summary counts
+    // the 86 the elevation shows and the column's tie, the first row's 34
+    // per placement.
     EXPECT_NE(svg.find(text("-6373 3138) rotate(0) scale(0.8 1)", "71.4") + "34\u2300"
-                                                                            "8/1280 - 86 ks<"),
+                                                                            "8/1280 - 87 ks<"),
               std::string::npos)
         << svg;
-    // The oblique bar's "250" text, on its vertical leg, hidden.
-    EXPECT_EQ(svg.find(">250<"), std::string::npos) << svg;
+    // The oblique bar's "250" text, on its vertical leg, hidden in its
+    // extracted summary: the one "250" left is the schedule's summary's,
+    // left of the beam.
+    const std::size_t shown250 = svg.find(">250<");
+    ASSERT_NE(shown250, std::string::npos) << svg;
+    EXPECT_EQ(svg.find(">250<", shown250 + 1), std::string::npos) << svg;
+    EXPECT_NE(svg.find(text("-6516 4895) rotate(-90)", "57.1") + "250<"), std::string::npos) << svg;
     EXPECT_FALSE(fileText(workingFolder.path() / "out/beam.cdwg").empty());
 }
 
@@ -654,7 +678,8 @@ TEST(CadhostTest, TheExamplesFiguresAreTheHandWorkedOnesInEveryUnitAndScale) {
     TempFolder workingFolder;
     fs::create_directory(workingFolder.path() / "out");
     const std::string summaries =
-        "OMRCEDITSUMMARY [h:86 h:87 h:88 h:89 h:8A h:8B h:8C h:8D h:8E h:8F h:93 h:94] ";
+        "OMRCEDITSUMMARY [h:86 h:87 h:88 h:89 h:8A h:8B h:8C h:8D h:8E h:8F h:90 h:91 h:92 h:96 "
+        "h:97] ";
     std::ofstream(workingFolder.path() / "units.scr")
         << fileText(fs::path(OMRC_SOURCE_DIR) / "examples/beam.scr") << "\nOMRCUNITS 1\n"
         << summaries << "textHeight=0.0025 1\nSVGOUT out/metres.svg\nOMRCUNITS 100\n"
@@ -664,10 +689,11 @@ TEST(CadhostTest, TheExamplesFiguresAreTheHandWorkedOnesInEveryUnitAndScale) {
     const CadhostRun run = runCadhost(workingFolder.path(), {"units.scr"});
     ASSERT_EQ(run.status, 0) << joined(run.lines);
 
-    // By hand. The bending schedule of "Beam" and "Section", in the order it
-    // lays its summaries out: item 13 of 12, 0 to 150 across the section, 7
-    // bars in the section (the placement and the 6 of the exploded row, whose
-    // row took the place of the placement's copy); item 1 of 16, the two
+    // By hand. The bending schedule of "Beam", "Section", its copy
+    // "Section1" and "Column", in the order it lays its summaries out: item
+    // 13 of 12, 0 to 150 across the section, 9 bars: 7 in the section (the
+    // placement and the 6 of the exploded row, whose row took the place of
+    // the placement's copy) and the 2 the copy "Section1" carries; item 1 of 16, the two
     // bottom bars at depths 50 and 250, 50 to 5950 and each end grip 500 back
     // (5400, 2 bars: the first took another item, the second joined it, and
     // item 1 stayed); the two top bars, relaid together to item 6 of 10, 50 to
@@ -677,7 +703,8 @@ TEST(CadhostTest, TheExamplesFiguresAreTheHandWorkedOnesInEveryUnitAndScale) {
     // diameter 400 - 8), without an overlap text; item 5 of 10, 400; item 8
     // of 8, the stirrup standing across the beam, 224 x 424 on its axis (the
     // beam's 300 x 500 less 2 x 38), each side filed to 10 mm steps: 220 +
-    // 420 + 220 + 420 = 1280, of which the elevation shows 86: 34 of the
+    // 420 + 220 + 420 = 1280, 87: the column's tie and the 86 the elevation
+    // shows, 34 of the
     // straight row (whose 34 bars the label's "&N" gives: 10 x 150 + 13 x 200
     // + 10 x 150 from x 100), 41 of the arc row's 81 (standing across the
     // arc, each one's outline reaches 40 along the arc either side, so it
@@ -692,16 +719,16 @@ TEST(CadhostTest, TheExamplesFiguresAreTheHandWorkedOnesInEveryUnitAndScale) {
     // 10 of 12, legs 300 and 300 inside the column, the second stretched 100
     // back (300 + 200 = 500); item 11 of 8 on a circle of 200 (628.319, written
     // 628, its drawn diameter 200 - 8); item 12 of 12, down 250 and an oblique leg of
-    // 282.8 filed to 10 mm steps (280, 530 in all); item 8's stirrup, the
-    // column's tie, whose count the schedule gives, with the label of a
-    // second summary of its item: "34⌀8/1280". The oblique leg's measures
-    // along 30 degrees and across them, which OMRCOBLIQUEDESC adds: 273.2
-    // and 73.2 filed to 10.
+    // 282.8 filed to 10 mm steps (280, 530 in all). The summaries extracted
+    // beside the column are second summaries of their items, whose labels
+    // give no count: "1⌀12/500", "1⌀8/628", "1⌀12/530" and the column's tie's
+    // "34⌀8/1280". The oblique leg's measures along 30 degrees and across
+    // them, which OMRCOBLIQUEDESC adds: 273.2 and 73.2 filed to 10.
     //
-    // The stirrups the elevation shows are counted in every picture: the
-    // overlap hiding hides the same ones in every unit, so each shows 86.
+    // The stirrups shown are counted in every picture: the overlap hiding
+    // hides the same ones in every unit, so each counts 87.
     constexpr int kStirrupsShown = -1;
-    const std::vector<Label> expectedLabels = {{1, 12, 150, 150, 7},
+    const std::vector<Label> expectedLabels = {{1, 12, 150, 150, 9},
                                                {1, 16, 5400, 5400, 2},
                                                {1, 10, 2950, 2950, 2},
                                                {1, 12, 1650, 1650, 1},
@@ -719,8 +746,8 @@ TEST(CadhostTest, TheExamplesFiguresAreTheHandWorkedOnesInEveryUnitAndScale) {
         std::optional<int> stirrupsShown;
     };
     for (const Picture& picture :
-         {Picture{"out/beam.svg", 86}, Picture{"out/metres.svg", 86},
-          Picture{"out/centimetres.svg", 86}, Picture{"out/scale25.svg", 86}}) {
+         {Picture{"out/beam.svg", 87}, Picture{"out/metres.svg", 87},
+          Picture{"out/centimetres.svg", 87}, Picture{"out/scale25.svg", 87}}) {
         SCOPED_TRACE(picture.file);
         const std::vector<std::string> texts =
             pictureTexts(fileText(workingFolder.path() / picture.file));
@@ -738,10 +765,16 @@ TEST(CadhostTest, TheExamplesFiguresAreTheHandWorkedOnesInEveryUnitAndScale) {
                 EXPECT_EQ(labels[i].count, *picture.stirrupsShown);
             }
         }
-        // The description line of item 13's bar cut, the stirrup's label, and
-        // the item bubbles.
+        // The description line of item 13's bar cut, the labels of the
+        // second summaries, and the item bubbles.
         for (const char* text : {"1\u2300"
                                  "12",
+                                 "1\u2300"
+                                 "12/500",
+                                 "1\u2300"
+                                 "8/628",
+                                 "1\u2300"
+                                 "12/530",
                                  "34\u2300"
                                  "8/1280",
                                  "13", "1", "6", "3", "4", "5", "9", "10", "11", "12", "8"})
@@ -769,7 +802,8 @@ TEST(CadhostTest, TheExamplesFiguresAreTheHandWorkedOnesInEveryUnitAndScale) {
 // The README lets the example run at another scale: at 1:25 in place of
 // 1:20 its texts grow, and each pick of a text still finds it, as it picks
 // inside the text's box rather than at its corner: the oblique bar's "250"
-// is hidden all the same.
+// is hidden all the same, and only the schedule's summary of the bar shows
+// one.
 TEST(CadhostTest, TheExampleRunsToItsEndAtAnotherScale) {
     TempFolder workingFolder;
     fs::create_directory(workingFolder.path() / "out");
@@ -785,7 +819,7 @@ TEST(CadhostTest, TheExampleRunsToItsEndAtAnotherScale) {
         << joined(run.lines);
     const std::vector<std::string> texts =
         pictureTexts(fileText(workingFolder.path() / "out/beam.svg"));
-    EXPECT_EQ(std::find(texts.begin(), texts.end(), "250"), texts.end());
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "250"), 1);
     EXPECT_NE(std::find(texts.begin(), texts.end(), "270"), texts.end());
 }
 
@@ -800,7 +834,7 @@ TEST_F(CadhostExample, ASectionAcrossTheColumnCutsItsBarsInsideTheConcrete) {
     std::ofstream(folder->path() / "column.scr")
         << "OPEN Binary out/beam.cdwg\nOMRCCURRENTFORMWORK [8150,-2000]\n"
            "OMRCSECTION 8150,-2100 8150,-1400\nOMRCMAKECUTVIEW scale=1 sectionName=E "
-           "!GenCutView h:95 \"\" 8800,-1500 0 0\nSVGOUT column.svg\n";
+           "!GenCutView h:98 \"\" 8800,-1500 0 0\nSVGOUT column.svg\n";
     const CadhostRun section = runCadhost(folder->path(), {"column.scr"});
     ASSERT_EQ(section.status, 0) << joined(section.lines);
     const std::string svg = fileText(folder->path() / "column.svg");
@@ -817,8 +851,8 @@ TEST_F(CadhostExample, AnotherProgramDrawsEveryCustomEntityFromItsProxyGraphics)
     // Every entity carries its drawing, the second view's section mark too.
     const std::string drawn = omrc::test::runEzdxfScript(
         "ezdxf_proxy_graphics.py", {(folder->path() / "out/beam.dxf").string()});
-    EXPECT_EQ(drawn, "KORVANE entities 10 graphics 10 drawn 10\n"
-                     "KORVANERING entities 2 graphics 2 drawn 2\n"
+    EXPECT_EQ(drawn, "KORVANE entities 12 graphics 12 drawn 12\n"
+                     "KORVANERING entities 3 graphics 3 drawn 3\n"
                      "MIRADEX entities 3 graphics 3 drawn 3\n"
                      "MIRADEXMARK entities 1 graphics 1 drawn 1\n"
                      "MIRADEXSCALE entities 2 graphics 2 drawn 2\n"
@@ -897,14 +931,14 @@ TEST_F(CadhostExample, ProxyGraphicsSavedBeforeAnyRedrawShowTheEditedSummaries) 
         EXPECT_FALSE(entity.graphics.empty());
         EXPECT_EQ(entity.graphics, redrawn.at(handle).graphics);
     }
-    EXPECT_EQ(summaries, 12);
+    EXPECT_EQ(summaries, 15);
 
     // Another program reads the labels from the graphics, with the item
     // numbers of their bubbles: the stirrups' of item 8 among them, its
     // diameter sign in the text format's own code.
     const std::string texts = omrc::test::runEzdxfScript(
         "ezdxf_proxy_texts.py", {(folder->path() / "out/beam.dxf").string(), "KORVANE"});
-    EXPECT_NE(texts.find("\n8\n34%%c8/1280 - 86 ks\n"), std::string::npos) << texts;
+    EXPECT_NE(texts.find("\n8\n34%%c8/1280 - 87 ks\n"), std::string::npos) << texts;
 }
 
 // A drawing read back from the DXF form draws what the same drawing read back
@@ -927,9 +961,9 @@ TEST_F(CadhostExample, BothFormsOfTheExampleDrawTheSame) {
         return found;
     };
     // Among them the letters of the views A and D at their sections' lines.
-    EXPECT_EQ(count(fromDxf, "<text"), 63u);
+    EXPECT_EQ(count(fromDxf, "<text"), 77u);
     EXPECT_EQ(count(fromDxf, "<path"), count(fromBinary, "<path"));
-    EXPECT_NE(fromDxf.find(">34\u23008/1280 - 86 ks<"), std::string::npos);
+    EXPECT_NE(fromDxf.find(">34\u23008/1280 - 87 ks<"), std::string::npos);
     EXPECT_TRUE(fromDxf == fromBinary) << "the pictures differ";
 }
 
