@@ -70,10 +70,8 @@ class OmVxEntity : public AcDbEntity {
     /// lists no erased object: a file filer leaves their ids out.
     static Acad::ErrorStatus dwgOutIdArray(const AcDbObjectIdArray* ids, AcDbDwgFiler* filer,
                                            int kind);
-    /// Reads the DWG form; null ids are dropped.
-    static Acad::ErrorStatus dwgInIdArray(AcDbObjectIdArray** ids, AcDbDwgFiler* filer, int kind);
-    /// What the DXF reader does with a null id: one that names no object of
-    /// the drawing, or a null handle.
+    /// What a reader does with a null id: one that names no object of the
+    /// drawing, or a null handle.
     enum class NullIds {
         /// Dropped, as the DWG reader drops them, so that a drawing read
         /// from DXF holds the same array after a save and an open in either
@@ -83,6 +81,9 @@ class OmVxEntity : public AcDbEntity {
         /// something else.
         kept,
     };
+    /// Reads the DWG form; null ids as `nullIds` says.
+    static Acad::ErrorStatus dwgInIdArray(AcDbObjectIdArray** ids, AcDbDwgFiler* filer, int kind,
+                                          NullIds nullIds = NullIds::dropped);
     /// Group 90 with the count, then one group of the kind per id. A file
     /// filer writes an erased object's id as the reader of `nullIds` reads
     /// it back: left out where null ids are dropped, null where they are kept.

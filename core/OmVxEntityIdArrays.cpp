@@ -103,7 +103,8 @@ Acad::ErrorStatus OmVxEntity::dwgOutIdArray(const AcDbObjectIdArray* ids, AcDbDw
     return filer->filerStatus();
 }
 
-Acad::ErrorStatus OmVxEntity::dwgInIdArray(AcDbObjectIdArray** ids, AcDbDwgFiler* filer, int kind) {
+Acad::ErrorStatus OmVxEntity::dwgInIdArray(AcDbObjectIdArray** ids, AcDbDwgFiler* filer, int kind,
+                                           NullIds nullIds) {
     if (!isIdArrayKind(kind))
         return Acad::eInvalidInput;
     Adesk::UInt32 count = 0;
@@ -113,7 +114,7 @@ Acad::ErrorStatus OmVxEntity::dwgInIdArray(AcDbObjectIdArray** ids, AcDbDwgFiler
         AcDbObjectId id;
         if (Acad::ErrorStatus es = readIdOfKind(filer, &id, kind); es != Acad::eOk)
             return failedRead(filer, es);
-        if (!id.isNull())
+        if (!id.isNull() || nullIds == NullIds::kept)
             appendRead(read, id);
     }
     return filer->filerStatus();

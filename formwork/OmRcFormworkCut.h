@@ -173,6 +173,12 @@ class OmRcFormworkCut : public OmRcOwner {
     bool isMovedWithFormwork() const { return movedWithFormwork != 0; }
     /// The ids queued for notification, in order.
     const AcDbObjectIdArray& queuedBarReferences() const { return pendingNotifications; }
+    /// How many placements the file the cut was read from named and lacked:
+    /// the reader leaves them out of the list, as an erase of each would.
+    int lostPlacementCount() const { return lostPlacements; }
+    /// Forgets the lost placements once they were followed; the list and
+    /// the file stay as they are.
+    void forgetLostPlacements() { lostPlacements = 0; }
     /// The box of the pieces in the cut's axes: its corner (world) and its
     /// three edges along the axes; the cut's own system without pieces.
     void extentsInCutSystem(AcGePoint3d* corner, AcGeVector3d* xEdge, AcGeVector3d* yEdge,
@@ -258,6 +264,8 @@ private:
     AcGeMatrix3d transform;
     Adesk::UInt8 freshCopy = 0;
     Adesk::UInt8 movedWithFormwork = 0;
+    /// Counted by the file readers; never filed.
+    int lostPlacements = 0;
     AcDbObjectIdArray pendingNotifications{0, 8};
     Adesk::UInt32 cutVersion = 0;
     Adesk::UInt8 closing = 0;

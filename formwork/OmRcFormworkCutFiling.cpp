@@ -22,12 +22,15 @@ constexpr const ACHAR* kSubclassName = L"OmRcFormworkCut";
 
 /// Only placements stay, and ids whose object merely cannot be opened now.
 /// Both readers filter alike, so that a cut read from either form saves,
-/// opens and saves to the same file in the other.
-void keepOnlyPlacements(AcDbObjectIdArray& ids) {
+/// opens and saves to the same file in the other. Answers how many null ids
+/// it dropped: a file names a placement it lacks by a null id.
+int keepOnlyPlacements(AcDbObjectIdArray& ids) {
+    int nulls = 0;
     for (int i = 0; i < ids.length();) {
         AcDbObject* object = nullptr;
         const Acad::ErrorStatus es = acdbOpenObject(object, ids[i], AcDb::kForRead);
         bool drop = es == Acad::eNullObjectId;
+        nulls += drop ? 1 : 0;
         if (es == Acad::eOk) {
             drop = !object->isKindOf(OmRcBarReference::desc());
             object->close();
@@ -37,6 +40,7 @@ void keepOnlyPlacements(AcDbObjectIdArray& ids) {
         else
             ++i;
     }
+    return nulls;
 }
 
 } // namespace
@@ -113,10 +117,11 @@ Acad::ErrorStatus OmRcFormworkCut::dwgInFields(AcDbDwgFiler* filer) {
         return filer->filerStatus();
     }
     AcDbObjectIdArray* ids = nullptr;
-    dwgInIdArray(&ids, filer, kSoftPointerIds);
+    dwgInIdArray(&ids, filer, kSoftPointerIds, NullIds::kept);
     const std::unique_ptr<AcDbObjectIdArray> read(ids);
     if (read != nullptr) {
-        keepOnlyPlacements(*read);
+        const int nulls = keepOnlyPlacements(*read);
+        lostPlacements = filer->filerType() == AcDb::kFileFiler ? nulls : 0;
         barReferences = *read;
     }
     hasBarReferenceList = true;
@@ -154,10 +159,11 @@ Acad::ErrorStatus OmRcFormworkCut::dxfInFields(AcDbDxfFiler* filer) {
     if (!filer->atSubclassData(kSubclassName))
         return Acad::eDxfSubclassMissing;
     AcDbObjectIdArray* ids = nullptr;
-    dxfInIdArray(&ids, filer, kSoftPointerIds);
+    dxfInIdArray(&ids, filer, kSoftPointerIds, NullIds::kept);
     const std::unique_ptr<AcDbObjectIdArray> read(ids);
     if (read != nullptr) {
-        keepOnlyPlacements(*read);
+        const int nulls = keepOnlyPlacements(*read);
+        lostPlacements = filer->filerType() == AcDb::kFileFiler ? nulls : 0;
         barReferences = *read;
     }
     hasBarReferenceList = true;

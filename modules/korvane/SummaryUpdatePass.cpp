@@ -14,6 +14,7 @@
 #include "bar/subclasses/OmRcBarYardDefinition.h"
 #include "core/DatabaseUtilities.h"
 #include "formwork/OmRcFormwork.h"
+#include "formwork/OmRcFormworkCut.h"
 #include "summary/Korvane.h"
 #include "summary/KorvaneCut.h"
 
@@ -295,11 +296,51 @@ void handleErasedSummaries(SummaryChangeRecord& record) {
     record.erasedSummaries.removeAll();
 }
 
+/// The main summaries of each definition, by definition, that count no
+/// placement any more.
+using EmptiedMains = std::map<AcDbObjectId, AcDbObjectIdArray>;
+
+/// Each definition of `emptiedMains` makes the first summary of its list
+/// that is valid, not one of them and of kind 1 its main summary, and then
+/// those secondary; a definition without such a summary keeps them main.
+/// Answers the summaries that became main.
+AcDbObjectIdArray handOnMainRoles(const EmptiedMains& emptiedMains) {
+    AcDbObjectIdArray newMains;
+    for (const auto& [definitionId, emptied] : emptiedMains) {
+        AcDbObjectPointer<OmRcBarDefinition> definition(definitionId, AcDb::kForWrite);
+        if (definition.openStatus() != Acad::eOk)
+            continue;
+        const AcDbObjectIdArray summaries = definition->getSummaryIds() != nullptr
+                                                ? *definition->getSummaryIds()
+                                                : AcDbObjectIdArray();
+        bool foundMain = false;
+        for (const AcDbObjectId& summaryId : summaries) {
+            if (!summaryId.isValid() || emptied.contains(summaryId))
+                continue;
+            AcDbObjectPointer<Korvane> summary(summaryId, AcDb::kForWrite);
+            if (summary.openStatus() != Acad::eOk || !isKindOne(summary.object()))
+                continue;
+            summary->setSecondary(0);
+            newMains.append(summaryId);
+            foundMain = true;
+            break;
+        }
+        if (!foundMain)
+            continue;
+        for (const AcDbObjectId& summaryId : emptied) {
+            AcDbObjectPointer<Korvane> summary(summaryId, AcDb::kForWrite);
+            if (summary.openStatus() == Acad::eOk && isKindOne(summary.object()))
+                summary->setSecondary(1);
+        }
+    }
+    return newMains;
+}
+
 /// The summaries of erased placements follow their replacements; a
 /// main summary left without placements hands its role on.
 void handleReplacements(SummaryChangeRecord& record) {
     const std::map<AcDbObjectId, PlacementReplacement> replacements = record.replacements;
-    std::map<AcDbObjectId, AcDbObjectIdArray> emptiedMains;
+    EmptiedMains emptiedMains;
     for (const auto& [placementId, replacement] : replacements) {
         if (!replacement.erased)
             continue;
@@ -327,32 +368,7 @@ void handleReplacements(SummaryChangeRecord& record) {
                 emptiedMains[definitionId].append(summaryId);
         }
     }
-    for (const auto& [definitionId, emptied] : emptiedMains) {
-        AcDbObjectPointer<OmRcBarDefinition> definition(definitionId, AcDb::kForWrite);
-        if (definition.openStatus() != Acad::eOk)
-            continue;
-        const AcDbObjectIdArray summaries = definition->getSummaryIds() != nullptr
-                                                ? *definition->getSummaryIds()
-                                                : AcDbObjectIdArray();
-        bool foundMain = false;
-        for (const AcDbObjectId& summaryId : summaries) {
-            if (!summaryId.isValid() || emptied.contains(summaryId))
-                continue;
-            AcDbObjectPointer<Korvane> summary(summaryId, AcDb::kForWrite);
-            if (summary.openStatus() != Acad::eOk || !isKindOne(summary.object()))
-                continue;
-            summary->setSecondary(0);
-            foundMain = true;
-            break;
-        }
-        if (!foundMain)
-            continue;
-        for (const AcDbObjectId& summaryId : emptied) {
-            AcDbObjectPointer<Korvane> summary(summaryId, AcDb::kForWrite);
-            if (summary.openStatus() == Acad::eOk && isKindOne(summary.object()))
-                summary->setSecondary(1);
-        }
-    }
+    handOnMainRoles(emptiedMains);
     record.replacements.clear();
 }
 
@@ -472,18 +488,85 @@ void handleModifiedFormworks(SummaryChangeRecord& record) {
 
 } // namespace
 
+namespace {
+
+/// The formworks of the cuts that were read without placements their file
+/// lacked; each cut says so and forgets them.
+AcDbObjectIdArray formworksOfLostPlacements(AcDbDatabase* database) {
+    AcDbObjectIdArray formworks;
+    for (const AcDbObjectId& cutId : modelSpaceEntitiesOfClass(database, OmRcFormworkCut::desc())) {
+        AcDbObjectPointer<OmRcFormworkCut> cut(cutId, AcDb::kForRead);
+        if (cut.openStatus() != Acad::eOk || cut->lostPlacementCount() == 0)
+            continue;
+        acutPrintf(L"\nThe formwork cut h:%s lost %d of its bars, which the file lacks\n",
+                   cutId.handle().asText().c_str(), cut->lostPlacementCount());
+        cut->forgetLostPlacements();
+        if (const AcDbObjectId formworkId = cut->formworkId();
+            formworkId.isValid() && !formworks.contains(formworkId))
+            formworks.append(formworkId);
+    }
+    return formworks;
+}
+
+/// Whether `summary` counts the bars of any of `formworks`: it names one of
+/// them, or it names none and counts every formwork.
+bool countsIn(const Korvane& summary, const AcDbObjectIdArray& formworks) {
+    if (summary.formworkIds.isEmpty())
+        return !formworks.isEmpty();
+    return std::ranges::any_of(formworks,
+                               [&](AcDbObjectId id) { return summary.formworkIds.contains(id); });
+}
+
+} // namespace
+
 void dropLostPlacements(AcDbDatabase* database) {
-    // A file read without a placement leaves a null id in the lists that
-    // named it.
+    // A file read without a placement leaves a null id in the summaries'
+    // lists that named it, and a formwork cut that listed it counts it as
+    // lost: each follows as it would follow an erase of the placement.
     AcDbObjectIdArray lost;
     lost.append(AcDbObjectId::kNull);
-    for (const AcDbObjectId& id : modelSpaceEntitiesOfClass(database, Korvane::desc())) {
+    const AcDbObjectIdArray summaries = modelSpaceEntitiesOfClass(database, Korvane::desc());
+    AcDbObjectIdArray followed;
+    EmptiedMains emptiedMains;
+    for (const AcDbObjectId& id : summaries) {
         AcDbObjectPointer<Korvane> summary(id, AcDb::kForWrite);
         if (summary.openStatus() != Acad::eOk || !summary->referenceIds.contains(lost[0]))
             continue;
-        summary->followReferenceChanges(AcDbObjectId::kNull, lost, AcDbObjectIdArray());
+        if (summary->followReferenceChanges(AcDbObjectId::kNull, lost, AcDbObjectIdArray()) == 1 &&
+            isKindOne(summary.object()))
+            emptiedMains[summary->definitionId].append(id);
         summary->setUpdateFlags(kRebuildAll);
+        followed.append(id);
         acutPrintf(L"\nThe summary h:%s no longer counts a bar that is not in the drawing\n",
+                   id.handle().asText().c_str());
+    }
+    const AcDbObjectIdArray newMains = handOnMainRoles(emptiedMains);
+    flagSummaries(newMains, kRebuildLabel);
+    for (const AcDbObjectId& id : newMains)
+        acutPrintf(L"\nThe summary h:%s counts its item now in place of one that lost all its "
+                   L"bars\n",
+                   id.handle().asText().c_str());
+    // A summary left without a bar to count erases itself, as it does when
+    // it is next drawn.
+    for (const AcDbObjectId& id : followed) {
+        AcDbObjectPointer<Korvane> summary(id, AcDb::kForWrite);
+        bool incomplete = false;
+        if (summary.openStatus() == Acad::eOk && summary->isObsolete(&incomplete) && !incomplete &&
+            summary->erase() == Acad::eOk)
+            acutPrintf(L"\nThe summary h:%s is erased: it counts no bar that is in the drawing\n",
+                       id.handle().asText().c_str());
+    }
+    const AcDbObjectIdArray formworks = formworksOfLostPlacements(database);
+    for (const AcDbObjectId& id : summaries) {
+        if (followed.contains(id) || newMains.contains(id))
+            continue;
+        AcDbObjectPointer<Korvane> summary(id, AcDb::kForWrite);
+        if (summary.openStatus() != Acad::eOk || summary->isA() == KorvaneCut::desc() ||
+            !countsIn(*summary.object(), formworks))
+            continue;
+        summary->setUpdateFlags(kRebuildLabel);
+        acutPrintf(L"\nThe summary h:%s counts again: a bar of its element is not in the "
+                   L"drawing\n",
                    id.handle().asText().c_str());
     }
 }

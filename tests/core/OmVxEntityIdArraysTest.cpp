@@ -82,10 +82,12 @@ protected:
     }
 
     /// The soft pointer ids `dwg` holds, read from its start.
-    static Ids readDwg(DwgMemoryFiler& dwg) {
+    static Ids readDwg(DwgMemoryFiler& dwg,
+                       OmVxEntity::NullIds nullIds = OmVxEntity::NullIds::dropped) {
         dwg.seek(/*offset=*/0, AcDb::kSeekFromStart);
         AcDbObjectIdArray* read = nullptr;
-        EXPECT_EQ(OmVxEntity::dwgInIdArray(&read, &dwg, OmVxEntity::kSoftPointerIds), Acad::eOk);
+        EXPECT_EQ(OmVxEntity::dwgInIdArray(&read, &dwg, OmVxEntity::kSoftPointerIds, nullIds),
+                  Acad::eOk);
         const Ids ids = idsOf(read);
         delete read;
         return ids;
@@ -132,19 +134,17 @@ TEST_F(IdArrayFiling, EachKindHasItsFilerOperationAndDxfGroup) {
     }
 }
 
-TEST_F(IdArrayFiling, BothFormsDropNullIdsUnlessTheDxfReaderIsToldToKeepThemInPlace) {
+TEST_F(IdArrayFiling, BothFormsDropNullIdsUnlessTheReaderIsToldToKeepThemInPlace) {
     const AcDbObjectIdArray ids = withNull();
-
-    DwgMemoryFiler dwg(&db);
-    OmVxEntity::dwgOutIdArray(&ids, &dwg, OmVxEntity::kSoftPointerIds);
-    EXPECT_EQ(readDwg(dwg), (Ids{a, b}));
-
     const struct {
         OmVxEntity::NullIds nullIds;
         Ids read;
     } cases[] = {{OmVxEntity::NullIds::dropped, {a, b}},
                  {OmVxEntity::NullIds::kept, {a, AcDbObjectId::kNull, b}}};
     for (const auto& c : cases) {
+        DwgMemoryFiler dwg(&db);
+        OmVxEntity::dwgOutIdArray(&ids, &dwg, OmVxEntity::kSoftPointerIds);
+        EXPECT_EQ(readDwg(dwg, c.nullIds), c.read);
         DxfMemoryFiler dxf(&db);
         OmVxEntity::dxfOutIdArray(&ids, &dxf, OmVxEntity::kSoftPointerIds);
         EXPECT_EQ(readDxf(dxf, c.nullIds), c.read);

@@ -1118,6 +1118,127 @@ TEST_F(CadhostExample, ADrawingOpenedWithoutABarCountsAndCutsOnlyTheBarsItHas) {
     }
 }
 
+// A small element whose schedule counts through it, opened from a file that
+// another program left without one of its bars: opened in either form, the
+// drawing is the one an ERASE of that bar in the host leaves, saved and
+// opened again, byte for byte. The section "Beam" holds two bars of item 1
+// (h:19, h:1A) and has a cut view (h:21); the schedule of the view and the
+// element (h:2B, the main summary of item 1) names h:19 and counts through
+// the element, and a second summary of item 1 (h:2C) names h:19 too. Each
+// change is said in the transcript, a REGEN after the OPEN changes nothing,
+// neither form, and U after the first command takes nothing the OPEN did.
+class CadhostLostBar : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        folder = std::make_unique<TempFolder>();
+        std::ofstream(folder->path() / "make.scr")
+            << "SETVAR MEASUREMENT 1\nOMRCUNITS 1000\n"
+               "OMRCBAR 16 1 0,0 1000,0 \"\"\n"
+               "PLINE 7000,0 7300,0 7300,400 \"\"\n"
+               "LINE 7000,0 7000,400 \"\"\nLINE 7000,400 7300,400 \"\"\n"
+               "OMRCCUT B-B 1 [7150,0 7000,200 7150,400]\n"
+               "OMRCFORMWORK 2000 Beam [7150,0]\n"
+               "OMRCPLACE 1 7050,50 7051,50\nOMRCPLACE 1 7050,350 7051,350\n"
+               "OMRCSECTION 7150,-100 7150,500\n"
+               "OMRCMAKECUTVIEW scale=1 sectionName=A titleShown=1 scaleTextShown=1 "
+               "titlePrefix=Section \"titleBody=A - A\" titleTextHeight=50 !GenCutView "
+               "7150,200 \"\" 9000,-3000 0 9000,-3950 0 0\n"
+               "OMRCBARSCHEME [h:21] scope=1 formworkChoice=1 \"formworkFlags[0]=1\" 1\n"
+               "OMRCEXTRACTBAR 1 12000,1500 12500,1300 0 \"\"\n"
+               "SAVEAS Dxf base.dxf\nSAVEAS Binary base.cdwg\n";
+        made = runCadhost(folder->path(), {"make.scr"});
+    }
+    static void TearDownTestSuite() { folder.reset(); }
+
+    static std::unique_ptr<TempFolder> folder;
+    static CadhostRun made;
+};
+
+std::unique_ptr<TempFolder> CadhostLostBar::folder;
+CadhostRun CadhostLostBar::made;
+
+TEST_F(CadhostLostBar, ADrawingOpenedWithoutABarIsWhatAnEraseOfTheBarLeaves) {
+    ASSERT_EQ(made.status, 0) << joined(made.lines);
+    ASSERT_TRUE(appearInOrder(
+        made.lines, {"OmRcBarReference filed as h:19", "OmRcBarReference filed as h:1A",
+                     "Miradex filed as h:21", "Korvane filed as h:2B", "Korvane filed as h:2C"}))
+        << joined(made.lines);
+    const fs::path at = folder->path();
+    const std::string whole = fileText(at / "base.dxf");
+    const std::vector<uint8_t> container = omrc::test::fileBytes(at / "base.cdwg");
+    struct Case {
+        std::string lost;
+        std::vector<std::string> said;
+        std::string label;
+    };
+    const std::vector<Case> cases = {
+        // A bar only the element lists: the schedule counts the element again.
+        {"1A",
+         {"cadhost: lost object 16 (OmRcFormworkCut): it names object 1A, which the file lacks",
+          "cadhost: lost object 1F (OmRcBarCut): it names object 1A, which the file lacks",
+          "The formwork cut h:16 lost 1 of its bars, which the file lacks",
+          "The summary h:2B counts again: a bar of its element is not in the drawing",
+          "The summary h:2C counts again: a bar of its element is not in the drawing",
+          "The bar cut h:1F is erased: its bar is not in the drawing"},
+         "1\u2300"
+         "16/1000 - 1 ks"},
+        // The only bar both summaries name: the main summary hands its role
+        // to the other one and, left counting nothing, is erased.
+        {"19",
+         {"cadhost: lost object 2B (Korvane): it names object 19, which the file lacks",
+          "cadhost: lost object 2C (Korvane): it names object 19, which the file lacks",
+          "The summary h:2B no longer counts a bar that is not in the drawing",
+          "The summary h:2C no longer counts a bar that is not in the drawing",
+          "The summary h:2C counts its item now in place of one that lost all its bars",
+          "The summary h:2B is erased: it counts no bar that is in the drawing",
+          "The formwork cut h:16 lost 1 of its bars, which the file lacks",
+          "The bar cut h:1E is erased: its bar is not in the drawing"},
+         "\u2300"
+         "16/1000 - 1 ks"},
+    };
+    for (const Case& lostBar : cases) {
+        SCOPED_TRACE(lostBar.lost);
+        std::ofstream(at / "erase.scr") << "OPEN Dxf base.dxf\nERASE [h:" << lostBar.lost
+                                        << "]\nSAVEAS Dxf erased.dxf\nOPEN Dxf erased.dxf\n"
+                                           "SAVEAS Dxf reference.dxf\n";
+        ASSERT_EQ(runCadhost(at, {"erase.scr"}).status, 0);
+        const std::string reference = fileText(at / "reference.dxf");
+        std::ofstream(at / "lost.dxf") << omrc::test::withoutDxfRecord(whole, lostBar.lost);
+        omrc::test::writeFileBytes(
+            at / "lost.cdwg",
+            omrc::test::withoutContainerRecord(container, std::stoull(lostBar.lost, nullptr, 16)));
+
+        for (const std::string opened : {"Dxf lost.dxf", "Binary lost.cdwg"}) {
+            SCOPED_TRACE(opened);
+            // The reads make no undo step; U after an edit takes only it.
+            std::ofstream(at / "open.scr")
+                << "OPEN " << opened
+                << "\nSAVEAS Dxf opened.dxf\nSAVEAS Binary opened.cdwg\nSVGOUT opened.svg\nU\n"
+                   "MOVE [h:22] 0,0 10,0\nU\nSAVEAS Dxf undone.dxf\n"
+                   "REGEN\nSAVEAS Dxf drawn.dxf\nSAVEAS Binary drawn.cdwg\n";
+            const CadhostRun run = runCadhost(at, {"open.scr"});
+            EXPECT_EQ(run.status, 3) << joined(run.lines);
+            EXPECT_TRUE(appearInOrder(run.lines, lostBar.said)) << joined(run.lines);
+            EXPECT_TRUE(appearInOrder(run.lines, {"Command: U", "Nothing to undo", "Command: MOVE",
+                                                  "Command: U", "Undone: MOVE"}))
+                << joined(run.lines);
+            const std::string saved = fileText(at / "opened.dxf");
+            EXPECT_TRUE(saved == reference) << "the save of an ERASE of the bar";
+            EXPECT_TRUE(saved == fileText(at / "undone.dxf"));
+            EXPECT_TRUE(saved == fileText(at / "drawn.dxf"));
+            EXPECT_TRUE(omrc::test::fileBytes(at / "opened.cdwg") ==
+                        omrc::test::fileBytes(at / "drawn.cdwg"));
+            const std::vector<std::string> texts = pictureTexts(fileText(at / "opened.svg"));
+            EXPECT_EQ(std::count(texts.begin(), texts.end(), lostBar.label), 1) << joined(texts);
+            EXPECT_EQ(
+                std::count_if(texts.begin(), texts.end(),
+                              [](const std::string& text) { return text.ends_with(" - 2 ks"); }),
+                0)
+                << joined(texts);
+        }
+    }
+}
+
 // A bar cut erased from the example's final drawing: the cut views' update
 // at the command's end erases its placement, whose summary follows in the
 // same command, so that each command's undo step holds what it changed.
