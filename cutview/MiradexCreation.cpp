@@ -115,6 +115,30 @@ void eraseBarCuts(const Miradex& view) {
     }
 }
 
+/// What a creation changed before it gave up, to be taken back: a
+/// creation that makes no view leaves the drawing as it was. The section
+/// cut it made leaves its formwork, and a chosen cut gets back the depth
+/// it had.
+struct CreationTakeBack {
+    AcDbObjectId formworkId;
+    AcDbObjectId sectionCutId;
+    AcDbObjectId deepenedCutId;
+    double formerDepth = 0.0;
+
+    Acad::ErrorStatus operator()(Acad::ErrorStatus status) const {
+        if (!sectionCutId.isNull()) {
+            AcDbObjectPointer<OmRcFormwork> formwork(formworkId, AcDb::kForWrite);
+            if (formwork.openStatus() == Acad::eOk)
+                formwork->withdrawSectionCut(sectionCutId);
+        } else if (!deepenedCutId.isNull()) {
+            AcDbObjectPointer<OmRcFormworkCut> cut(deepenedCutId, AcDb::kForWrite);
+            if (cut.openStatus() == Acad::eOk)
+                cut->setDepth(formerDepth);
+        }
+        return status;
+    }
+};
+
 std::unique_ptr<ACHAR[]> newText(const std::wstring& text) {
     auto copy = std::make_unique<ACHAR[]>(text.size() + 1);
     std::wmemcpy(copy.get(), text.c_str(), text.size() + 1);
@@ -187,22 +211,30 @@ Acad::ErrorStatus createCutView(const AcGePoint3d* position, AcDbObjectId* viewI
     AcDbObjectId formworkId;
     AcDbObjectId definingCutId;
     AcDbObjectId ownedCutId;
+    CreationTakeBack takeBack;
     if (mode == 1 || mode == 3) {
         // A missing defining cut makes the next step fail.
         cutPlaneFromFormworkCuts(&definingCutId);
         formworkId = getActualFormwork();
     } else {
-        if (Acad::ErrorStatus es = addSectionOfFormwork(*settings, &definingCutId); es != Acad::eOk)
-            return es;
         formworkId = settings->elementId;
+        Acad::ErrorStatus es = addSectionOfFormwork(*settings, &definingCutId);
+        takeBack.formworkId = formworkId;
+        takeBack.sectionCutId = definingCutId;
+        if (es != Acad::eOk)
+            return takeBack(es);
         ownedCutId = definingCutId;
     }
     {
         AcDbObjectPointer<OmRcFormworkCut> cut(definingCutId, AcDb::kForWrite);
         if (cut.openStatus() != Acad::eOk)
-            return cut.openStatus();
+            return takeBack(cut.openStatus());
+        if (ownedCutId.isNull()) {
+            takeBack.deepenedCutId = definingCutId;
+            takeBack.formerDepth = cut->depth();
+        }
         if (Acad::ErrorStatus es = cut->setDepthVector(settings->depthVector); es != Acad::eOk)
-            return es;
+            return takeBack(es);
     }
 
     const std::wstring sectionName = textOfField(settings->sectionName);
@@ -218,7 +250,7 @@ Acad::ErrorStatus createCutView(const AcGePoint3d* position, AcDbObjectId* viewI
     if (view->regenerate(settings->cutPlane, settings->depthVector, /*keepCutOrder=*/false) !=
         Acad::eOk) {
         eraseBarCuts(*view);
-        return Acad::eProductRefused;
+        return takeBack(Acad::eProductRefused);
     }
 
     AcDbObjectId placedId;
@@ -228,7 +260,7 @@ Acad::ErrorStatus createCutView(const AcGePoint3d* position, AcDbObjectId* viewI
         if (jig.run(&titleStatus, position) != Acad::eOk) {
             eraseBarCuts(*jig.view);
             jig.deleteView();
-            return Acad::eProductRefused;
+            return takeBack(Acad::eProductRefused);
         }
         placedId = jig.view->objectId();
     }

@@ -177,6 +177,11 @@ class OmRcFormwork : public HostEntityDefaults<OmRcEntity> {
     Acad::ErrorStatus setBarCount(AcDbObjectId definitionId, int count);
     /// The per-element count stored for `definitionId`; 0 when none is.
     int barCount(AcDbObjectId definitionId) const;
+    /// Takes back the section cut addSectionCut made in the command running
+    /// now, when that command gives up: the cut leaves the formwork's lists
+    /// (and the visibility saved for it while the formwork is hidden) and is
+    /// erased. The formwork is open for write.
+    void withdrawSectionCut(AcDbObjectId cutId);
     /// The element's name; empty when it has none.
     const std::wstring& getName() const { return name; }
     bool hasName() const { return named; }

@@ -495,6 +495,20 @@ Acad::ErrorStatus OmRcFormwork::addSectionCut(AcGePoint3d& firstPoint, AcGePoint
     return es;
 }
 
+void OmRcFormwork::withdrawSectionCut(AcDbObjectId cutId) {
+    assertWriteEnabled();
+    if (!cutIds.contains(cutId) && !hiddenCutIds.contains(cutId))
+        return;
+    cutIds.remove(cutId);
+    hiddenCutIds.remove(cutId);
+    if (visibility() == AcDb::kInvisible && !savedVisibilities.isEmpty())
+        savedVisibilities.removeLast();
+    // The formwork is open here, so the cut's erasure does not reach it.
+    AcDbObjectPointer<OmRcFormworkCut> cut(cutId, AcDb::kForWrite);
+    if (cut.openStatus() == Acad::eOk)
+        cut->erase();
+}
+
 Acad::ErrorStatus OmRcFormwork::addSectionAtPoint(const AcGePoint3d& point) {
     OmRcFormworkCut* cut = temporaryCut();
     if (cut == nullptr)

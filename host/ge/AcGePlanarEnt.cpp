@@ -4,13 +4,34 @@
 #include "host/ge/AcGeLinearEnt3d.h"
 #include "host/ge/AcGeMatrix3d.h"
 
+#include <cfloat>
 #include <cmath>
 #include <utility>
+
+namespace {
+
+/// `vector` with each zero component as +0: the cross product's sign of a
+/// zero depends on the last bits of the frame, so a normal written and read
+/// back into a plane would flip it on every pass.
+AcGeVector3d withPositiveZeros(const AcGeVector3d& vector) {
+    return {vector.x + 0.0, vector.y + 0.0, vector.z + 0.0};
+}
+
+/// How far from 1 the length of a given normal may lie, in units of the
+/// rounding error, for the normal to be kept as given: the cross product of
+/// two unit axes lies that close.
+constexpr double kUnitLengthUlps = 16.0;
+
+} // namespace
 
 struct AcGePlanarEnt::Frame {
     AcGePoint3d origin;
     AcGeVector3d uAxis = AcGeVector3d::kXAxis;
     AcGeVector3d vAxis = AcGeVector3d::kYAxis;
+    /// The cross product of the axes, or the unit normal the plane was
+    /// given: a plane read back from its point and normal gives the very
+    /// normal that was written.
+    AcGeVector3d normal = AcGeVector3d::kZAxis;
 };
 
 AcGePlanarEnt::AcGePlanarEnt(const AcGePoint3d& origin, const AcGeVector3d& uAxis,
@@ -54,11 +75,7 @@ AcGePoint3d AcGePlanarEnt::pointOnPlane() const {
 }
 
 AcGeVector3d AcGePlanarEnt::normal() const {
-    // A zero component is given as +0: the cross product's sign of a zero
-    // depends on the last bits of the frame, so a normal written and read
-    // back into a plane would flip it on every pass.
-    const AcGeVector3d n = frame().uAxis.crossProduct(frame().vAxis);
-    return {n.x + 0.0, n.y + 0.0, n.z + 0.0};
+    return frame().normal;
 }
 
 void AcGePlanarEnt::setFrame(const AcGePoint3d& origin, const AcGeVector3d& uAxis,
@@ -67,6 +84,7 @@ void AcGePlanarEnt::setFrame(const AcGePoint3d& origin, const AcGeVector3d& uAxi
         mFrame = new Frame;
     Frame& f = *mFrame;
     f.origin = origin;
+    const AcGeVector3d& given = uAxis.length() > 0.0 ? uAxis : vAxis;
     // Non-zero axes are never parallel to a zero vector, so this also
     // requires both axes to have a direction.
     if (!uAxis.isParallelTo(vAxis) && !uAxis.isZeroLength() && !vAxis.isZeroLength()) {
@@ -74,16 +92,14 @@ void AcGePlanarEnt::setFrame(const AcGePoint3d& origin, const AcGeVector3d& uAxi
         f.uAxis = uAxis / uAxis.length();
         const AcGeVector3d v = n.crossProduct(f.uAxis);
         f.vAxis = v / v.length();
-        return;
-    }
-    const AcGeVector3d& given = uAxis.length() > 0.0 ? uAxis : vAxis;
-    if (given.length() == 0.0) {
+    } else if (given.length() == 0.0) {
         f.uAxis = AcGeVector3d::kXAxis;
         f.vAxis = AcGeVector3d::kYAxis;
-        return;
+    } else {
+        f.uAxis = given / given.length();
+        f.vAxis = f.uAxis.perpVector();
     }
-    f.uAxis = given / given.length();
-    f.vAxis = f.uAxis.perpVector();
+    f.normal = withPositiveZeros(f.uAxis.crossProduct(f.vAxis));
 }
 
 void AcGePlanarEnt::setFrame(const AcGePoint3d& origin, const AcGeVector3d& normal) {
@@ -91,6 +107,10 @@ void AcGePlanarEnt::setFrame(const AcGePoint3d& origin, const AcGeVector3d& norm
     const AcGeVector3d n = len > 0.0 ? normal / len : AcGeVector3d::kZAxis;
     const AcGeVector3d u = n.perpVector();
     setFrame(origin, u, n.crossProduct(u));
+    // A normal of unit length but for rounding stays as given, so that the
+    // plane's filed form (its point and normal) reads back to the same.
+    if (std::fabs(len - 1.0) <= kUnitLengthUlps * DBL_EPSILON)
+        mFrame->normal = withPositiveZeros(normal);
 }
 
 void AcGePlanarEnt::getCoordSystem(AcGePoint3d& origin, AcGeVector3d& axis1,

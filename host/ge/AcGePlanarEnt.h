@@ -19,7 +19,9 @@ class AcGeMatrix3d;
 /// cross product. Axes that span no plane (a zero axis, or two parallel
 /// axes) are completed by the perpendicular of the one axis given (see
 /// AcGeVector3d::perpVector), and with no axis at all the frame is the
-/// world XY frame: the frame is always valid, never NaN.
+/// world XY frame: the frame is always valid, never NaN. A plane given by a
+/// normal whose length is 1 but for rounding answers that very normal, so
+/// that a plane written as its point and normal reads back the same.
 class AcGePlanarEnt {
 public:
     AcGePlanarEnt(const AcGePlanarEnt& source);

@@ -179,6 +179,11 @@ protected:
         return readIt(*object.object());
     }
 
+    AcDbObjectIdArray cutsOfFormwork() const {
+        return read<OmRcFormwork>(sectioningId,
+                                  [](const OmRcFormwork& formwork) { return formwork.cutIds; });
+    }
+
     std::vector<SectionFlags> sectionCalls() const {
         return read<OmRcFormwork>(sectioningId, [](const OmRcFormwork& formwork) {
             return static_cast<const SectioningFormwork&>(formwork).calls;
@@ -348,7 +353,8 @@ TEST_F(CutViewCreation, TheChosenCutsGiveThePlaneAndTheDepthOrNoSection) {
     EXPECT_TRUE(viewId.isNull());
 }
 
-TEST_F(CutViewCreation, AFailedOrCancelledPlacementLeavesNoViewAndACancelledTitleKeepsIt) {
+TEST_F(CutViewCreation,
+       AFailedOrCancelledPlacementLeavesTheDrawingAsItWasAndACancelledTitleKeepsIt) {
     struct Case {
         const char* name;
         std::vector<ScriptedAnswer> answers;
@@ -374,14 +380,19 @@ TEST_F(CutViewCreation, AFailedOrCancelledPlacementLeavesNoViewAndACancelledTitl
             hostScriptedAnswers().push(answer);
         settings.cutPlane = AcGePlane(AcGePoint3d(c.cutAt, 0, 0), AcGeVector3d::kXAxis);
         const std::vector<AcDbObjectId> viewsBefore = liveEntitiesOf(Miradex::desc());
+        const std::vector<AcDbObjectId> cutsBefore = liveEntitiesOf(OmRcFormworkCut::desc());
+        const AcDbObjectIdArray listedBefore = cutsOfFormwork();
         cutViewCreationMode = 2;
         AcDbObjectId viewId;
         EXPECT_EQ(createCutView(nullptr, &viewId, true), c.expected);
         EXPECT_EQ(hostScriptedAnswers().remaining(), 0u);
         if (c.expected != Acad::eOk) {
+            // The section cut made for the view goes with it.
             EXPECT_TRUE(viewId.isNull());
             EXPECT_EQ(liveEntitiesOf(Miradex::desc()), viewsBefore);
             EXPECT_TRUE(liveEntitiesOf(OmRcBarCut::desc()).empty());
+            EXPECT_EQ(liveEntitiesOf(OmRcFormworkCut::desc()), cutsBefore);
+            EXPECT_EQ(cutsOfFormwork(), listedBefore);
             continue;
         }
         read<Miradex>(viewId, [](const Miradex& view) {
@@ -391,6 +402,22 @@ TEST_F(CutViewCreation, AFailedOrCancelledPlacementLeavesNoViewAndACancelledTitl
             EXPECT_FALSE(view.sectionMarkId.isNull());
         });
     }
+}
+
+TEST_F(CutViewCreation, AChosenCutCancelledAtTheViewPositionKeepsItsDepth) {
+    // The section of the two reaches deeper (3) than the first one's own
+    // depth (1), and the creation sets it on that cut before the jig runs.
+    const AcDbObjectId nearCut = addCrossCut(0.5, AcGeVector3d(1, 0, 0));
+    const AcDbObjectId farCut = addCrossCut(2.5, AcGeVector3d(1, 0, 0));
+    hostScriptedAnswers().push(CancelAnswer{});
+    choose({nearCut, farCut});
+    cutViewCreationMode = 3;
+    AcDbObjectId viewId;
+    EXPECT_EQ(createCutView(nullptr, &viewId, true), Acad::eProductRefused);
+    EXPECT_TRUE(viewId.isNull());
+    EXPECT_EQ(
+        read<OmRcFormworkCut>(nearCut, [](const OmRcFormworkCut& cut) { return cut.depth(); }),
+        -1.0);
 }
 
 TEST_F(CutViewCreation, AMovedMarkHandsTheViewItsSectionBroughtBackIntoModelSpace) {

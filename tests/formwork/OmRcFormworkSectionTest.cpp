@@ -8,6 +8,7 @@
 #include "host/db/AcDbExtents.h"
 #include "host/db/AcDbLine.h"
 #include "host/db/AcDbObjectPointer.h"
+#include "host/db/DwgMemoryFiler.h"
 #include "host/win/HostStringEntry.h"
 #include "host/win/ModuleTestHook.h"
 
@@ -16,6 +17,7 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -166,6 +168,42 @@ TEST_F(OmRcFormworkSectionTest, SectionsJoinTheFormworkAndTheTemporaryCutIsRepla
     EXPECT_TRUE(erased->isErased());
     erased->close();
     EXPECT_EQ(formwork->makeTemporaryCutAt(5, first, second), Acad::eInvalidInput);
+}
+
+TEST_F(OmRcFormworkSectionTest, AWithdrawnSectionLeavesTheFormworkAsFiledBefore) {
+    const auto filed = [this] {
+        AcDbObjectPointer<OmRcFormwork> formwork(formworkId, AcDb::kForRead);
+        DwgMemoryFiler filer;
+        EXPECT_EQ(formwork->dwgOutFields(&filer), Acad::eOk);
+        return filer.bytes();
+    };
+    for (const bool hidden : {false, true}) {
+        SCOPED_TRACE(hidden ? "hidden formwork" : "shown formwork");
+        {
+            AcDbObjectPointer<OmRcFormwork> formwork(formworkId, AcDb::kForWrite);
+            formwork->setVisibility(hidden ? AcDb::kInvisible : AcDb::kVisible, Adesk::kTrue);
+        }
+        const std::vector<Adesk::UInt8> before = filed();
+        AcDbObjectId added;
+        {
+            AcGePoint3d first(-1, 1, 0), second(5, 1, 0);
+            AcDbObjectPointer<OmRcFormwork> formwork(formworkId, AcDb::kForWrite);
+            // Kept by name: the section joins the hidden cuts.
+            ASSERT_EQ(formwork->addSectionCut(first, second, added, AcDbObjectId::kNull, true, true,
+                                              /*keepName=*/true),
+                      Acad::eOk);
+        }
+        EXPECT_NE(filed(), before);
+        {
+            AcDbObjectPointer<OmRcFormwork> formwork(formworkId, AcDb::kForWrite);
+            formwork->withdrawSectionCut(added);
+        }
+        EXPECT_EQ(filed(), before);
+        AcDbObject* withdrawn = nullptr;
+        ASSERT_EQ(acdbOpenObject(withdrawn, added, AcDb::kForRead, /*openErased=*/true), Acad::eOk);
+        EXPECT_TRUE(withdrawn->isErased());
+        withdrawn->close();
+    }
 }
 
 } // namespace

@@ -24,7 +24,7 @@ using omrc::test::ExampleSession;
 /// Every seed from 1 to 40 that keeps the checks; the others meet faults
 /// being mended (a cut view drawn stale until a REGEN, above all), and join
 /// the list once they keep them.
-constexpr uint64_t kSeeds[] = {1, 4, 7, 12, 17, 35, 36, 41};
+constexpr uint64_t kSeeds[] = {1, 4, 5, 6, 7, 12, 16, 17, 23, 28, 35, 36, 41};
 constexpr int kLength = 60;
 
 class SessionFuzzTest : public ExampleSession, public testing::WithParamInterface<uint64_t> {};

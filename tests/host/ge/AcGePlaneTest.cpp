@@ -9,6 +9,7 @@
 #include "tests/support/GeExpect.h"
 
 #include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -92,6 +93,23 @@ TEST(AcGePlane, ANormalReadBackGivesItselfAgain) {
         for (int i = 0; i < 3; ++i)
             EXPECT_FALSE(written[i] == 0.0 && std::signbit(written[i]))
                 << "a negative zero at " << i;
+    }
+    // A plane turned with its element: the cross product of its turned axes
+    // lies a last bit off unit length, and reading it back must not make it
+    // unit (a REDO gave a cut view's plane back so).
+    const AcGePoint3d turnCentre(8304, -100, 0);
+    const AcGeVector3d axes[] = {AcGeVector3d::kZAxis, AcGeVector3d(1, 2, 3)};
+    for (const AcGeVector3d& axis : axes) {
+        for (const double degrees : {30.0, 120.0, 200.0, 333.0}) {
+            SCOPED_TRACE(testing::Message() << "turned by " << degrees);
+            AcGePlane plane(AcGePoint3d(9000, 200, 0), AcGeVector3d::kXAxis, AcGeVector3d::kYAxis);
+            plane.transformBy(
+                AcGeMatrix3d::rotation(degrees * std::numbers::pi / 180.0, axis, turnCentre));
+            const AcGeVector3d written = plane.normal();
+            const AcGeVector3d again = AcGePlane(plane.pointOnPlane(), written).normal();
+            for (int i = 0; i < 3; ++i)
+                EXPECT_EQ(again[i], written[i]) << i;
+        }
     }
 }
 
