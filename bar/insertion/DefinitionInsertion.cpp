@@ -53,7 +53,8 @@ constexpr int kSameShapeOtherText = 5337;
 constexpr int kClosureDoesNotFit = 6401;
 constexpr int kCannotFile = 6402;
 
-/// BarWarningDlg's answers.
+/// BarWarningDlg's answers; any other chosen answer (above 0) moves the
+/// placed item to the first free number.
 constexpr int kRenumberToNext = 1;
 constexpr int kCancel = 17;
 
@@ -143,7 +144,9 @@ std::optional<int> bookDefinition(OmRcBarDefinition* definition, std::wstring* i
 
 /// The number is taken by placed bars: the user renumbers them to the next
 /// number, gives up, or has them renumbered to the first free number and
-/// replaced by the new definition once it is filed.
+/// replaced by the new definition once it is filed. Placed bars change
+/// their number only at the user's word: a dialog closed without a choice
+/// (0) or one that could not be shown (-1) gives up as a cancel does.
 void settlePlacedNumber(OmRcBarDefinition* definition, Adesk::Int32 itemNumber,
                         InsertionPass* pass) {
     const int answer = showBarWarningDlg(itemNumber);
@@ -154,7 +157,7 @@ void settlePlacedNumber(OmRcBarDefinition* definition, Adesk::Int32 itemNumber,
             pass->state = -1;
         return;
     }
-    if (answer == kCancel) {
+    if (answer == kCancel || answer <= 0) {
         definition->eraseDefinition(false);
         pass->state = 0;
         return;

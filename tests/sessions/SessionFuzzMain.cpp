@@ -4,7 +4,7 @@
 //
 //   session_fuzz [--sessions N] [--first-seed S] [--length L]
 //                [--ignore CHECK,...] [--out DIR] [--shrink RUNS] [--keep-all 1]
-//   session_fuzz --replay SCRIPT
+//   session_fuzz --replay SCRIPT [--ignore CHECK,...]
 //
 // N sessions (100) from seed S (1) on, each of L commands (60). Checks named
 // by --ignore are made but not reported (faults known already). Found
@@ -13,7 +13,7 @@
 // status is 1 when a check failed. A failing session is shrunk in at most
 // RUNS runs of it (400; 0 keeps it whole). --keep-all 1 writes every
 // session that held as seed-S.scr too, to see what the generator draws. --replay runs one script
-// so, every command checked, and says what failed.
+// so, every command checked but those --ignore names, and says what failed.
 #include "tests/sessions/SessionFuzz.h"
 #include "tests/support/EditorFixture.h"
 
@@ -95,6 +95,7 @@ int main(int argc, char** argv) {
         {
             // The drawings close before the modules go.
             SessionRunner runner(out / "work");
+            runner.ignore(options.ignored);
             finding = runner.run(session, /*skipRefused=*/true);
             if (finding)
                 std::printf("session_fuzz: after command %zu the check \"%s\" fails: %s\n",

@@ -142,6 +142,10 @@ TEST_F(DefinitionInsertionTest, ATakenNumberIsSettledByTheClashDialogs) {
         {"placed, next number", true, 1, 1, 8, true, false},
         {"placed, first free", true, 2, 1, 1, true, true},
         {"placed, cancel", true, 17, 0, 7, false, false},
+        // Closed without a choice, or not shown for a missing library: the
+        // placed bars keep their number and nothing is filed.
+        {"placed, closed unanswered", true, 0, 0, 7, false, false},
+        {"placed, no dialog", true, -1, 0, 7, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
