@@ -190,11 +190,15 @@ void OmRcFormworkCut2d::subViewportDraw(AcGiViewportDraw* viewportDraw) {
     }
 }
 
-Acad::ErrorStatus OmRcFormworkCut2d::subGetGeomExtents(AcDbExtents& extents) const {
-    if (pieces.isEmpty())
+const AcArray<AcDbEntity*>& OmRcFormworkCut2d::currentPieces() const {
+    if (!objectId().isNull() || pieces.isEmpty())
         buildPieces();
+    return pieces;
+}
+
+Acad::ErrorStatus OmRcFormworkCut2d::subGetGeomExtents(AcDbExtents& extents) const {
     AcDbExtents box;
-    for (const AcDbEntity* piece : pieces)
+    for (const AcDbEntity* piece : currentPieces())
         piece->getGeomExtents(box);
     if (box.isEmpty())
         box.addPoint(origin);

@@ -119,11 +119,9 @@ AcDbEntity* OmRcFormworkCut2d::ownPiece(int index) const {
 template <class Ask>
 void OmRcFormworkCut2d::countPiecePoints(AcGePoint3dArray& points, Ask ask) const {
     piecePointCounts.removeAll();
-    if (pieces.isEmpty())
-        buildPieces();
     // Points already in the list count towards the first piece.
     int counted = 0;
-    for (const AcDbEntity* piece : pieces) {
+    for (const AcDbEntity* piece : currentPieces()) {
         ask(piece);
         piecePointCounts.append(points.length() - counted);
         counted = points.length();

@@ -6,6 +6,7 @@
 #include "bar/placement/OmRcBarReference.h"
 #include "core/DatabaseUtilities.h"
 #include "core/UndoCommands.h"
+#include "core/UnitsAndInputs.h"
 #include "cuts/OmRcBarCut.h"
 #include "cutview/CutViewState.h"
 #include "cutview/Miradex.h"
@@ -15,7 +16,9 @@
 #include "modules/miradex/MiradexApplication.h"
 #include "modules/miradex/MiradexDocReact.h"
 
+#include "host/db/AcDbHostApplicationServices.h"
 #include "host/db/AcDbObjectPointer.h"
+#include "host/db/AcDbText.h"
 #include "host/db/AcutPrintf.h"
 #include "host/ed/HostVariables.h"
 #include "host/ed/SelectionSets.h"
@@ -128,6 +131,13 @@ void refreshLastCutView() {
         refreshCutView(id);
 }
 
+/// Lists every cut view of the working drawing to refit at the command's end.
+void refitEveryCutView(UpdateBatch& batch) {
+    for (const AcDbObjectId& id : modelSpaceEntitiesOfClass(
+             acdbHostApplicationServices()->workingDatabase(), Miradex::desc()))
+        batch.addCutViewToRefit(id);
+}
+
 /// Refreshes every cut view of the drawing.
 void refreshEveryCutView() {
     resbuf filter{};
@@ -168,6 +178,8 @@ void recordObjectModified(UpdateBatch& batch, const AcDbObject* object) {
         return;
     if (Miradex::cast(object) != nullptr)
         batch.addCutViewToRefit(object->objectId());
+    if (AcDbText::cast(object) != nullptr)
+        batch.addModifiedText(object->objectId());
     if (OmRcBarCut::cast(object) != nullptr)
         batch.addModifiedBarCut(object->objectId());
     const auto* placement = OmRcBarReference::cast(object);
@@ -190,6 +202,8 @@ void recordObjectErased(UpdateBatch& batch, const AcDbObject* object, bool erase
         batch.changes.addErasedCutView(object->objectId());
         return;
     }
+    if (AcDbText::cast(object) != nullptr)
+        batch.addModifiedText(object->objectId());
     if (OmRcBarCut::cast(object) == nullptr)
         return;
     BarCutChange change;
@@ -213,6 +227,7 @@ void eraseCutsOfLostPlacements(AcDbDatabase* database) {
 
 void startCommand(UpdateBatch& batch, const ACHAR* name) {
     batch.modifiedBarCuts.setLogicalLength(0);
+    batch.drawingScaleAtStart = UnitsAndInputs().drawingScale();
     if (isNamed(name, L"REGEN"))
         refreshEveryCutView();
     if (isElementCommand(name))
@@ -224,6 +239,8 @@ void startCommand(UpdateBatch& batch, const ACHAR* name) {
 void endCommand(UpdateBatch& batch, const ACHAR* name, CommandEnd how) {
     batch.updateBarCutDescriptions();
     batch.commandEnded(name);
+    if (UnitsAndInputs().drawingScale() != batch.drawingScaleAtStart)
+        refitEveryCutView(batch);
     if (how == CommandEnd::ended && isNamed(name, L"OMRCMAKECUTVIEW")) {
         batch.suspendRecording();
         refreshLastCutView();
