@@ -176,8 +176,10 @@ public:
     void dropChanges();
 
     Adesk::Int32 recordingSuspended = 0;
-    /// The drawing scale when the running command started: a command that
-    /// changes it relabels every view's scale text, and so its frame.
+    /// The working drawing and its scale when the running command started:
+    /// a command that changes the scale of that drawing relabels every
+    /// view's scale text, and so its frame.
+    const AcDbDatabase* drawingAtStart = nullptr;
     double drawingScaleAtStart = 1.0;
     Adesk::Int32 collectingReferences = 0;
     AcDbObjectIdArray collectedReferences{/*physicalLength=*/0, /*growLength=*/8};

@@ -190,15 +190,13 @@ void OmRcFormworkCut2d::subViewportDraw(AcGiViewportDraw* viewportDraw) {
     }
 }
 
-const AcArray<AcDbEntity*>& OmRcFormworkCut2d::currentPieces() const {
+Acad::ErrorStatus OmRcFormworkCut2d::subGetGeomExtents(AcDbExtents& extents) const {
+    // A resident image measures its source cut as it stands, as its draw
+    // does: the pieces of its last draw may be older than the cut.
     if (!objectId().isNull() || pieces.isEmpty())
         buildPieces();
-    return pieces;
-}
-
-Acad::ErrorStatus OmRcFormworkCut2d::subGetGeomExtents(AcDbExtents& extents) const {
     AcDbExtents box;
-    for (const AcDbEntity* piece : currentPieces())
+    for (const AcDbEntity* piece : pieces)
         piece->getGeomExtents(box);
     if (box.isEmpty())
         box.addPoint(origin);

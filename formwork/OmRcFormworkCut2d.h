@@ -162,17 +162,14 @@ protected:
     Acad::ErrorStatus subWblockClone(AcRxObject* owner, AcDbObject*& clone, AcDbIdMapping& idMap,
                                      Adesk::Boolean isPrimary) const override;
     void subList() const override;
-    /// The extents of the pieces it shows now; the origin when they give
-    /// none.
+    /// The pieces' extents: a resident image's built again from its source
+    /// cut as it stands, a transient one's own (built when there are none);
+    /// the origin when they give none.
     Acad::ErrorStatus subGetGeomExtents(AcDbExtents& extents) const override;
 
 private:
     /// Copies the source cut's pieces into the image's placement.
     void buildPieces() const;
-    /// The pieces the image shows now: a transient image's own (built once),
-    /// a resident image's built again from its source cut as it stands, as
-    /// its draw builds them, so that no change of the cut leaves them stale.
-    const AcArray<AcDbEntity*>& currentPieces() const;
     /// The piece that a host marker names, with the piece's own marker;
     /// null for a marker that names none.
     const AcDbEntity* pieceOfMarker(Adesk::LongPtr marker, Adesk::LongPtr* pieceMarker) const;

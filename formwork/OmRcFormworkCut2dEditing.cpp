@@ -119,9 +119,11 @@ AcDbEntity* OmRcFormworkCut2d::ownPiece(int index) const {
 template <class Ask>
 void OmRcFormworkCut2d::countPiecePoints(AcGePoint3dArray& points, Ask ask) const {
     piecePointCounts.removeAll();
+    if (pieces.isEmpty())
+        buildPieces();
     // Points already in the list count towards the first piece.
     int counted = 0;
-    for (const AcDbEntity* piece : currentPieces()) {
+    for (const AcDbEntity* piece : pieces) {
         ask(piece);
         piecePointCounts.append(points.length() - counted);
         counted = points.length();

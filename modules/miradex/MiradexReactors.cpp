@@ -131,10 +131,15 @@ void refreshLastCutView() {
         refreshCutView(id);
 }
 
-/// Lists every cut view of the working drawing to refit at the command's end.
-void refitEveryCutView(UpdateBatch& batch) {
-    for (const AcDbObjectId& id : modelSpaceEntitiesOfClass(
-             acdbHostApplicationServices()->workingDatabase(), Miradex::desc()))
+/// Lists every cut view of the working drawing to refit at the command's
+/// end when the command changed that drawing's scale (a command that opens
+/// another drawing changes none).
+void refitViewsAfterScaleChange(UpdateBatch& batch) {
+    AcDbDatabase* const drawing = acdbHostApplicationServices()->workingDatabase();
+    if (drawing == nullptr || drawing != batch.drawingAtStart ||
+        UnitsAndInputs().drawingScale() == batch.drawingScaleAtStart)
+        return;
+    for (const AcDbObjectId& id : modelSpaceEntitiesOfClass(drawing, Miradex::desc()))
         batch.addCutViewToRefit(id);
 }
 
@@ -227,6 +232,7 @@ void eraseCutsOfLostPlacements(AcDbDatabase* database) {
 
 void startCommand(UpdateBatch& batch, const ACHAR* name) {
     batch.modifiedBarCuts.setLogicalLength(0);
+    batch.drawingAtStart = acdbHostApplicationServices()->workingDatabase();
     batch.drawingScaleAtStart = UnitsAndInputs().drawingScale();
     if (isNamed(name, L"REGEN"))
         refreshEveryCutView();
@@ -239,8 +245,7 @@ void startCommand(UpdateBatch& batch, const ACHAR* name) {
 void endCommand(UpdateBatch& batch, const ACHAR* name, CommandEnd how) {
     batch.updateBarCutDescriptions();
     batch.commandEnded(name);
-    if (UnitsAndInputs().drawingScale() != batch.drawingScaleAtStart)
-        refitEveryCutView(batch);
+    refitViewsAfterScaleChange(batch);
     if (how == CommandEnd::ended && isNamed(name, L"OMRCMAKECUTVIEW")) {
         batch.suspendRecording();
         refreshLastCutView();
