@@ -13,6 +13,7 @@
 #include "cutview/UpdateBatch.h"
 #include "formwork/FormworkSelection.h"
 #include "formwork/OmRcFormwork.h"
+#include "formwork/OmRcFormworkCut2d.h"
 #include "modules/miradex/MiradexApplication.h"
 #include "modules/miradex/MiradexDocReact.h"
 
@@ -183,6 +184,8 @@ void recordObjectModified(UpdateBatch& batch, const AcDbObject* object) {
         return;
     if (Miradex::cast(object) != nullptr)
         batch.addCutViewToRefit(object->objectId());
+    if (const auto* image = OmRcFormworkCut2d::cast(object))
+        batch.addCutViewToRefit(image->cutViewId());
     if (AcDbText::cast(object) != nullptr)
         batch.addModifiedText(object->objectId());
     if (OmRcBarCut::cast(object) != nullptr)
