@@ -248,6 +248,10 @@ void UpdateBatch::addCutViewToRefit(AcDbObjectId id) {
     appendNewValid(cutViewsToRefit, cutViewToRefitIndex, id);
 }
 
+void UpdateBatch::addModifiedText(AcDbObjectId id) {
+    appendNewValid(modifiedTexts, modifiedTextIndex, id);
+}
+
 void UpdateBatch::commandWillStart(const ACHAR* commandName) {
     if (!isInsertBarsToPlane(commandName))
         return;

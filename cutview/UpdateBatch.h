@@ -151,6 +151,9 @@ public:
     /// fits to what it shows: a view the command changed, or one whose bar
     /// cuts it changed.
     void addCutViewToRefit(AcDbObjectId id);
+    /// Lists the text `id` (a valid one, once) as one the command changed or
+    /// erased: the pass refits the view it titles or gives the scale of.
+    void addModifiedText(AcDbObjectId id);
 
     /// Starts collecting placements for "OMRCINSERTBARSTOPLANE".
     void commandWillStart(const ACHAR* commandName);
@@ -162,8 +165,9 @@ public:
     /// The end-of-command pass: carries what the command recorded to the
     /// bar definitions, cut views, placements, descriptions and row
     /// dimensions, erases the placements whose cut the user erased, fits
-    /// the frame of every view the command or the pass changed to what the
-    /// view shows (as a regeneration fits it), empties the lists and closes
+    /// the frame of every view the command or the pass changed, or whose
+    /// texts the command changed, to what the view shows (as a regeneration
+    /// fits it), empties the lists and closes
     /// every object it opened. Nothing it does is recorded.
     void processChanges();
     /// Empties the lists without carrying anything out and closes every
@@ -172,11 +176,17 @@ public:
     void dropChanges();
 
     Adesk::Int32 recordingSuspended = 0;
+    /// The working drawing and its scale when the running command started:
+    /// a command that changes the scale of that drawing relabels every
+    /// view's scale text, and so its frame.
+    const AcDbDatabase* drawingAtStart = nullptr;
+    double drawingScaleAtStart = 1.0;
     Adesk::Int32 collectingReferences = 0;
     AcDbObjectIdArray collectedReferences{/*physicalLength=*/0, /*growLength=*/8};
     AcDbObjectIdArray modifiedBarCuts{/*physicalLength=*/0, /*growLength=*/8};
     AcDbObjectIdArray cutViewsToUpdate{/*physicalLength=*/0, /*growLength=*/8};
     AcDbObjectIdArray cutViewsToRefit{/*physicalLength=*/0, /*growLength=*/8};
+    AcDbObjectIdArray modifiedTexts{/*physicalLength=*/0, /*growLength=*/8};
     AcArray<ReferenceChange> referenceChanges{/*physicalLength=*/0, /*growLength=*/8};
     /// The record of a placement and whole-formwork flag, or null: a
     /// command that changes N placements looks each up N times.
@@ -204,6 +214,7 @@ private:
     IdListIndex modifiedBarCutIndex;
     IdListIndex cutViewToUpdateIndex;
     IdListIndex cutViewToRefitIndex;
+    IdListIndex modifiedTextIndex;
 };
 
 /// Releases an object that the cut-view module's registry handed out, as

@@ -5,6 +5,7 @@
 
 #include "bar/definition/OmRcBarDefinition.h"
 #include "bar/placement/OmRcBarReference.h"
+#include "core/DatabaseUtilities.h"
 #include "cuts/OmRcBarCut.h"
 #include "cutview/Miradex.h"
 #include "description/OmShBarDescription.h"
@@ -160,6 +161,21 @@ void erasePlacements(ObjectOpenRegistry& registry, const AcDbObjectIdArray& refe
                       [](OmRcBarReference& reference) { reference.erase(); });
 }
 
+/// Lists to refit each view of the drawing whose title or scale is a text
+/// of `textIds`: a view's frame takes its texts in.
+void addViewsShowingTexts(UpdateBatch& batch, const AcDbObjectIdArray& textIds) {
+    if (textIds.isEmpty())
+        return;
+    for (const AcDbObjectId& viewId :
+         modelSpaceEntitiesOfClass(textIds.first().database(), Miradex::desc()))
+        useRegistered(batch.registry, &ObjectOpenRegistry::getCutView, viewId, AcDb::kForRead,
+                      /*openErased=*/false, [&](Miradex& view) {
+                          if (textIds.contains(view.titleTextId) ||
+                              textIds.contains(view.scaleTextId))
+                              batch.addCutViewToRefit(viewId);
+                      });
+}
+
 /// Fits the frame of each view of `viewIds` to what it shows now.
 void refitCutViews(ObjectOpenRegistry& registry, const AcDbObjectIdArray& viewIds) {
     for (int i = 0; i < viewIds.length(); ++i)
@@ -203,6 +219,7 @@ void UpdateBatch::processChanges() {
     applyAll(changes.cutViewLinks, registry);
     for (int i = 0; i < changes.barCutChanges.length(); ++i)
         addCutViewToRefit(changes.barCutChanges[i].cutViewId);
+    addViewsShowingTexts(*this, modifiedTexts);
     // A frame follows what its view shows at every command's end, not only
     // at a regeneration: a save in between writes what a regeneration makes.
     refitCutViews(registry, cutViewsToRefit);
@@ -214,6 +231,7 @@ void UpdateBatch::processChanges() {
 void UpdateBatch::dropChanges() {
     cutViewsToUpdate.setLogicalLength(0);
     cutViewsToRefit.setLogicalLength(0);
+    modifiedTexts.setLogicalLength(0);
     referenceChanges.setLogicalLength(0);
     changes.erasedCutViews.setLogicalLength(0);
     changes.barCutChanges.setLogicalLength(0);

@@ -191,7 +191,9 @@ void OmRcFormworkCut2d::subViewportDraw(AcGiViewportDraw* viewportDraw) {
 }
 
 Acad::ErrorStatus OmRcFormworkCut2d::subGetGeomExtents(AcDbExtents& extents) const {
-    if (pieces.isEmpty())
+    // A resident image measures its source cut as it stands, as its draw
+    // does: the pieces of its last draw may be older than the cut.
+    if (!objectId().isNull() || pieces.isEmpty())
         buildPieces();
     AcDbExtents box;
     for (const AcDbEntity* piece : pieces)

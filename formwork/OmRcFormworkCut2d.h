@@ -162,8 +162,9 @@ protected:
     Acad::ErrorStatus subWblockClone(AcRxObject* owner, AcDbObject*& clone, AcDbIdMapping& idMap,
                                      Adesk::Boolean isPrimary) const override;
     void subList() const override;
-    /// The pieces' extents (built first when there are none); the origin
-    /// when they give none.
+    /// The pieces' extents: a resident image's built again from its source
+    /// cut as it stands, a transient one's own (built when there are none);
+    /// the origin when they give none.
     Acad::ErrorStatus subGetGeomExtents(AcDbExtents& extents) const override;
 
 private:

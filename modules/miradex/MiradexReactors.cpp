@@ -6,16 +6,20 @@
 #include "bar/placement/OmRcBarReference.h"
 #include "core/DatabaseUtilities.h"
 #include "core/UndoCommands.h"
+#include "core/UnitsAndInputs.h"
 #include "cuts/OmRcBarCut.h"
 #include "cutview/CutViewState.h"
 #include "cutview/Miradex.h"
 #include "cutview/UpdateBatch.h"
 #include "formwork/FormworkSelection.h"
 #include "formwork/OmRcFormwork.h"
+#include "formwork/OmRcFormworkCut2d.h"
 #include "modules/miradex/MiradexApplication.h"
 #include "modules/miradex/MiradexDocReact.h"
 
+#include "host/db/AcDbHostApplicationServices.h"
 #include "host/db/AcDbObjectPointer.h"
+#include "host/db/AcDbText.h"
 #include "host/db/AcutPrintf.h"
 #include "host/ed/HostVariables.h"
 #include "host/ed/SelectionSets.h"
@@ -128,6 +132,18 @@ void refreshLastCutView() {
         refreshCutView(id);
 }
 
+/// Lists every cut view of the working drawing to refit at the command's
+/// end when the command changed that drawing's scale (a command that opens
+/// another drawing changes none).
+void refitViewsAfterScaleChange(UpdateBatch& batch) {
+    AcDbDatabase* const drawing = acdbHostApplicationServices()->workingDatabase();
+    if (drawing == nullptr || drawing != batch.drawingAtStart ||
+        UnitsAndInputs().drawingScale() == batch.drawingScaleAtStart)
+        return;
+    for (const AcDbObjectId& id : modelSpaceEntitiesOfClass(drawing, Miradex::desc()))
+        batch.addCutViewToRefit(id);
+}
+
 /// Refreshes every cut view of the drawing.
 void refreshEveryCutView() {
     resbuf filter{};
@@ -168,6 +184,10 @@ void recordObjectModified(UpdateBatch& batch, const AcDbObject* object) {
         return;
     if (Miradex::cast(object) != nullptr)
         batch.addCutViewToRefit(object->objectId());
+    if (const auto* image = OmRcFormworkCut2d::cast(object))
+        batch.addCutViewToRefit(image->cutViewId());
+    if (AcDbText::cast(object) != nullptr)
+        batch.addModifiedText(object->objectId());
     if (OmRcBarCut::cast(object) != nullptr)
         batch.addModifiedBarCut(object->objectId());
     const auto* placement = OmRcBarReference::cast(object);
@@ -190,6 +210,8 @@ void recordObjectErased(UpdateBatch& batch, const AcDbObject* object, bool erase
         batch.changes.addErasedCutView(object->objectId());
         return;
     }
+    if (AcDbText::cast(object) != nullptr)
+        batch.addModifiedText(object->objectId());
     if (OmRcBarCut::cast(object) == nullptr)
         return;
     BarCutChange change;
@@ -213,6 +235,8 @@ void eraseCutsOfLostPlacements(AcDbDatabase* database) {
 
 void startCommand(UpdateBatch& batch, const ACHAR* name) {
     batch.modifiedBarCuts.setLogicalLength(0);
+    batch.drawingAtStart = acdbHostApplicationServices()->workingDatabase();
+    batch.drawingScaleAtStart = UnitsAndInputs().drawingScale();
     if (isNamed(name, L"REGEN"))
         refreshEveryCutView();
     if (isElementCommand(name))
@@ -224,6 +248,7 @@ void startCommand(UpdateBatch& batch, const ACHAR* name) {
 void endCommand(UpdateBatch& batch, const ACHAR* name, CommandEnd how) {
     batch.updateBarCutDescriptions();
     batch.commandEnded(name);
+    refitViewsAfterScaleChange(batch);
     if (how == CommandEnd::ended && isNamed(name, L"OMRCMAKECUTVIEW")) {
         batch.suspendRecording();
         refreshLastCutView();

@@ -21,10 +21,11 @@ using namespace omrc::sessions;
 using omrc::test::ExampleSession;
 
 /// The seeds the test command replays, and how many commands each runs.
-/// Every seed from 1 to 40 that keeps the checks; the others meet faults
-/// being mended (a cut view drawn stale until a REGEN, above all), and join
-/// the list once they keep them.
-constexpr uint64_t kSeeds[] = {1, 4, 5, 6, 7, 12, 16, 17, 23, 28, 35, 36, 41};
+/// Seeds whose sessions keep every check, among them each that once met a
+/// fault mended since; a seed that meets a fault being mended joins once it
+/// keeps them. More seeds keep them than the list holds: it stays a few
+/// CPU-minutes long.
+constexpr uint64_t kSeeds[] = {1, 3, 4, 5, 6, 7, 10, 12, 16, 17, 20, 23, 35, 36, 41, 49};
 constexpr int kLength = 60;
 
 class SessionFuzzTest : public ExampleSession, public testing::WithParamInterface<uint64_t> {};
