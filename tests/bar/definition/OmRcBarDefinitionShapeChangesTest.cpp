@@ -272,6 +272,7 @@ TEST_F(OmRcBarDefinitionShapeChangesTest, AChainTheRebuildRefusesIsNotKeptInPlac
         {"ConsecutiveArcStarts",
          makeChain({{0, 0, 0}, {1, 1, 0}, {2, 0, 0}, {3, 1, 0}, {4, 0, 0}}, {0, 1}),
          Acad::eConsecutiveArcStarts},
+        {"TurnsBackOnItself", makeChain({{0, 0, 0}, {4, 0, 0}, {2, 0, 0}}), Acad::eChainTurnsBack},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
