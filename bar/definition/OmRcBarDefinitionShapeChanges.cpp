@@ -172,12 +172,11 @@ Acad::ErrorStatus changeShapeInPlace(OmRcBarDefinition& definition,
     } else if (status == Acad::eSegmentShorterThanBends) {
         before.restore(definition);
         status = Acad::eProductRefused;
-    } else if (status == Acad::eDegenerateGeometry || status == Acad::eConsecutiveArcStarts ||
-               status == Acad::eChainTurnsBack) {
-        // A chain the rebuild cannot take would leave every placement of the
-        // item without a shape (or with the tube built up to the vertex where
-        // it turns back, which no undo record keeps): it is not kept, and the
-        // refusal is answered.
+    } else if (!isAcceptedFiling(status)) {
+        // A chain the rebuild cannot take (too few vertices, arcs back to
+        // back, a turn back on itself, a length beyond reach) would leave
+        // every placement of the item without a shape: it is not kept, and
+        // the refusal is answered.
         before.restore(definition);
         return status;
     }

@@ -251,6 +251,11 @@ Acad::ErrorStatus OmRcBarReference::dxfInFields(AcDbDxfFiler* filer) {
         }
     }
     cutIds.reset(readCuts != nullptr ? readCuts : new AcDbObjectIdArray(0, 8));
+    // A record of no covers loads an empty list, as its DWG record does: a
+    // list left absent would be made later by a read (getCovers), which no
+    // undo records, so U after the command that read it would keep it.
+    if (covers == nullptr)
+        covers = std::make_unique<AcGeDoubleArray>();
     if (status != Acad::eOk)
         return status;
     return filer->filerStatus();

@@ -239,16 +239,24 @@ TEST_F(OmRcBarReferenceFiling, DxfGroupsOutOfPlaceArePushedBack) {
     }
 }
 
-TEST_F(OmRcBarReferenceFiling, ADxfRecordWithoutCoversMakesThemOnDemand) {
+TEST_F(OmRcBarReferenceFiling, ADxfRecordWithoutCoversLoadsAnEmptyListAsItsDwgRecordDoes) {
+    // A list left absent would be made by the next read of it, a change no
+    // undo records.
     auto placement = makeFilled();
     placement->covers.reset();
     DxfMemoryFiler dxf(&drawing.db);
     dxfOf(*placement, &dxf);
     PlacementProbe read;
     ASSERT_EQ(read.dxfInFields(&dxf), Acad::eOk);
-    EXPECT_EQ(read.covers, nullptr);
+    ASSERT_NE(read.covers, nullptr);
+    EXPECT_EQ(read.covers->length(), 0);
     EXPECT_STREQ(read.getText2(), L"second") << "without cuts the second text still loads";
-    const AcGeDoubleArray* made = read.getCovers();
+}
+
+TEST_F(OmRcBarReferenceFiling, AnAbsentCoverListIsMadeOnDemand) {
+    auto placement = makeFilled();
+    placement->covers.reset();
+    const AcGeDoubleArray* made = placement->getCovers();
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(std::vector<double>(made->begin(), made->end()), std::vector<double>(4, 0.0))
         << "two segments: n + 2 zeros";
