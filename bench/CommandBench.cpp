@@ -13,7 +13,7 @@
 // SETVAR PICKBOX 3 run 200 and 3,200 times, a command that changes nothing,
 // with the bytes the drawing keeps for each on standard error.
 //
-//   command_bench [--instructions] [--sessions LIST] [N...]
+//   command_bench [--instructions [--counted STEPS]] [--sessions LIST] [N...]
 //
 // Without N the sizes are 100, 1,000, 10,000 and 30,000; one N ends the
 // series 100, 1,000, 10,000... with it; two or more are the sizes run. Each
@@ -24,8 +24,14 @@
 // figure over the previous N's.
 //
 // --instructions runs each N under callgrind (valgrind must be on the
-// path) and adds a table of each step's instructions: the count is zeroed
-// before a step and dumped after it, so a step counts its own work alone.
+// path) and adds a table of each step's instructions: callgrind counts only
+// while a step runs (it starts with its instrumentation off, and each step
+// turns it on, zeroes the count, dumps it and turns it off again), so a
+// step counts its own work alone and the work between steps runs at
+// valgrind's uninstrumented speed. --counted names the steps to count
+// (their labels as the tables give them, comma-separated); the others run
+// uninstrumented and count 0, so a large N can be counted for the steps
+// that matter in a fraction of the time.
 // A machine without instruction counters for perf (`perf stat -e
 // instructions true` says "not supported") measures growth this way.
 // --sessions runs only the sessions named (comma-separated): bars, row,
@@ -74,6 +80,14 @@ bool gDumpEachStep = false;
 /// The sessions to run, by name and comma-separated; all but "schedule"
 /// when empty.
 std::string gSessions;
+/// The labels of the steps counted under callgrind, comma-separated; every
+/// step when empty.
+std::string gCounted;
+
+/// Whether `name` is one of the comma-separated `list`.
+bool listed(const std::string& list, std::string_view name) {
+    return ("," + list + ",").find("," + std::string(name) + ",") != std::string::npos;
+}
 
 constexpr const wchar_t* kModules[] = {L"OmRcBar.arx", L"Korvane.arx", L"Miradex.arx",
                                        L"OmRcFormwork.arx", L"OmShDescription.arx"};
@@ -218,25 +232,31 @@ public:
 
     /// Runs `script` as one step called `label`; false (and a message) when
     /// the script stops.
-    bool step(const std::string& label, const std::wstring& script) {
+    bool step(const std::string& label, std::wstring script) {
         ScriptProblem problem;
-        std::optional<std::vector<ScriptToken>> tokens = tokenizeScript(script, &problem);
-        if (!tokens) {
+        std::optional<CommandScript> made =
+            CommandScript::ofText(L"bench.scr", std::move(script), &problem);
+        if (!made) {
             std::fprintf(stderr, "%s: %s\n", label.c_str(), toUtf8(problem.message).c_str());
             return false;
         }
-        CommandScript commands(L"bench.scr", std::move(*tokens));
+        CommandScript& commands = *made;
         resetPeak();
 #ifdef OMRC_BENCH_CALLGRIND
-        if (gDumpEachStep)
+        const bool isCounted = gDumpEachStep && (gCounted.empty() || listed(gCounted, label));
+        if (isCounted) {
+            CALLGRIND_START_INSTRUMENTATION;
             CALLGRIND_ZERO_STATS;
+        }
 #endif
         const double start = cpuSeconds();
         const bool isOk = commands.run();
         const double spent = cpuSeconds() - start;
 #ifdef OMRC_BENCH_CALLGRIND
-        if (gDumpEachStep)
+        if (isCounted) {
             CALLGRIND_DUMP_STATS_AT(label.c_str());
+            CALLGRIND_STOP_INSTRUMENTATION;
+        }
 #endif
         const long peak = peakKib();
         const std::wstring said = hostTranscript().text();
@@ -384,17 +404,25 @@ public:
 
     /// SETVAR PICKBOX 3, which changes nothing, `times` times in one step;
     /// on standard error the drawing's undo history and the process's
-    /// resident memory it added, per command.
+    /// resident memory it added, per command. The transcript is not kept in
+    /// memory meanwhile, as cadhost keeps none (it writes it to its file as
+    /// it goes), so that the figures are what the host keeps; the script's
+    /// own text, 68 bytes a command, is in them.
     bool settingNothing(int times) {
         const UndoRecorder& history = UndoRecorder::instance();
         AcDbDatabase* const drawing = acdbHostApplicationServices()->workingDatabase();
         const size_t before = history.historyBytes(drawing);
         const long residentBefore = residentKib();
+        constexpr std::wstring_view kCommand = L"SETVAR PICKBOX 3\n";
         std::wstring script;
+        script.reserve(kCommand.size() * static_cast<size_t>(times));
         for (int i = 0; i < times; ++i)
-            script += L"SETVAR PICKBOX 3\n";
+            script += kCommand;
         const std::string label = "SETVAR PICKBOX x" + std::to_string(times);
-        if (!step(label, script))
+        hostTranscript().keepInMemory(false);
+        const bool isOk = step(label, std::move(script));
+        hostTranscript().keepInMemory(true);
+        if (!isOk)
             return false;
         const size_t after = history.historyBytes(drawing);
         const long resident = residentKib() - residentBefore;
@@ -439,10 +467,7 @@ private:
 /// Runs the sessions for `count` bars, each on a new drawing.
 bool runSessions(int count, const std::filesystem::path& folder, Timings* timings) {
     const auto wanted = [](std::string_view name) {
-        if (gSessions.empty())
-            return name != "schedule";
-        std::string list = "," + gSessions + ",";
-        return list.find("," + std::string(name) + ",") != std::string::npos;
+        return gSessions.empty() ? name != "schedule" : listed(gSessions, name);
     };
     DrawingSession& drawings = hostDrawingSession();
     Session session(count, folder);
@@ -582,10 +607,13 @@ bool runInProcess(int count, bool instructions, Timings* timings) {
     std::string command;
     if (instructions)
         command =
-            "valgrind -q --tool=callgrind '--callgrind-out-file=" + pattern + "/callgrind.%p' ";
+            "valgrind -q --tool=callgrind --instr-atstart=no '--callgrind-out-file=" + pattern +
+            "/callgrind.%p' ";
     command += "'";
     command += self.string();
     command += instructions ? "' --instructions" : "'";
+    if (instructions && !gCounted.empty())
+        command += " --counted '" + gCounted + "'";
     if (!gSessions.empty())
         command += " --sessions '" + gSessions + "'";
     command += " --only ";
@@ -620,6 +648,10 @@ int main(int argc, char** argv) {
     const bool instructions = !args.empty() && args.front() == "--instructions";
     if (instructions)
         args.erase(args.begin());
+    if (instructions && args.size() >= 2 && args.front() == "--counted") {
+        gCounted = args[1];
+        args.erase(args.begin(), args.begin() + 2);
+    }
     if (args.size() >= 2 && args.front() == "--sessions") {
         gSessions = args[1];
         args.erase(args.begin(), args.begin() + 2);
@@ -640,7 +672,8 @@ int main(int argc, char** argv) {
         counts.push_back(std::atoi(std::string(arg).c_str()));
     if (std::any_of(counts.begin(), counts.end(), [](int count) { return count < 100; })) {
         std::fputs(
-            "usage: command_bench [--instructions] [--sessions LIST] [N...] (each 100 or more)\n",
+            "usage: command_bench [--instructions [--counted STEPS]] [--sessions LIST] [N...] "
+            "(each 100 or more)\n",
             stderr);
         return 2;
     }

@@ -94,8 +94,7 @@ std::string findingAfterCommands(std::unique_ptr<AcDbDatabase> db) {
         return "the opened drawing cannot be made the current document";
     registerHostCommands();
     ScriptProblem problem;
-    std::optional<std::vector<ScriptToken>> tokens = tokenizeScript(kCommands, &problem);
-    CommandScript(L"fuzz.scr", std::move(*tokens)).run();
+    CommandScript::ofText(L"fuzz.scr", kCommands, &problem)->run();
     removeHostCommands();
     hostTranscript().clear();
     hostScriptedAnswers().clear();

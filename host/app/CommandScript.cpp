@@ -20,8 +20,20 @@ std::wstring located(const std::wstring& name, int line, const std::wstring& mes
 
 } // namespace
 
-CommandScript::CommandScript(std::wstring name, std::vector<ScriptToken> tokens)
-    : name(std::move(name)), tokens(std::move(tokens)) {}
+CommandScript::CommandScript(std::wstring name, std::unique_ptr<const std::wstring> text)
+    : name(std::move(name)), text(std::move(text)), tokens(*this->text) {}
+
+std::optional<CommandScript> CommandScript::ofText(std::wstring name, std::wstring text,
+                                                   ScriptProblem* problem) {
+    if (!isWellFormedScript(text, problem))
+        return std::nullopt;
+    return CommandScript(std::move(name), std::make_unique<const std::wstring>(std::move(text)));
+}
+
+ScriptToken CommandScript::nextToken() {
+    std::optional<ScriptToken> token = tokens.next(nullptr);
+    return token ? std::move(*token) : ScriptToken{};
+}
 
 bool CommandScript::stop(int atLine, const std::wstring& message) {
     failure = located(name, atLine, message);
@@ -33,11 +45,11 @@ std::optional<ScriptedAnswer> CommandScript::answer(const ScriptedAnswers::Reque
     // which ask again wind down.
     if (answerProblem)
         return CancelAnswer{};
-    if (next >= tokens.size()) {
+    if (tokens.done()) {
         answerProblem = ScriptProblem{line, missingAnswer(request)};
         return CancelAnswer{};
     }
-    const ScriptToken& token = tokens[next++];
+    const ScriptToken token = nextToken();
     line = token.line;
     hostTranscript().append(token.display() + L"\n");
     // A dialog open beside the command takes its button tokens at any
@@ -76,8 +88,8 @@ bool CommandScript::run() {
         ~Detach() { answers.setSource(nullptr); }
     } detach{answers};
 
-    while (next < tokens.size()) {
-        const ScriptToken& token = tokens[next++];
+    while (!tokens.done()) {
+        const ScriptToken token = nextToken();
         line = token.line;
         const AcEdCommand* command =
             token.isQuoted || token.isList ? nullptr : acedRegCmds->lookupCmd(token.text.c_str());
@@ -110,11 +122,9 @@ std::optional<CommandScript> loadCommandScript(const std::string& path, std::wst
         return std::nullopt;
     }
     ScriptProblem problem;
-    std::optional<std::vector<ScriptToken>> tokens =
-        tokenizeScript(fromUtf8(bytes.str()), &problem);
-    if (!tokens) {
+    std::optional<CommandScript> script =
+        CommandScript::ofText(name, fromUtf8(std::move(bytes).str()), &problem);
+    if (!script)
         *diagnostic = located(name, problem.line, problem.message);
-        return std::nullopt;
-    }
-    return CommandScript(name, std::move(*tokens));
+    return script;
 }

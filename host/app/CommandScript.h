@@ -21,6 +21,7 @@
 #include "host/ed/ScriptedAnswers.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -28,8 +29,13 @@
 
 class CommandScript : public ScriptedAnswers::Source {
 public:
-    /// `name` is how diagnostics name the script (its path as given).
-    CommandScript(std::wstring name, std::vector<ScriptToken> tokens);
+    /// The script `text`, checked whole before any command runs: nothing,
+    /// and `problem` says why, when a token of it is malformed. `name` is
+    /// how diagnostics name the script (its path as given). The script
+    /// keeps its text and reads each token as the commands ask for it, so
+    /// that a long script holds no token it has read or not yet reached.
+    static std::optional<CommandScript> ofText(std::wstring name, std::wstring text,
+                                               ScriptProblem* problem);
 
     /// Runs the commands in order until the end or the first failure: an
     /// unknown command, a bad or missing answer, a command that failed, or
@@ -52,11 +58,17 @@ public:
     void refuse(std::wstring_view reason) override;
 
 private:
+    CommandScript(std::wstring name, std::unique_ptr<const std::wstring> text);
+
     bool stop(int line, const std::wstring& message);
+    /// The next token of the text, checked when the script was made.
+    ScriptToken nextToken();
 
     std::wstring name;
-    std::vector<ScriptToken> tokens;
-    size_t next = 0;
+    /// Apart from the script, so that the reader's view of it stays where
+    /// it is when the script is moved.
+    std::unique_ptr<const std::wstring> text;
+    ScriptTokenReader tokens;
     /// The line of the last token read.
     int line = 0;
     /// The first answer the running command could not be given.

@@ -18,10 +18,12 @@ bool endsWord(wchar_t c) {
     return isSpace(c) || c == kComment || c == kQuote || c == kListStart || c == kListEnd;
 }
 
-/// A walk over the text that counts lines.
+/// A walk over the text that counts lines, from and back to the place and
+/// line a ScriptTokenReader keeps.
 class Reader {
 public:
-    explicit Reader(std::wstring_view text) : text(text) {}
+    Reader(std::wstring_view text, size_t& position, int& line)
+        : text(text), position(position), lineNumber(line) {}
 
     bool done() const { return position >= text.size(); }
     wchar_t peek() const { return text[position]; }
@@ -57,8 +59,8 @@ public:
 
 private:
     std::wstring_view text;
-    size_t position = 0;
-    int lineNumber = 1;
+    size_t& position;
+    int& lineNumber;
 };
 
 bool fail(ScriptProblem* problem, int line, std::wstring message) {
@@ -112,31 +114,52 @@ std::wstring ScriptToken::quoted() const {
     return isQuoted ? display() : L"\"" + display() + L"\"";
 }
 
+bool ScriptTokenReader::done() {
+    Reader reader(text, position, line);
+    reader.skipBlanks();
+    return reader.done();
+}
+
+std::optional<ScriptToken> ScriptTokenReader::next(ScriptProblem* problem) {
+    Reader reader(text, position, line);
+    reader.skipBlanks();
+    ScriptToken token;
+    token.line = reader.line();
+    bool isRead = true;
+    switch (reader.peek()) {
+    case kQuote:
+        isRead = readQuoted(reader, token, problem);
+        break;
+    case kListStart:
+        isRead = readList(reader, token, problem);
+        break;
+    case kListEnd:
+        isRead = fail(problem, token.line, L"\"]\" without \"[\"");
+        break;
+    default:
+        token.text = reader.word();
+        break;
+    }
+    if (!isRead)
+        return std::nullopt;
+    return token;
+}
+
 std::optional<std::vector<ScriptToken>> tokenizeScript(std::wstring_view text,
                                                        ScriptProblem* problem) {
     std::vector<ScriptToken> tokens;
-    Reader reader(text);
-    for (reader.skipBlanks(); !reader.done(); reader.skipBlanks()) {
-        ScriptToken token;
-        token.line = reader.line();
-        bool isRead = true;
-        switch (reader.peek()) {
-        case kQuote:
-            isRead = readQuoted(reader, token, problem);
-            break;
-        case kListStart:
-            isRead = readList(reader, token, problem);
-            break;
-        case kListEnd:
-            isRead = fail(problem, token.line, L"\"]\" without \"[\"");
-            break;
-        default:
-            token.text = reader.word();
-            break;
-        }
-        if (!isRead)
+    for (ScriptTokenReader reader(text); !reader.done();) {
+        std::optional<ScriptToken> token = reader.next(problem);
+        if (!token)
             return std::nullopt;
-        tokens.push_back(std::move(token));
+        tokens.push_back(std::move(*token));
     }
     return tokens;
+}
+
+bool isWellFormedScript(std::wstring_view text, ScriptProblem* problem) {
+    for (ScriptTokenReader reader(text); !reader.done();)
+        if (!reader.next(problem))
+            return false;
+    return true;
 }

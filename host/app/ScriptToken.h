@@ -33,7 +33,31 @@ struct ScriptProblem {
     std::wstring message;
 };
 
-/// The tokens of `text`, or the first problem: an unterminated quote or
-/// list, a list inside a list, or a "]" outside a list.
+/// A walk over a script's text that reads one token at a time, so that a
+/// script is held as its text alone, however many commands it runs. The
+/// text is not copied: it must outlive the reader.
+class ScriptTokenReader {
+public:
+    explicit ScriptTokenReader(std::wstring_view text) : text(text) {}
+
+    /// Whether no token is left; passes over white space and comments.
+    bool done();
+
+    /// The next token (when not done()), or nothing when it is malformed:
+    /// an unterminated quote or list, a list inside a list, or a "]"
+    /// outside a list; then `problem` (when given) says which and where.
+    std::optional<ScriptToken> next(ScriptProblem* problem);
+
+private:
+    std::wstring_view text;
+    size_t position = 0;
+    int line = 1;
+};
+
+/// The tokens of `text`, or the first problem (see ScriptTokenReader).
 std::optional<std::vector<ScriptToken>> tokenizeScript(std::wstring_view text,
                                                        ScriptProblem* problem);
+
+/// Whether every token of `text` is well formed; the first problem
+/// otherwise. Keeps no token.
+bool isWellFormedScript(std::wstring_view text, ScriptProblem* problem);

@@ -80,11 +80,11 @@ void reportFailure(const std::wstring& diagnostic) {
 
 /// Opens a new drawing, runs the script on it, and closes the drawing open
 /// at the end.
-bool runSession(const std::optional<CommandScript>& loaded) {
+bool runSession(std::optional<CommandScript>& loaded) {
     DrawingSession& session = hostDrawingSession();
     bool isOk = session.open(std::make_unique<AcDbDatabase>(), L"new drawing");
     if (loaded) {
-        CommandScript script = *loaded;
+        CommandScript& script = *loaded;
         if (!script.run()) {
             reportFailure(script.diagnostic());
             isOk = false;

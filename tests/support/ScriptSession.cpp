@@ -54,12 +54,11 @@ void closeEveryDrawing() {
 
 ScriptRun runScriptText(const std::wstring& script) {
     ScriptProblem problem;
-    std::optional<std::vector<ScriptToken>> tokens = tokenizeScript(script, &problem);
-    if (!tokens)
+    std::optional<CommandScript> commands = CommandScript::ofText(L"test.scr", script, &problem);
+    if (!commands)
         return {false, problem.message};
-    CommandScript commands(L"test.scr", std::move(*tokens));
-    const bool isOk = commands.run();
-    return {isOk, commands.diagnostic()};
+    const bool isOk = commands->run();
+    return {isOk, commands->diagnostic()};
 }
 
 std::vector<AcDbObjectId> ScriptSession::modelSpaceEntities() const {

@@ -204,6 +204,31 @@ TEST_F(CommandScriptTest, ABadOrMissingAnswerCancelsThePromptAndStopsTheScriptAt
     }
 }
 
+TEST_F(CommandScriptTest, AMalformedTokenAnywhereStopsTheScriptBeforeItsFirstCommand) {
+    // The script reads its tokens as the commands ask for them, but checks
+    // its whole text first: a malformed token at the end runs nothing.
+    struct Case {
+        const wchar_t* lastLine;
+        std::wstring problem;
+    };
+    const Case cases[] = {
+        {L"PROBE \"1,2", L"missing closing quote"},
+        {L"ERASE [h:2A", L"missing \"]\" after the selection"},
+        {L"ERASE [h:2A \"1,2\"]", L"a selection holds entity picks only"},
+        {L"PROBE 1,2]", L"\"]\" without \"[\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lastLine);
+        probeLog().clear();
+        const Run run =
+            runScript(std::wstring(L"PROBE \"\"\nPLINE 0,0 10,0 \"\"\n[h:1\nh:2]\n") + c.lastLine);
+        EXPECT_FALSE(run.isOk);
+        EXPECT_EQ(run.diagnostic, c.problem);
+        EXPECT_TRUE(probeLog().empty());
+        EXPECT_TRUE(modelSpaceEntities().empty());
+    }
+}
+
 TEST_F(CommandScriptTest, ACancelledPlineDrawsNothing) {
     const Run run = runScript(L"PLINE 0,0 10,0 10,5 ERASE");
     EXPECT_FALSE(run.isOk);
