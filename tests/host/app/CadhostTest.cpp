@@ -1269,9 +1269,15 @@ TEST_F(CadhostLostBar, ADrawingOpenedWithoutAnyKindOfObjectIsWhatAnEraseOfItLeav
     struct Case {
         std::string lost;
         std::vector<std::string> said;
-        /// Whether the binary form is checked too: the row's and the
-        /// description's losses are followed from DXF only so far.
+        /// Whether the binary form is checked too: the losses of the row,
+        /// the description and the scale text are followed from DXF only so
+        /// far.
         bool binary = true;
+        /// Whether a REGEN leaves the opened drawing as it is: after the
+        /// host's own ERASE of a section or of a view's scale text a REGEN
+        /// still changes the view, so the opened drawing, equal to that
+        /// ERASE's, is not checked against it.
+        bool regenHolds = true;
     };
     const std::vector<Case> cases = {
         // A row: its cut goes, and the schedule counts its element again.
@@ -1315,6 +1321,17 @@ TEST_F(CadhostLostBar, ADrawingOpenedWithoutAnyKindOfObjectIsWhatAnEraseOfItLeav
           "lacks"}},
         // The view's title text.
         {"22", {"cadhost: lost object 21 (Miradex): it names object 22, which the file lacks"}},
+        // The view's scale text.
+        {"23",
+         {"cadhost: lost object 21 (Miradex): it names object 23, which the file lacks"},
+         false,
+         false},
+        // The section: the element and the view forget it.
+        {"1B",
+         {"cadhost: lost object 18 (OmRcFormwork): it names object 1B, which the file lacks",
+          "cadhost: lost object 21 (Miradex): it names object 1B, which the file lacks"},
+         true,
+         false},
     };
     for (const Case& lost : cases) {
         SCOPED_TRACE(lost.lost);
@@ -1333,7 +1350,7 @@ TEST_F(CadhostLostBar, ADrawingOpenedWithoutAnyKindOfObjectIsWhatAnEraseOfItLeav
                 << joined(run.lines);
             const std::string saved = fileText(at / "opened.dxf");
             EXPECT_TRUE(saved == reference) << "the save of an ERASE of the object";
-            EXPECT_TRUE(saved == fileText(at / "drawn.dxf"));
+            EXPECT_TRUE(!lost.regenHolds || saved == fileText(at / "drawn.dxf"));
         }
     }
 }
