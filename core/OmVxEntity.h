@@ -94,6 +94,10 @@ class OmVxEntity : public AcDbEntity {
     /// (51); for the count group the caller's array stays as it was.
     static Acad::ErrorStatus dxfInIdArray(AcDbObjectIdArray** ids, AcDbDxfFiler* filer, int kind,
                                           NullIds nullIds = NullIds::dropped);
+    /// Takes the null ids a reader of `NullIds::kept` left out of `ids` and
+    /// answers how many there were: a file read by a file filer names by a
+    /// null id an object the file lacks.
+    static int dropNullIds(AcDbObjectIdArray& ids);
 
     // Byte blocks in DXF.
 

@@ -103,6 +103,19 @@ Acad::ErrorStatus OmVxEntity::dwgOutIdArray(const AcDbObjectIdArray* ids, AcDbDw
     return filer->filerStatus();
 }
 
+int OmVxEntity::dropNullIds(AcDbObjectIdArray& ids) {
+    int nulls = 0;
+    for (int i = 0; i < ids.length();) {
+        if (ids[i].isNull()) {
+            ids.removeAt(i);
+            ++nulls;
+        } else {
+            ++i;
+        }
+    }
+    return nulls;
+}
+
 Acad::ErrorStatus OmVxEntity::dwgInIdArray(AcDbObjectIdArray** ids, AcDbDwgFiler* filer, int kind,
                                            NullIds nullIds) {
     if (!isIdArrayKind(kind))

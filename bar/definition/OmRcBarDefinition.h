@@ -240,6 +240,11 @@ class OmRcBarDefinition : public OmRcObject {
     /* 50 */ virtual Acad::ErrorStatus addSummaryId(AcDbObjectId id);
     /* 51 */ virtual Acad::ErrorStatus removeSummaryId(AcDbObjectId id);
     /* 52 */ virtual AcDbObjectIdArray* getSummaryIds() const;
+    /// How many summaries the file the definition was read from named and
+    /// lacked: the reader leaves them out of the list.
+    int lostSummaryCount() const { return lostSummaries; }
+    /// Forgets the lost summaries once they were followed.
+    void forgetLostSummaries() { lostSummaries = 0; }
     /* 53 */ virtual Acad::ErrorStatus renumber(const ACHAR* oldItem, const ACHAR* newItem);
     /* 54 */ virtual void getRoundingSteps(double* total, double* segment, double* arc) const;
     /* 55 */ virtual void getBendRadii(AcGeDoubleArray& radii) const;
@@ -542,6 +547,8 @@ public:
     std::optional<Adesk::Int32> drawingIsolines;
     std::unique_ptr<AcDbObjectIdArray> ownerIds;
     std::unique_ptr<AcDbObjectIdArray> summaryIds;
+    /// Counted by the file readers; never filed.
+    int lostSummaries = 0;
     double minBendFactorSmall = -1.0;
     double minBendFactorLarge = -1.0;
     /// The anchoring shift last applied to the drawn points; not saved.

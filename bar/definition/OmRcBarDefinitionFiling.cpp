@@ -80,11 +80,11 @@ void fitVariantToChain(OmRcBarVariant* variant, const OmRcBarVertexArray* chain,
 
 /// The id arrays are filed through the base's reader, which replaces the
 /// array it is handed.
-template <class Filer>
-void readIdArray(Filer* filer, std::unique_ptr<AcDbObjectIdArray>* ids,
-                 Acad::ErrorStatus (*reader)(AcDbObjectIdArray**, Filer*, int)) {
+template <class Filer, class Reader, class... Extra>
+void readIdArray(Filer* filer, std::unique_ptr<AcDbObjectIdArray>* ids, Reader reader,
+                 Extra... extra) {
     AcDbObjectIdArray* read = new AcDbObjectIdArray(0, 8);
-    reader(&read, filer, kIdArrayKind);
+    reader(&read, filer, kIdArrayKind, extra...);
     ids->reset(read);
 }
 
@@ -351,7 +351,11 @@ Acad::ErrorStatus OmRcBarDefinition::dwgInBarFields(AcDbDwgFiler* filer, bool wi
     filer->readSoftPointerId(&softId);
     reservedId = softId;
     readIdArray<AcDbDwgFiler>(filer, &ownerIds, &dwgInIdArray);
-    readIdArray<AcDbDwgFiler>(filer, &summaryIds, &dwgInIdArray);
+    readIdArray<AcDbDwgFiler>(filer, &summaryIds, &OmVxEntity::dwgInIdArray,
+                              OmVxEntity::NullIds::kept);
+    lostSummaries = OmVxEntity::dropNullIds(*summaryIds);
+    if (filer->filerType() != AcDb::kFileFiler)
+        lostSummaries = 0;
     if (dataVersion >= kVersionWithPlacement) {
         AcGePoint3d origin;
         AcGeVector3d xAxis, yAxis, zAxis;
@@ -580,7 +584,11 @@ Acad::ErrorStatus OmRcBarDefinition::dxfInBarFields(AcDbDxfFiler* filer, bool wi
     // A damaged id list pushes its stray group back (51); the record goes on
     // from that group.
     readIdArray<AcDbDxfFiler>(filer, &ownerIds, &dxfInIdArray);
-    readIdArray<AcDbDxfFiler>(filer, &summaryIds, &dxfInIdArray);
+    readIdArray<AcDbDxfFiler>(filer, &summaryIds, &OmVxEntity::dxfInIdArray,
+                              OmVxEntity::NullIds::kept);
+    lostSummaries = OmVxEntity::dropNullIds(*summaryIds);
+    if (filer->filerType() != AcDb::kFileFiler)
+        lostSummaries = 0;
     if (dataVersion >= kVersionWithPlacement) {
         AcGePoint3d origin;
         AcGeVector3d xAxis, yAxis, zAxis;

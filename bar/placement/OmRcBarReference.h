@@ -190,6 +190,11 @@ class OmRcBarReference : public OmRcEntity {
     /// Appends a valid id not yet listed without opening the cut: 1, else 0.
     virtual int appendCutId(AcDbObjectId cutId);
     virtual AcDbObjectIdArray* getCutIds();
+    /// How many bar cuts the file the placement was read from named and
+    /// lacked: the reader leaves them out of the list.
+    int lostCutCount() const { return lostCuts; }
+    /// Forgets the lost cuts once they were followed.
+    void forgetLostCuts() { lostCuts = 0; }
     /// Hands an entity to the owner cut's placement list.
     virtual Acad::ErrorStatus appendToOwner(AcDbEntity* entity);
     /// Hands a new entity to the owner cut, which adds it to model space.
@@ -763,6 +768,10 @@ protected:
     void setAxesByRule(const AcGeVector3d& xAxis, const AcGeVector3d& yAxis,
                        const AcGeVector3d& zAxis);
 
+    /// Takes the null ids a reader left in the cut list; those a file
+    /// filer read count as lost.
+    void noteLostCuts(AcDb::FilerType filerType);
+
     Adesk::Int32 version = kVersion;
     AcGePoint3d origin;
     Adesk::Int16 value71 = 1;
@@ -774,6 +783,8 @@ protected:
     AcDbObjectId ownerId;
     std::unique_ptr<AcGeDoubleArray> covers;
     std::unique_ptr<AcDbObjectIdArray> cutIds = std::make_unique<AcDbObjectIdArray>(0, 8);
+    /// Counted by the file readers; never filed.
+    int lostCuts = 0;
     std::optional<std::wstring> text1;
     std::optional<std::wstring> text2;
     double scale = 1.0;

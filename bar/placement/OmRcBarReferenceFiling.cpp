@@ -91,6 +91,11 @@ Acad::ErrorStatus OmRcBarReference::dwgOutFields(AcDbDwgFiler* filer) const {
     return filer->filerStatus();
 }
 
+void OmRcBarReference::noteLostCuts(AcDb::FilerType filerType) {
+    const int nulls = dropNullIds(*cutIds);
+    lostCuts = filerType == AcDb::kFileFiler ? nulls : 0;
+}
+
 Acad::ErrorStatus OmRcBarReference::dwgInFields(AcDbDwgFiler* filer) {
     if (filer->filerType() != AcDb::kIdXlateFiler)
         assertWriteEnabled();
@@ -129,8 +134,9 @@ Acad::ErrorStatus OmRcBarReference::dwgInFields(AcDbDwgFiler* filer) {
         covers->append(value);
     }
     AcDbObjectIdArray* read = nullptr;
-    dwgInIdArray(&read, filer, kCutIdKind);
+    dwgInIdArray(&read, filer, kCutIdKind, NullIds::kept);
     cutIds.reset(read != nullptr ? read : new AcDbObjectIdArray(0, 8));
+    noteLostCuts(filer->filerType());
     dwgInText(filer, &text1);
     if (version >= kVersionWithText2)
         dwgInText(filer, &text2);
@@ -227,7 +233,7 @@ Acad::ErrorStatus OmRcBarReference::dxfInFields(AcDbDxfFiler* filer) {
             // The attached cuts follow the covers; without a count group
             // the reader pushes the group back and the loop takes it.
             if (status == Acad::eOk)
-                dxfInIdArray(&readCuts, filer, kCutIdKind);
+                dxfInIdArray(&readCuts, filer, kCutIdKind, NullIds::kept);
             break;
         }
         case kDxfSingleCover:
@@ -256,6 +262,7 @@ Acad::ErrorStatus OmRcBarReference::dxfInFields(AcDbDxfFiler* filer) {
     // undo records, so U after the command that read it would keep it.
     if (covers == nullptr)
         covers = std::make_unique<AcGeDoubleArray>();
+    noteLostCuts(filer->filerType());
     if (status != Acad::eOk)
         return status;
     return filer->filerStatus();

@@ -517,6 +517,45 @@ bool countsIn(const Korvane& summary, const AcDbObjectIdArray& formworks) {
                                [&](AcDbObjectId id) { return summary.formworkIds.contains(id); });
 }
 
+/// Each definition that lost summaries its file lacked and kept no main
+/// one of kind 1 makes the first kind 1 summary of its list its main
+/// summary, as an ERASE of its main summary hands the role on.
+void handOnRolesOfLostSummaries(const AcDbObjectIdArray& summaries) {
+    AcDbObjectIdArray definitions;
+    for (const AcDbObjectId& id : summaries) {
+        AcDbObjectPointer<Korvane> summary(id, AcDb::kForRead);
+        if (summary.openStatus() == Acad::eOk && !definitions.contains(summary->definitionId))
+            definitions.append(summary->definitionId);
+    }
+    for (const AcDbObjectId& definitionId : definitions) {
+        AcDbObjectPointer<OmRcBarDefinition> definition(definitionId, AcDb::kForRead);
+        if (definition.openStatus() != Acad::eOk || definition->lostSummaryCount() == 0)
+            continue;
+        definition->forgetLostSummaries();
+        definition.close();
+        AcDbObjectId firstKindOne;
+        bool hasMain = false;
+        for (const AcDbObjectId& summaryId : summaryListOf(definitionId)) {
+            AcDbObjectPointer<Korvane> summary(summaryId, AcDb::kForRead);
+            if (summary.openStatus() != Acad::eOk || !isKindOne(summary.object()))
+                continue;
+            hasMain = hasMain || !summary->secondary;
+            if (firstKindOne.isNull())
+                firstKindOne = summaryId;
+        }
+        if (hasMain || firstKindOne.isNull())
+            continue;
+        AcDbObjectPointer<Korvane> summary(firstKindOne, AcDb::kForWrite);
+        if (summary.openStatus() != Acad::eOk)
+            continue;
+        summary->setSecondary(0);
+        summary->setUpdateFlags(kRebuildLabel);
+        acutPrintf(L"\nThe summary h:%s counts its item now in place of one that is not in the "
+                   L"drawing\n",
+                   firstKindOne.handle().asText().c_str());
+    }
+}
+
 } // namespace
 
 void dropLostPlacements(AcDbDatabase* database) {
@@ -526,6 +565,7 @@ void dropLostPlacements(AcDbDatabase* database) {
     AcDbObjectIdArray lost;
     lost.append(AcDbObjectId::kNull);
     const AcDbObjectIdArray summaries = modelSpaceEntitiesOfClass(database, Korvane::desc());
+    handOnRolesOfLostSummaries(summaries);
     AcDbObjectIdArray followed;
     EmptiedMains emptiedMains;
     for (const AcDbObjectId& id : summaries) {

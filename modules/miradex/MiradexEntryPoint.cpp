@@ -24,7 +24,9 @@ OM_EXPORT AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode message, void* applic
         break;
     case AcRx::kLoadDwgMsg:
         addRefReactor();
+        erasePlacementsOfLostCuts(acdbHostApplicationServices()->workingDatabase());
         eraseCutsOfLostPlacements(acdbHostApplicationServices()->workingDatabase());
+        eraseDescriptionsOfLostCuts(acdbHostApplicationServices()->workingDatabase());
         break;
     case AcRx::kUnloadDwgMsg:
         removeRefReactor();

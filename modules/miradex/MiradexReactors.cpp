@@ -11,6 +11,7 @@
 #include "cutview/CutViewState.h"
 #include "cutview/Miradex.h"
 #include "cutview/UpdateBatch.h"
+#include "description/OmShBarDescription.h"
 #include "formwork/FormworkSelection.h"
 #include "formwork/OmRcFormwork.h"
 #include "formwork/OmRcFormworkCut2d.h"
@@ -25,6 +26,7 @@
 #include "host/ed/SelectionSets.h"
 #include "host/rx/AdsDefs.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cwchar>
 #include <cwctype>
@@ -272,6 +274,43 @@ UpdateBatch* currentBatch() {
 }
 
 } // namespace
+
+void erasePlacementsOfLostCuts(AcDbDatabase* database) {
+    // A file read without a bar cut leaves its placement without it: the
+    // placement goes, with its other cuts, as an ERASE of the cut takes it.
+    UpdateBatch* batch = currentBatch();
+    if (batch == nullptr)
+        return;
+    for (const AcDbObjectId& id : modelSpaceEntitiesOfClass(database, OmRcBarReference::desc())) {
+        AcDbObjectPointer<OmRcBarReference> placement(id, AcDb::kForRead);
+        if (placement.openStatus() != Acad::eOk || placement->lostCutCount() == 0)
+            continue;
+        placement->forgetLostCuts();
+        batch->changes.addReferenceToErase(id);
+        acutPrintf(L"\nThe bar h:%s is erased: its cut in a view is not in the drawing\n",
+                   id.handle().asText().c_str());
+    }
+    if (!batch->changes.referencesToErase.isEmpty())
+        batch->processChanges();
+}
+
+void eraseDescriptionsOfLostCuts(AcDbDatabase* database) {
+    // A file read without the bar cuts a description labels leaves it
+    // naming nothing: it goes, as it goes with the cut ERASE takes.
+    for (const AcDbObjectId& id : modelSpaceEntitiesOfClass(database, OmShBarDescription::desc())) {
+        AcDbObjectPointer<OmShBarDescription> description(id, AcDb::kForRead);
+        if (description.openStatus() != Acad::eOk)
+            continue;
+        AcDbObjectIdArray labelled;
+        description->getReferencedIds(labelled, /*expand=*/false);
+        if (labelled.isEmpty() ||
+            !std::ranges::all_of(labelled, [](AcDbObjectId cut) { return cut.isNull(); }))
+            continue;
+        if (description->upgradeOpen() == Acad::eOk && description->erase() == Acad::eOk)
+            acutPrintf(L"\nBar description %s erased with the bar cut it labels.\n",
+                       id.handle().asText().c_str());
+    }
+}
 
 void OmRcRefReactor::objectAppended(const AcDbDatabase*, const AcDbObject* object) {
     noteObjectAppended(object);

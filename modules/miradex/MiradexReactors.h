@@ -57,6 +57,14 @@ void recordObjectErased(UpdateBatch& batch, const AcDbObject* object, bool erase
 /// it was read, as an erase of the placement erases its cuts, and says so;
 /// the reactor records each erase for the next pass.
 void eraseCutsOfLostPlacements(AcDbDatabase* database);
+/// Erases each bar placement of model space that lost one of its bar cuts
+/// when the drawing was read, with its other cuts, as an ERASE of that cut
+/// takes its placement, and says so.
+void erasePlacementsOfLostCuts(AcDbDatabase* database);
+/// Erases each bar description of model space that lost every bar cut it
+/// labels when the drawing was read, as it goes with the cut an ERASE
+/// takes, and says so.
+void eraseDescriptionsOfLostCuts(AcDbDatabase* database);
 
 /// Prepares `batch` for the command `name`: empties its bar cuts modified
 /// in the command, refreshes every cut view for "REGEN", suspends recording

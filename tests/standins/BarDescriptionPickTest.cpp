@@ -41,9 +41,9 @@ TEST_F(BarDescriptionPickTest, TheLeaderEndsOnThePickedBarWhereTheViewDrawsIt) {
     struct Case {
         const char* name;
         const wchar_t* pick;
-        double x, y;      // the pick, as typed (the middle of the row by handle)
-        bool across;      // the row seen across, else the one seen end-on
-        int bar;          // the dot picked (across)
+        double x, y; // the pick, as typed (the middle of the row by handle)
+        bool across; // the row seen across, else the one seen end-on
+        int bar;     // the dot picked (across)
         const wchar_t* position;
     };
     const Case cases[] = {

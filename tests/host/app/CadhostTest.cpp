@@ -1145,10 +1145,33 @@ protected:
                "7150,200 \"\" 9000,-3000 0 9000,-3950 0 0\n"
                "OMRCBARSCHEME [h:21] scope=1 formworkChoice=1 \"formworkFlags[0]=1\" 1\n"
                "OMRCEXTRACTBAR 1 12000,1500 12500,1300 0 \"\"\n"
-               "SAVEAS Dxf base.dxf\nSAVEAS Binary base.cdwg\n";
+               "SAVEAS Dxf base.dxf\nSAVEAS Binary base.cdwg\n"
+               // A row of two bars and a description of a bar cut, for the
+               // other kinds a user may delete in another program.
+               "OMRCPLACE 1 7050,200 7051,200\nPLINE 7050,150 7050,250 \"\"\n"
+               "OMRCROW h:2D h:2F 0 0 1 0 0 2 100 \"\"\nOMRCBDESC h:1E 8200,-3300\n"
+               "SAVEAS Dxf full.dxf\nSAVEAS Binary full.cdwg\n";
         made = runCadhost(folder->path(), {"make.scr"});
     }
     static void TearDownTestSuite() { folder.reset(); }
+
+    /// Writes lost.dxf and lost.cdwg, the files of `name` without the object
+    /// of `handle`, and answers the DXF save of an ERASE of that object in
+    /// the host, saved and opened again.
+    static std::string loseAndErase(const std::string& name, const std::string& handle) {
+        const fs::path at = folder->path();
+        std::ofstream(at / "erase.scr") << "OPEN Dxf " << name << ".dxf\nERASE [h:" << handle
+                                        << "]\nSAVEAS Dxf erased.dxf\nOPEN Dxf erased.dxf\n"
+                                           "SAVEAS Dxf reference.dxf\n";
+        EXPECT_EQ(runCadhost(at, {"erase.scr"}).status, 0);
+        std::ofstream(at / "lost.dxf")
+            << omrc::test::withoutDxfRecord(fileText(at / (name + ".dxf")), handle);
+        omrc::test::writeFileBytes(
+            at / "lost.cdwg",
+            omrc::test::withoutContainerRecord(omrc::test::fileBytes(at / (name + ".cdwg")),
+                                               std::stoull(handle, nullptr, 16)));
+        return fileText(at / "reference.dxf");
+    }
 
     static std::unique_ptr<TempFolder> folder;
     static CadhostRun made;
@@ -1164,8 +1187,6 @@ TEST_F(CadhostLostBar, ADrawingOpenedWithoutABarIsWhatAnEraseOfTheBarLeaves) {
                      "Miradex filed as h:21", "Korvane filed as h:2B", "Korvane filed as h:2C"}))
         << joined(made.lines);
     const fs::path at = folder->path();
-    const std::string whole = fileText(at / "base.dxf");
-    const std::vector<uint8_t> container = omrc::test::fileBytes(at / "base.cdwg");
     struct Case {
         std::string lost;
         std::vector<std::string> said;
@@ -1198,15 +1219,7 @@ TEST_F(CadhostLostBar, ADrawingOpenedWithoutABarIsWhatAnEraseOfTheBarLeaves) {
     };
     for (const Case& lostBar : cases) {
         SCOPED_TRACE(lostBar.lost);
-        std::ofstream(at / "erase.scr") << "OPEN Dxf base.dxf\nERASE [h:" << lostBar.lost
-                                        << "]\nSAVEAS Dxf erased.dxf\nOPEN Dxf erased.dxf\n"
-                                           "SAVEAS Dxf reference.dxf\n";
-        ASSERT_EQ(runCadhost(at, {"erase.scr"}).status, 0);
-        const std::string reference = fileText(at / "reference.dxf");
-        std::ofstream(at / "lost.dxf") << omrc::test::withoutDxfRecord(whole, lostBar.lost);
-        omrc::test::writeFileBytes(
-            at / "lost.cdwg",
-            omrc::test::withoutContainerRecord(container, std::stoull(lostBar.lost, nullptr, 16)));
+        const std::string reference = loseAndErase("base", lostBar.lost);
 
         for (const std::string opened : {"Dxf lost.dxf", "Binary lost.cdwg"}) {
             SCOPED_TRACE(opened);
@@ -1235,6 +1248,109 @@ TEST_F(CadhostLostBar, ADrawingOpenedWithoutABarIsWhatAnEraseOfTheBarLeaves) {
                               [](const std::string& text) { return text.ends_with(" - 2 ks"); }),
                 0)
                 << joined(texts);
+        }
+    }
+}
+
+// Each kind of object a user may delete in another program that reads the
+// file, deleted from the element with its row and its description: opened
+// in either form, the drawing is the one an ERASE of that object in the
+// host leaves, saved and opened again, byte for byte, the transcript names
+// each loss and change, a REGEN changes nothing and U takes nothing back.
+// The bar's definition is not among them: it is no entity, and ERASE
+// cannot pick it.
+TEST_F(CadhostLostBar, ADrawingOpenedWithoutAnyKindOfObjectIsWhatAnEraseOfItLeaves) {
+    ASSERT_EQ(made.status, 0) << joined(made.lines);
+    ASSERT_TRUE(appearInOrder(made.lines,
+                              {"OmRcBarRowReference filed as h:30", "OmRcBarRowCut filed as h:31",
+                               "OmShBarDescription filed as h:32"}))
+        << joined(made.lines);
+    const fs::path at = folder->path();
+    struct Case {
+        std::string lost;
+        std::vector<std::string> said;
+        /// Whether the binary form is checked too: the losses of the row,
+        /// the description and the scale text are followed from DXF only so
+        /// far.
+        bool binary = true;
+        /// Whether a REGEN leaves the opened drawing as it is: after the
+        /// host's own ERASE of a section or of a view's scale text a REGEN
+        /// still changes the view, so the opened drawing, equal to that
+        /// ERASE's, is not checked against it.
+        bool regenHolds = true;
+    };
+    const std::vector<Case> cases = {
+        // A row: its cut goes, and the schedule counts its element again.
+        {"30",
+         {"cadhost: lost object 16 (OmRcFormworkCut): it names object 30, which the file lacks",
+          "cadhost: lost object 31 (OmRcBarRowCut): it names object 30, which the file lacks",
+          "The formwork cut h:16 lost 1 of its bars, which the file lacks",
+          "The summary h:2B counts again: a bar of its element is not in the drawing",
+          "The bar cut h:31 is erased: its bar is not in the drawing"},
+         false},
+        // A bar cut takes its placement, as ERASE of the cut does.
+        {"1F",
+         {"cadhost: lost object 1A (OmRcBarReference): it names object 1F, which the file lacks",
+          "cadhost: lost object 21 (Miradex): it names object 1F, which the file lacks",
+          "The bar h:1A is erased: its cut in a view is not in the drawing"}},
+        // A row's cut takes the row.
+        {"31",
+         {"cadhost: lost object 30 (OmRcBarRowReference): it names object 31, which the file "
+          "lacks",
+          "The bar h:30 is erased: its cut in a view is not in the drawing"},
+         false},
+        // A described bar cut takes its placement and its description.
+        {"1E",
+         {"cadhost: lost object 32 (OmShBarDescription): it names object 1E, which the file "
+          "lacks",
+          "The bar h:19 is erased: its cut in a view is not in the drawing",
+          "Bar description 32 erased with the bar cut it labels."},
+         false},
+        // The main summary hands its role to the second one.
+        {"2B",
+         {"cadhost: lost object 11 (OmRcBarDefinition): it names object 2B, which the file "
+          "lacks",
+          "The summary h:2C counts its item now in place of one that is not in the drawing"}},
+        // A description: nothing else names it but its bar cut.
+        {"32",
+         {"cadhost: lost object 1E (OmRcBarCut): it names object 32, which the file lacks"},
+         false},
+        // A second summary: its definition forgets it.
+        {"2C",
+         {"cadhost: lost object 11 (OmRcBarDefinition): it names object 2C, which the file "
+          "lacks"}},
+        // The view's title text.
+        {"22", {"cadhost: lost object 21 (Miradex): it names object 22, which the file lacks"}},
+        // The view's scale text.
+        {"23",
+         {"cadhost: lost object 21 (Miradex): it names object 23, which the file lacks"},
+         false,
+         false},
+        // The section: the element and the view forget it.
+        {"1B",
+         {"cadhost: lost object 18 (OmRcFormwork): it names object 1B, which the file lacks",
+          "cadhost: lost object 21 (Miradex): it names object 1B, which the file lacks"},
+         true,
+         false},
+    };
+    for (const Case& lost : cases) {
+        SCOPED_TRACE(lost.lost);
+        const std::string reference = loseAndErase("full", lost.lost);
+        for (const std::string opened : {"Dxf lost.dxf", "Binary lost.cdwg"}) {
+            SCOPED_TRACE(opened);
+            if (!lost.binary && opened.starts_with("Binary"))
+                continue;
+            std::ofstream(at / "open.scr") << "OPEN " << opened
+                                           << "\nSAVEAS Dxf opened.dxf\nU\nREGEN\n"
+                                              "SAVEAS Dxf drawn.dxf\n";
+            const CadhostRun run = runCadhost(at, {"open.scr"});
+            EXPECT_EQ(run.status, 3) << joined(run.lines);
+            EXPECT_TRUE(appearInOrder(run.lines, lost.said)) << joined(run.lines);
+            EXPECT_TRUE(appearInOrder(run.lines, {"Command: U", "Nothing to undo"}))
+                << joined(run.lines);
+            const std::string saved = fileText(at / "opened.dxf");
+            EXPECT_TRUE(saved == reference) << "the save of an ERASE of the object";
+            EXPECT_TRUE(!lost.regenHolds || saved == fileText(at / "drawn.dxf"));
         }
     }
 }
