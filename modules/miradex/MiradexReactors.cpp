@@ -294,6 +294,15 @@ void erasePlacementsOfLostCuts(AcDbDatabase* database) {
         batch->processChanges();
 }
 
+void refitViewsOfOpenedDrawing(AcDbDatabase* database) {
+    UpdateBatch* batch = currentBatch();
+    if (batch == nullptr)
+        return;
+    for (const AcDbObjectId& id : modelSpaceEntitiesOfClass(database, Miradex::desc()))
+        batch->addCutViewToRefit(id);
+    batch->processChanges();
+}
+
 void eraseDescriptionsOfLostCuts(AcDbDatabase* database) {
     // A file read without the bar cuts a description labels leaves it
     // naming nothing: it goes, as it goes with the cut ERASE takes.

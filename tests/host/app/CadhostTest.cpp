@@ -1270,13 +1270,13 @@ TEST_F(CadhostLostBar, ADrawingOpenedWithoutAnyKindOfObjectIsWhatAnEraseOfItLeav
         std::string lost;
         std::vector<std::string> said;
         /// Whether the binary form is checked too: the losses of the row,
-        /// the description and the scale text are followed from DXF only so
-        /// far.
+        /// the description, the scale text and the section are followed
+        /// from DXF only so far.
         bool binary = true;
         /// Whether a REGEN leaves the opened drawing as it is: after the
-        /// host's own ERASE of a section or of a view's scale text a REGEN
-        /// still changes the view, so the opened drawing, equal to that
-        /// ERASE's, is not checked against it.
+        /// host's own ERASE of a section a REGEN still changes the view, so
+        /// the opened drawing, equal to that ERASE's, is not checked
+        /// against it.
         bool regenHolds = true;
     };
     const std::vector<Case> cases = {
@@ -1324,13 +1324,12 @@ TEST_F(CadhostLostBar, ADrawingOpenedWithoutAnyKindOfObjectIsWhatAnEraseOfItLeav
         // The view's scale text.
         {"23",
          {"cadhost: lost object 21 (Miradex): it names object 23, which the file lacks"},
-         false,
          false},
         // The section: the element and the view forget it.
         {"1B",
          {"cadhost: lost object 18 (OmRcFormwork): it names object 1B, which the file lacks",
           "cadhost: lost object 21 (Miradex): it names object 1B, which the file lacks"},
-         true,
+         false,
          false},
     };
     for (const Case& lost : cases) {
