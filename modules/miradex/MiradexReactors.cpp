@@ -298,9 +298,18 @@ void refitViewsOfOpenedDrawing(AcDbDatabase* database) {
     UpdateBatch* batch = currentBatch();
     if (batch == nullptr)
         return;
-    for (const AcDbObjectId& id : modelSpaceEntitiesOfClass(database, Miradex::desc()))
-        batch->addCutViewToRefit(id);
-    batch->processChanges();
+    // Only a view that names no title, scale text or section may have lost
+    // one: any other keeps the frame it was saved with, which its bar cuts,
+    // not yet drawn, could not be measured against here.
+    for (const AcDbObjectId& id : modelSpaceEntitiesOfClass(database, Miradex::desc())) {
+        AcDbObjectPointer<Miradex> view(id, AcDb::kForRead);
+        if (view.openStatus() == Acad::eOk &&
+            (view->titleTextId.isNull() || view->scaleTextId.isNull() ||
+             view->definingCutId.isNull()))
+            batch->addCutViewToRefit(id);
+    }
+    if (!batch->cutViewsToRefit.isEmpty())
+        batch->processChanges();
 }
 
 void eraseDescriptionsOfLostCuts(AcDbDatabase* database) {

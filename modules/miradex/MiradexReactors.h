@@ -65,9 +65,10 @@ void erasePlacementsOfLostCuts(AcDbDatabase* database);
 /// labels when the drawing was read, as it goes with the cut an ERASE
 /// takes, and says so.
 void eraseDescriptionsOfLostCuts(AcDbDatabase* database);
-/// Fits the frame of each cut view of model space that does not fit what it
-/// shows once the drawing was read (a text or section it names was lost),
-/// as the frame follows the ERASE of that object.
+/// Fits the frame of each cut view of model space that names no title,
+/// scale text or section and does not fit what it shows once the drawing
+/// was read (the file lacked one of them), as the frame follows the ERASE
+/// of that object.
 void refitViewsOfOpenedDrawing(AcDbDatabase* database);
 
 /// Prepares `batch` for the command `name`: empties its bar cuts modified
