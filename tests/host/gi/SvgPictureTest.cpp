@@ -13,6 +13,7 @@
 #include "host/gi/AcGiWorldGeometry.h"
 #include "host/gi/RecordingDraw.h"
 #include "host/gi/SvgDatabaseLookup.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -602,8 +603,8 @@ TEST(SvgPicture, APictureTakenFromADrawOneAtATimeIsTheRecordedOnes) {
     RecordingDraw recorded;
     drawScene(recorded);
     const SvgDatabaseLookup lookup;
-    const std::string path =
-        (std::filesystem::path(testing::TempDir()) / "SvgPictureTakenFromADraw.svg").string();
+    const TempFolder folder;
+    const std::string path = (folder.path() / "SvgPictureTakenFromADraw.svg").string();
     for (const AcGeMatrix3d& view :
          {AcGeMatrix3d::kIdentity, AcGeMatrix3d::rotation(kPi / 6, AcGeVector3d::kXAxis)}) {
         SvgPictureOptions options;
@@ -635,8 +636,8 @@ TEST(SvgPicture, APictureOfSeveralMebibytesIsWrittenWholeAndInOrder) {
         const AcGePoint3d line[] = {{0, i * 1.0, 0}, {100, i + 1.0, 0}};
         recorder.worldDraw().geometry().polyline(/*nbPoints=*/2, line);
     }
-    const std::string path =
-        (std::filesystem::path(testing::TempDir()) / "SvgPictureInPieces.svg").string();
+    const TempFolder folder;
+    const std::string path = (folder.path() / "SvgPictureInPieces.svg").string();
     ASSERT_TRUE(writeSvgPicture(path, recorder.primitives(), SvgLookup()));
 
     std::ifstream file(path, std::ios::binary);
