@@ -1167,11 +1167,16 @@ protected:
         std::map<std::string, std::string> references;
         for (const auto& [form, extension] :
              {std::pair<std::string, std::string>{"Dxf", ".dxf"}, {"Binary", ".cdwg"}}) {
+            // The ERASE ends as a REGEN after it leaves the drawing.
             std::ofstream(at / "erase.scr")
                 << "OPEN " << form << ' ' << name << extension << "\nERASE [h:" << handle
-                << "]\nSAVEAS " << form << " erased" << extension << "\nOPEN " << form << " erased"
-                << extension << "\nSAVEAS Dxf reference.dxf\n";
+                << "]\nSAVEAS " << form << " erased" << extension << "\nREGEN\nSAVEAS " << form
+                << " regenerated" << extension << "\nOPEN " << form << " erased" << extension
+                << "\nSAVEAS Dxf reference.dxf\n";
             EXPECT_EQ(runCadhost(at, {"erase.scr"}).status, 0) << form;
+            EXPECT_TRUE(omrc::test::fileBytes(at / ("erased" + extension)) ==
+                        omrc::test::fileBytes(at / ("regenerated" + extension)))
+                << form << ": a REGEN changes what the ERASE of " << handle << " left";
             references[form] = fileText(at / "reference.dxf");
         }
         std::ofstream(at / "lost.dxf")
@@ -1289,10 +1294,8 @@ TEST_F(CadhostLostBar, ADrawingOpenedWithoutAnyKindOfObjectIsWhatAnEraseOfItLeav
         /// Whether the binary form is checked too: every kind here is
         /// followed from both forms.
         bool binary = true;
-        /// Whether a REGEN leaves the opened drawing as it is: after the
-        /// host's own ERASE of a section a REGEN still changes the view, so
-        /// the opened drawing, equal to that ERASE's, is not checked
-        /// against it.
+        /// Whether a REGEN leaves the opened drawing as it is: it does for
+        /// every kind here.
         bool regenHolds = true;
     };
     const std::vector<Case> cases = {
@@ -1337,9 +1340,7 @@ TEST_F(CadhostLostBar, ADrawingOpenedWithoutAnyKindOfObjectIsWhatAnEraseOfItLeav
         // The section: the element and the view forget it.
         {"1B",
          {"cadhost: lost object 18 (OmRcFormwork): it names object 1B, which the file lacks",
-          "cadhost: lost object 21 (Miradex): it names object 1B, which the file lacks"},
-         true,
-         false},
+          "cadhost: lost object 21 (Miradex): it names object 1B, which the file lacks"}},
     };
     for (const Case& lost : cases) {
         SCOPED_TRACE(lost.lost);
