@@ -1350,8 +1350,9 @@ TEST_F(CadhostLostBar, ADrawingOpenedWithoutAnyKindOfObjectIsWhatAnEraseOfItLeav
             if (!lost.binary && opened.starts_with("Binary"))
                 continue;
             std::ofstream(at / "open.scr") << "OPEN " << opened
-                                           << "\nSAVEAS Dxf opened.dxf\nU\nREGEN\n"
-                                              "SAVEAS Dxf drawn.dxf\n";
+                                           << "\nSAVEAS Dxf opened.dxf\nSAVEAS Binary opened.cdwg\n"
+                                              "U\nREGEN\nSAVEAS Dxf drawn.dxf\n"
+                                              "SAVEAS Binary drawn.cdwg\n";
             const CadhostRun run = runCadhost(at, {"open.scr"});
             EXPECT_EQ(run.status, 3) << joined(run.lines);
             EXPECT_TRUE(appearInOrder(run.lines, lost.said)) << joined(run.lines);
@@ -1361,6 +1362,8 @@ TEST_F(CadhostLostBar, ADrawingOpenedWithoutAnyKindOfObjectIsWhatAnEraseOfItLeav
             EXPECT_TRUE(saved == references.at(formOf(opened)))
                 << "the save of an ERASE of the object";
             EXPECT_TRUE(!lost.regenHolds || saved == fileText(at / "drawn.dxf"));
+            EXPECT_TRUE(!lost.regenHolds || omrc::test::fileBytes(at / "opened.cdwg") ==
+                                                omrc::test::fileBytes(at / "drawn.cdwg"));
         }
     }
 }
