@@ -275,6 +275,10 @@ class OmRcBarCut : public HostEntityDefaults<OmRcEntity> {
     /// Sets the draw size and carries the derived geometry into the
     /// drawing; runs only after a recompute that answered 0.
     void updateDrawSize();
+    /// recomputeGeometry(-1, null), then updateDrawSize when it answered 0.
+    /// The geometry is a cached value, not an edit: a cut open for read
+    /// rebuilds it too, as it does when it draws.
+    void rebuildGeometry();
     /// Carries the drawn points, the crossing points and (in form 2 with
     /// segment points) the segment points by `matrix`; eOk.
     Acad::ErrorStatus transformDrawnPoints(const AcGeMatrix3d& matrix);
@@ -483,9 +487,6 @@ private:
                                      Adesk::LongPtr otherGsMarker) const;
     /// The body of the four annotation-list operations.
     Acad::ErrorStatus changeIdList(AcDbObjectIdArray* ids, AcDbObjectId id, bool append);
-    /// recomputeGeometry(-1, null), then updateDrawSize when it answered 0.
-    void rebuildGeometry();
-
     // Following and editing (BarCutFollowing.cpp, BarCutEditing.cpp).
 
     void followPlacement(const OmRcBarReference* placement, AcDbVoidPtrArray* changes);

@@ -294,19 +294,39 @@ void erasePlacementsOfLostCuts(AcDbDatabase* database) {
         batch->processChanges();
 }
 
+namespace {
+
+/// Derives the geometry of every bar cut `view` shows, as the cut's first
+/// drawing would: a cut read from DXF before its placement has none yet,
+/// and one read from the binary form keeps what it had with the objects
+/// the file may have lost since.
+void rebuildBarCutsOf(const Miradex& view) {
+    AcDbObjectIdArray cutIds;
+    view.getBarCutIds(&cutIds);
+    for (const AcDbObjectId& cutId : cutIds) {
+        AcDbObjectPointer<OmRcBarCut> cut(cutId, AcDb::kForRead);
+        if (cut.openStatus() == Acad::eOk)
+            cut->rebuildGeometry();
+    }
+}
+
+} // namespace
+
 void refitViewsOfOpenedDrawing(AcDbDatabase* database) {
     UpdateBatch* batch = currentBatch();
     if (batch == nullptr)
         return;
     // Only a view that names no title, scale text or section may have lost
-    // one: any other keeps the frame it was saved with, which its bar cuts,
-    // not yet drawn, could not be measured against here.
+    // one: any other keeps the frame it was saved with. The frame of one
+    // that did is fitted to its bar cuts as they draw.
     for (const AcDbObjectId& id : modelSpaceEntitiesOfClass(database, Miradex::desc())) {
         AcDbObjectPointer<Miradex> view(id, AcDb::kForRead);
-        if (view.openStatus() == Acad::eOk &&
-            (view->titleTextId.isNull() || view->scaleTextId.isNull() ||
-             view->definingCutId.isNull()))
-            batch->addCutViewToRefit(id);
+        if (view.openStatus() != Acad::eOk ||
+            !(view->titleTextId.isNull() || view->scaleTextId.isNull() ||
+              view->definingCutId.isNull()))
+            continue;
+        rebuildBarCutsOf(*view.object());
+        batch->addCutViewToRefit(id);
     }
     if (!batch->cutViewsToRefit.isEmpty())
         batch->processChanges();

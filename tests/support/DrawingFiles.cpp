@@ -23,7 +23,11 @@ const char* formName(DrawingForm form) {
     return form == DrawingForm::container ? "container" : "dxf";
 }
 
-std::vector<size_t> containerRecordOffsets(const std::vector<uint8_t>& bytes) {
+namespace {
+
+/// The offsets of a container's object records, in the order they stand,
+/// and the offset right after the last of them.
+std::vector<size_t> containerRecordBounds(const std::vector<uint8_t>& bytes) {
     DwgMemoryFiler filer(/*database=*/nullptr, AcDb::kFileFiler);
     filer.lendBytes(std::span<const uint8_t>(bytes).subspan(dwgc::kHeadSize));
     const auto at = [&filer] { return dwgc::kHeadSize + static_cast<size_t>(filer.tell()); };
@@ -56,7 +60,16 @@ std::vector<size_t> containerRecordOffsets(const std::vector<uint8_t>& bytes) {
         if (entityClass.at(classIndex))
             skip(count());
     }
+    offsets.push_back(at());
     EXPECT_EQ(filer.filerStatus(), Acad::eOk);
+    return offsets;
+}
+
+} // namespace
+
+std::vector<size_t> containerRecordOffsets(const std::vector<uint8_t>& bytes) {
+    std::vector<size_t> offsets = containerRecordBounds(bytes);
+    offsets.pop_back();
     return offsets;
 }
 
@@ -66,14 +79,14 @@ void resignContainer(std::vector<uint8_t>& bytes) {
 }
 
 std::vector<uint8_t> withoutContainerRecord(std::vector<uint8_t> bytes, uint64_t handle) {
-    const std::vector<size_t> offsets = containerRecordOffsets(bytes);
+    const std::vector<size_t> offsets = containerRecordBounds(bytes);
     for (size_t i = 0; i + 1 < offsets.size(); ++i) {
         uint64_t recorded = 0;
         std::memcpy(&recorded, bytes.data() + offsets[i], sizeof recorded);
         if (recorded != handle)
             continue;
         // The count of records stands right before the first of them.
-        const auto records = static_cast<Adesk::UInt32>(offsets.size() - 1);
+        const auto records = static_cast<Adesk::UInt32>(offsets.size() - 2);
         std::memcpy(bytes.data() + offsets[0] - sizeof records, &records, sizeof records);
         bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(offsets[i]),
                     bytes.begin() + static_cast<std::ptrdiff_t>(offsets[i + 1]));

@@ -78,8 +78,8 @@ std::vector<size_t> containerRecordOffsets(const std::vector<uint8_t>& bytes);
 /// Puts a container's checksum right again after its content was changed,
 /// so that a damage reaches the reader behind the checksum.
 void resignContainer(std::vector<uint8_t>& bytes);
-/// The container without the object record of `handle` (but its last), its
-/// count of records and checksum put right; unchanged without such a record.
+/// The container without the object record of `handle`, its count of
+/// records and checksum put right; unchanged without such a record.
 std::vector<uint8_t> withoutContainerRecord(std::vector<uint8_t> bytes, uint64_t handle);
 /// The DXF text without the record whose handle (group 5 after its type) is
 /// `handle`; unchanged without such a record.

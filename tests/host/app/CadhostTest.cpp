@@ -1156,21 +1156,42 @@ protected:
     static void TearDownTestSuite() { folder.reset(); }
 
     /// Writes lost.dxf and lost.cdwg, the files of `name` without the object
-    /// of `handle`, and answers the DXF save of an ERASE of that object in
-    /// the host, saved and opened again.
-    static std::string loseAndErase(const std::string& name, const std::string& handle) {
+    /// of `handle`, and answers, for the script's name of each form ("Dxf",
+    /// "Binary"), the DXF save of an ERASE of that object in the drawing
+    /// opened from that form, saved in it and opened again: a drawing keeps
+    /// the classes its DXF file lists, where the binary form lists those of
+    /// its objects only.
+    static std::map<std::string, std::string> loseAndErase(const std::string& name,
+                                                           const std::string& handle) {
         const fs::path at = folder->path();
-        std::ofstream(at / "erase.scr") << "OPEN Dxf " << name << ".dxf\nERASE [h:" << handle
-                                        << "]\nSAVEAS Dxf erased.dxf\nOPEN Dxf erased.dxf\n"
-                                           "SAVEAS Dxf reference.dxf\n";
-        EXPECT_EQ(runCadhost(at, {"erase.scr"}).status, 0);
+        std::map<std::string, std::string> references;
+        for (const auto& [form, extension] :
+             {std::pair<std::string, std::string>{"Dxf", ".dxf"}, {"Binary", ".cdwg"}}) {
+            // The ERASE ends as a REGEN after it leaves the drawing.
+            std::ofstream(at / "erase.scr")
+                << "OPEN " << form << ' ' << name << extension << "\nERASE [h:" << handle
+                << "]\nSAVEAS " << form << " erased" << extension << "\nREGEN\nSAVEAS " << form
+                << " regenerated" << extension << "\nOPEN " << form << " erased" << extension
+                << "\nSAVEAS Dxf reference.dxf\n";
+            EXPECT_EQ(runCadhost(at, {"erase.scr"}).status, 0) << form;
+            EXPECT_TRUE(omrc::test::fileBytes(at / ("erased" + extension)) ==
+                        omrc::test::fileBytes(at / ("regenerated" + extension)))
+                << form << ": a REGEN changes what the ERASE of " << handle << " left";
+            references[form] = fileText(at / "reference.dxf");
+        }
         std::ofstream(at / "lost.dxf")
             << omrc::test::withoutDxfRecord(fileText(at / (name + ".dxf")), handle);
-        omrc::test::writeFileBytes(
-            at / "lost.cdwg",
-            omrc::test::withoutContainerRecord(omrc::test::fileBytes(at / (name + ".cdwg")),
-                                               std::stoull(handle, nullptr, 16)));
-        return fileText(at / "reference.dxf");
+        const std::vector<uint8_t> container = omrc::test::fileBytes(at / (name + ".cdwg"));
+        const std::vector<uint8_t> lostContainer =
+            omrc::test::withoutContainerRecord(container, std::stoull(handle, nullptr, 16));
+        EXPECT_NE(lostContainer.size(), container.size()) << "no record " << handle;
+        omrc::test::writeFileBytes(at / "lost.cdwg", lostContainer);
+        return references;
+    }
+
+    /// The form an OPEN line of a script names.
+    static std::string formOf(const std::string& opened) {
+        return opened.substr(0, opened.find(' '));
     }
 
     static std::unique_ptr<TempFolder> folder;
@@ -1219,7 +1240,7 @@ TEST_F(CadhostLostBar, ADrawingOpenedWithoutABarIsWhatAnEraseOfTheBarLeaves) {
     };
     for (const Case& lostBar : cases) {
         SCOPED_TRACE(lostBar.lost);
-        const std::string reference = loseAndErase("base", lostBar.lost);
+        const std::map<std::string, std::string> references = loseAndErase("base", lostBar.lost);
 
         for (const std::string opened : {"Dxf lost.dxf", "Binary lost.cdwg"}) {
             SCOPED_TRACE(opened);
@@ -1236,7 +1257,8 @@ TEST_F(CadhostLostBar, ADrawingOpenedWithoutABarIsWhatAnEraseOfTheBarLeaves) {
                                                   "Command: U", "Undone: MOVE"}))
                 << joined(run.lines);
             const std::string saved = fileText(at / "opened.dxf");
-            EXPECT_TRUE(saved == reference) << "the save of an ERASE of the bar";
+            EXPECT_TRUE(saved == references.at(formOf(opened)))
+                << "the save of an ERASE of the bar";
             EXPECT_TRUE(saved == fileText(at / "undone.dxf"));
             EXPECT_TRUE(saved == fileText(at / "drawn.dxf"));
             EXPECT_TRUE(omrc::test::fileBytes(at / "opened.cdwg") ==
@@ -1269,14 +1291,11 @@ TEST_F(CadhostLostBar, ADrawingOpenedWithoutAnyKindOfObjectIsWhatAnEraseOfItLeav
     struct Case {
         std::string lost;
         std::vector<std::string> said;
-        /// Whether the binary form is checked too: the losses of the row,
-        /// the description, the scale text and the section are followed
-        /// from DXF only so far.
+        /// Whether the binary form is checked too: every kind here is
+        /// followed from both forms.
         bool binary = true;
-        /// Whether a REGEN leaves the opened drawing as it is: after the
-        /// host's own ERASE of a section a REGEN still changes the view, so
-        /// the opened drawing, equal to that ERASE's, is not checked
-        /// against it.
+        /// Whether a REGEN leaves the opened drawing as it is: it does for
+        /// every kind here.
         bool regenHolds = true;
     };
     const std::vector<Case> cases = {
@@ -1286,8 +1305,7 @@ TEST_F(CadhostLostBar, ADrawingOpenedWithoutAnyKindOfObjectIsWhatAnEraseOfItLeav
           "cadhost: lost object 31 (OmRcBarRowCut): it names object 30, which the file lacks",
           "The formwork cut h:16 lost 1 of its bars, which the file lacks",
           "The summary h:2B counts again: a bar of its element is not in the drawing",
-          "The bar cut h:31 is erased: its bar is not in the drawing"},
-         false},
+          "The bar cut h:31 is erased: its bar is not in the drawing"}},
         // A bar cut takes its placement, as ERASE of the cut does.
         {"1F",
          {"cadhost: lost object 1A (OmRcBarReference): it names object 1F, which the file lacks",
@@ -1297,24 +1315,20 @@ TEST_F(CadhostLostBar, ADrawingOpenedWithoutAnyKindOfObjectIsWhatAnEraseOfItLeav
         {"31",
          {"cadhost: lost object 30 (OmRcBarRowReference): it names object 31, which the file "
           "lacks",
-          "The bar h:30 is erased: its cut in a view is not in the drawing"},
-         false},
+          "The bar h:30 is erased: its cut in a view is not in the drawing"}},
         // A described bar cut takes its placement and its description.
         {"1E",
          {"cadhost: lost object 32 (OmShBarDescription): it names object 1E, which the file "
           "lacks",
           "The bar h:19 is erased: its cut in a view is not in the drawing",
-          "Bar description 32 erased with the bar cut it labels."},
-         false},
+          "Bar description 32 erased with the bar cut it labels."}},
         // The main summary hands its role to the second one.
         {"2B",
          {"cadhost: lost object 11 (OmRcBarDefinition): it names object 2B, which the file "
           "lacks",
           "The summary h:2C counts its item now in place of one that is not in the drawing"}},
         // A description: nothing else names it but its bar cut.
-        {"32",
-         {"cadhost: lost object 1E (OmRcBarCut): it names object 32, which the file lacks"},
-         false},
+        {"32", {"cadhost: lost object 1E (OmRcBarCut): it names object 32, which the file lacks"}},
         // A second summary: its definition forgets it.
         {"2C",
          {"cadhost: lost object 11 (OmRcBarDefinition): it names object 2C, which the file "
@@ -1322,34 +1336,34 @@ TEST_F(CadhostLostBar, ADrawingOpenedWithoutAnyKindOfObjectIsWhatAnEraseOfItLeav
         // The view's title text.
         {"22", {"cadhost: lost object 21 (Miradex): it names object 22, which the file lacks"}},
         // The view's scale text.
-        {"23",
-         {"cadhost: lost object 21 (Miradex): it names object 23, which the file lacks"},
-         false},
+        {"23", {"cadhost: lost object 21 (Miradex): it names object 23, which the file lacks"}},
         // The section: the element and the view forget it.
         {"1B",
          {"cadhost: lost object 18 (OmRcFormwork): it names object 1B, which the file lacks",
-          "cadhost: lost object 21 (Miradex): it names object 1B, which the file lacks"},
-         false,
-         false},
+          "cadhost: lost object 21 (Miradex): it names object 1B, which the file lacks"}},
     };
     for (const Case& lost : cases) {
         SCOPED_TRACE(lost.lost);
-        const std::string reference = loseAndErase("full", lost.lost);
+        const std::map<std::string, std::string> references = loseAndErase("full", lost.lost);
         for (const std::string opened : {"Dxf lost.dxf", "Binary lost.cdwg"}) {
             SCOPED_TRACE(opened);
             if (!lost.binary && opened.starts_with("Binary"))
                 continue;
             std::ofstream(at / "open.scr") << "OPEN " << opened
-                                           << "\nSAVEAS Dxf opened.dxf\nU\nREGEN\n"
-                                              "SAVEAS Dxf drawn.dxf\n";
+                                           << "\nSAVEAS Dxf opened.dxf\nSAVEAS Binary opened.cdwg\n"
+                                              "U\nREGEN\nSAVEAS Dxf drawn.dxf\n"
+                                              "SAVEAS Binary drawn.cdwg\n";
             const CadhostRun run = runCadhost(at, {"open.scr"});
             EXPECT_EQ(run.status, 3) << joined(run.lines);
             EXPECT_TRUE(appearInOrder(run.lines, lost.said)) << joined(run.lines);
             EXPECT_TRUE(appearInOrder(run.lines, {"Command: U", "Nothing to undo"}))
                 << joined(run.lines);
             const std::string saved = fileText(at / "opened.dxf");
-            EXPECT_TRUE(saved == reference) << "the save of an ERASE of the object";
+            EXPECT_TRUE(saved == references.at(formOf(opened)))
+                << "the save of an ERASE of the object";
             EXPECT_TRUE(!lost.regenHolds || saved == fileText(at / "drawn.dxf"));
+            EXPECT_TRUE(!lost.regenHolds || omrc::test::fileBytes(at / "opened.cdwg") ==
+                                                omrc::test::fileBytes(at / "drawn.cdwg"));
         }
     }
 }
