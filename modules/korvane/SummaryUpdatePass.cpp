@@ -611,6 +611,29 @@ void dropLostPlacements(AcDbDatabase* database) {
     }
 }
 
+void eraseCutSummariesOfLostBars(AcDbDatabase* database) {
+    // A file read without a bar leaves a null id in the references of the
+    // cut summary that showed it, one without a bar cut a null bar cut: the
+    // summary, which follows its bar cut, goes, and its erase takes the bar
+    // cut of the lost bar along.
+    for (const AcDbObjectId& id : modelSpaceEntitiesOfClass(database, KorvaneCut::desc())) {
+        AcDbObjectPointer<KorvaneCut> summary(id, AcDb::kForWrite);
+        if (summary.openStatus() != Acad::eOk)
+            continue;
+        const AcDbObjectId cutId = summary->sourceId;
+        const bool cutLost = cutId.isNull();
+        if (!cutLost && !summary->referenceIds.contains(AcDbObjectId::kNull))
+            continue;
+        if (summary->erase() != Acad::eOk)
+            continue;
+        acutPrintf(L"\nThe cut summary h:%s is erased: its bar%s is not in the drawing\n",
+                   id.handle().asText().c_str(), cutLost ? L" cut" : L"");
+        if (!cutLost && cutId.isErased())
+            acutPrintf(L"\nThe bar cut h:%s is erased with its cut summary\n",
+                       cutId.handle().asText().c_str());
+    }
+}
+
 void runSummaryUpdatePass(AcDbDatabase* database, SummaryChangeRecord& record) {
     const bool afresh = !record.gathered.isGathered || record.modelSpaceChanged;
     record.modelSpaceChanged = false;

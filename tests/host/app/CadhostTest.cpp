@@ -1150,7 +1150,14 @@ protected:
                // other kinds a user may delete in another program.
                "OMRCPLACE 1 7050,200 7051,200\nPLINE 7050,150 7050,250 \"\"\n"
                "OMRCROW h:2D h:2F 0 0 1 0 0 2 100 \"\"\nOMRCBDESC h:1E 8200,-3300\n"
-               "SAVEAS Dxf full.dxf\nSAVEAS Binary full.cdwg\n";
+               "SAVEAS Dxf full.dxf\nSAVEAS Binary full.cdwg\n"
+               // A cut summary of the bar cut h:1F, of the described one
+               // h:1E, owned by its description, and of the row's cut, made
+               // through the summary module's export as the product's other
+               // modules make them.
+               "ARX Load CutSummaryProbe.arx\nPROBECUTSUMMARY h:1F \"\"\n"
+               "PROBECUTSUMMARY h:1E h:32\nPROBECUTSUMMARY h:31 \"\"\n"
+               "SAVEAS Dxf cut-summaries.dxf\nSAVEAS Binary cut-summaries.cdwg\n";
         made = runCadhost(folder->path(), {"make.scr"});
     }
     static void TearDownTestSuite() { folder.reset(); }
@@ -1265,6 +1272,9 @@ TEST_F(CadhostLostBar, ADrawingOpenedWithoutAnyKindOfObjectIsWhatAnEraseOfItLeav
                               {"OmRcBarRowReference filed as h:30", "OmRcBarRowCut filed as h:31",
                                "OmShBarDescription filed as h:32"}))
         << joined(made.lines);
+    ASSERT_TRUE(appearInOrder(made.lines, {"KorvaneCut filed as h:33", "KorvaneCut filed as h:34",
+                                           "KorvaneCut filed as h:35"}))
+        << joined(made.lines);
     const fs::path at = folder->path();
     struct Case {
         std::string lost;
@@ -1278,6 +1288,8 @@ TEST_F(CadhostLostBar, ADrawingOpenedWithoutAnyKindOfObjectIsWhatAnEraseOfItLeav
         /// the opened drawing, equal to that ERASE's, is not checked
         /// against it.
         bool regenHolds = true;
+        /// The drawing the object is lost from.
+        std::string drawing = "full";
     };
     const std::vector<Case> cases = {
         // A row: its cut goes, and the schedule counts its element again.
@@ -1331,10 +1343,65 @@ TEST_F(CadhostLostBar, ADrawingOpenedWithoutAnyKindOfObjectIsWhatAnEraseOfItLeav
           "cadhost: lost object 21 (Miradex): it names object 1B, which the file lacks"},
          false,
          false},
+        // A bar with a cut summary: the summary goes, taking the bar's cut.
+        {"1A",
+         {"cadhost: lost object 33 (KorvaneCut): it names object 1A, which the file lacks",
+          "The cut summary h:33 is erased: its bar is not in the drawing",
+          "The bar cut h:1F is erased with its cut summary",
+          "The summary h:2B counts again: a bar of its element is not in the drawing"},
+         true,
+         true,
+         "cut-summaries"},
+        // The same where the summary's owner goes with the bar cut. Read
+        // from the binary form, which lists only the classes of the objects
+        // it holds, the drawing no longer lists the description's class,
+        // which the DXF the ERASE's save came from keeps listing: the rows
+        // that take a class's last object are checked from DXF alone.
+        {"19",
+         {"cadhost: lost object 34 (KorvaneCut): it names object 19, which the file lacks",
+          "The cut summary h:34 is erased: its bar is not in the drawing",
+          "The bar cut h:1E is erased with its cut summary",
+          "Bar description 32 erased: nothing it labels is left."},
+         false,
+         true,
+         "cut-summaries"},
+        // A row with a cut summary of its cut.
+        {"30",
+         {"cadhost: lost object 35 (KorvaneCut): it names object 30, which the file lacks",
+          "The cut summary h:35 is erased: its bar is not in the drawing",
+          "The bar cut h:31 is erased with its cut summary"},
+         false,
+         true,
+         "cut-summaries"},
+        // A bar cut with a cut summary: the summary and the bar go.
+        {"1F",
+         {"cadhost: lost object 33 (KorvaneCut): it names object 1F, which the file lacks",
+          "The cut summary h:33 is erased: its bar cut is not in the drawing",
+          "The bar h:1A is erased: its cut in a view is not in the drawing"},
+         true,
+         true,
+         "cut-summaries"},
+        // A described bar cut whose description owns its cut summary.
+        {"1E",
+         {"cadhost: lost object 34 (KorvaneCut): it names object 1E, which the file lacks",
+          "The cut summary h:34 is erased: its bar cut is not in the drawing",
+          "The bar h:19 is erased: its cut in a view is not in the drawing",
+          "Bar description 32 erased with the bar cut it labels."},
+         false,
+         true,
+         "cut-summaries"},
+        // A row's cut with a cut summary.
+        {"31",
+         {"cadhost: lost object 35 (KorvaneCut): it names object 31, which the file lacks",
+          "The cut summary h:35 is erased: its bar cut is not in the drawing",
+          "The bar h:30 is erased: its cut in a view is not in the drawing"},
+         false,
+         true,
+         "cut-summaries"},
     };
     for (const Case& lost : cases) {
-        SCOPED_TRACE(lost.lost);
-        const std::string reference = loseAndErase("full", lost.lost);
+        SCOPED_TRACE(lost.lost + " from " + lost.drawing);
+        const std::string reference = loseAndErase(lost.drawing, lost.lost);
         for (const std::string opened : {"Dxf lost.dxf", "Binary lost.cdwg"}) {
             SCOPED_TRACE(opened);
             if (!lost.binary && opened.starts_with("Binary"))
