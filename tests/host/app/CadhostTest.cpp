@@ -1421,6 +1421,47 @@ TEST_F(CadhostLostBar, ADrawingOpenedWithoutAnyKindOfObjectIsWhatAnEraseOfItLeav
     }
 }
 
+// An ERASE of what a cut summary shows (its bar, a row, its bar cut, the
+// view of its cut) takes the cut summary in the same command, as the
+// drawing saved and opened again holds it: that reopened drawing saves as
+// the ERASE's save in either form, a REGEN changes nothing, U gives back
+// the drawing as it was opened and REDO the ERASE's.
+TEST_F(CadhostLostBar, AnEraseOfWhatACutSummaryShowsTakesTheCutSummaryAlong) {
+    ASSERT_EQ(made.status, 0) << joined(made.lines);
+    const fs::path at = folder->path();
+    const struct {
+        std::string erased;
+        std::vector<std::string> said;
+    } cases[] = {
+        {"1A", {"The cut summary h:33 is erased with the bar cut it shows"}},
+        {"30", {"The cut summary h:35 is erased with the bar cut it shows"}},
+        {"1F", {"The cut summary h:33 is erased with the bar cut it shows"}},
+        {"21",
+         {"The cut summary h:33 is erased with the bar cut it shows",
+          "The cut summary h:34 is erased with the bar cut it shows",
+          "The cut summary h:35 is erased with the bar cut it shows"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.erased);
+        std::ofstream(at / "erase.scr")
+            << "OPEN Dxf cut-summaries.dxf\nSAVEAS Dxf before.dxf\nERASE [h:" << c.erased
+            << "]\nSAVEAS Dxf erased.dxf\nSAVEAS Binary erased.cdwg\nREGEN\n"
+               "SAVEAS Dxf drawn.dxf\nU\nSAVEAS Dxf undone.dxf\nREDO\nSAVEAS Dxf redone.dxf\n"
+               "OPEN Dxf erased.dxf\nSAVEAS Dxf reopened.dxf\n"
+               "OPEN Binary erased.cdwg\nSAVEAS Binary reopened.cdwg\n";
+        const CadhostRun run = runCadhost(at, {"erase.scr"});
+        ASSERT_EQ(run.status, 0) << joined(run.lines);
+        EXPECT_TRUE(appearInOrder(run.lines, c.said)) << joined(run.lines);
+        const std::string erased = fileText(at / "erased.dxf");
+        EXPECT_TRUE(erased == fileText(at / "reopened.dxf")) << "the ERASE's save opened again";
+        EXPECT_TRUE(omrc::test::fileBytes(at / "erased.cdwg") ==
+                    omrc::test::fileBytes(at / "reopened.cdwg"));
+        EXPECT_TRUE(erased == fileText(at / "drawn.dxf"));
+        EXPECT_TRUE(fileText(at / "before.dxf") == fileText(at / "undone.dxf"));
+        EXPECT_TRUE(erased == fileText(at / "redone.dxf"));
+    }
+}
+
 // A bar cut erased from the example's final drawing: the cut views' update
 // at the command's end erases its placement, whose summary follows in the
 // same command, so that each command's undo step holds what it changed.
