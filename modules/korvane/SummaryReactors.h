@@ -96,10 +96,11 @@ void dropLostPlacements(AcDbDatabase* database);
 /// `dropLostPlacements`, which then finds them gone.
 void eraseCutSummariesOfLostBars(AcDbDatabase* database);
 
-/// At a command's end that erased a bar or a bar cut: each cut summary of
-/// model space that shows an erased bar or bar cut is erased with it, as
-/// the drawing saved and read again would hold it; each is said.
-void eraseCutSummariesOfErasedBars(AcDbDatabase* database);
+/// At a command's end that erased a bar cut: each cut summary of
+/// model space whose bar cut is erased (with its bar, or with its view) is
+/// erased with it, as the drawing saved and read again holds it; each is
+/// said.
+void eraseCutSummariesOfErasedCuts(AcDbDatabase* database);
 
 /// The module's reactors while it is loaded (null otherwise).
 OmRcSummaryReact* summaryReactor();

@@ -632,8 +632,10 @@ enum class LossSeen { whenRead, whenErased };
 
 /// Erases each cut summary of model space that shows a bar or a bar cut
 /// the drawing no longer holds: it follows its bar cut, and a drawing read
-/// without them holds it no more. The erase takes a bar cut still left
-/// along. Each erase is said, and each bar cut it takes.
+/// without them holds it no more. Read without its bar, it takes its bar
+/// cut along; at a command's end only a summary whose bar cut is erased
+/// goes, so that a bar cut left to follow another bar stays. Each erase is
+/// said, and each bar cut it takes.
 void eraseCutSummariesShowingLosses(AcDbDatabase* database, LossSeen seen) {
     for (const AcDbObjectId& id : modelSpaceEntitiesOfClass(database, KorvaneCut::desc())) {
         AcDbObjectPointer<KorvaneCut> summary(id, AcDb::kForWrite);
@@ -642,7 +644,8 @@ void eraseCutSummariesShowingLosses(AcDbDatabase* database, LossSeen seen) {
         const CutSummaryLoss loss = lossOf(*summary.object());
         const AcDbObjectId cutId = summary->sourceId;
         const bool cutLeft = loss == CutSummaryLoss::bar && !cutId.isErased();
-        if (loss == CutSummaryLoss::none || summary->erase() != Acad::eOk)
+        if (loss == CutSummaryLoss::none || (seen == LossSeen::whenErased && cutLeft) ||
+            summary->erase() != Acad::eOk)
             continue;
         const ACHAR* const what = loss == CutSummaryLoss::barCut ? L" cut" : L"";
         if (seen == LossSeen::whenRead)
@@ -663,7 +666,7 @@ void eraseCutSummariesOfLostBars(AcDbDatabase* database) {
     eraseCutSummariesShowingLosses(database, LossSeen::whenRead);
 }
 
-void eraseCutSummariesOfErasedBars(AcDbDatabase* database) {
+void eraseCutSummariesOfErasedCuts(AcDbDatabase* database) {
     eraseCutSummariesShowingLosses(database, LossSeen::whenErased);
 }
 
@@ -672,8 +675,8 @@ void runSummaryUpdatePass(AcDbDatabase* database, SummaryChangeRecord& record) {
     record.modelSpaceChanged = false;
     registerUnlistedSummaries(record, afresh ? gatherAll(database, record)
                                              : gatherChanges(database, record));
-    if (record.barsOrCutsErased)
-        eraseCutSummariesOfErasedBars(database);
+    if (record.barCutsErased)
+        eraseCutSummariesOfErasedCuts(database);
     if (!record.erasedSummaries.isEmpty())
         handleErasedSummaries(record);
     record.erasedReferences.removeAll();
