@@ -95,6 +95,7 @@ OM_EXPORT AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode message, void* applic
         break;
     case AcRx::kLoadDwgMsg:
         addSummaryReactor(working);
+        eraseCutSummariesOfLostBars(working);
         dropLostPlacements(working);
         break;
     case AcRx::kUnloadDwgMsg:

@@ -75,11 +75,12 @@ void SummaryChangeRecord::clearChanges() {
                                &erasedDefinitions, &erasedReferences, &erasedSummaries})
         list->removeAll();
     replacements.clear();
+    barCutsErased = false;
 }
 
 bool SummaryChangeRecord::needsPass() const {
     return !modelSpaceScanned || modelSpaceChanged || !modifiedDefinitions.isEmpty() ||
            !modifiedReferences.isEmpty() || !modifiedFormworks.isEmpty() ||
            !erasedDefinitions.isEmpty() || !erasedReferences.isEmpty() ||
-           !erasedSummaries.isEmpty() || !replacements.empty();
+           !erasedSummaries.isEmpty() || !replacements.empty() || barCutsErased;
 }

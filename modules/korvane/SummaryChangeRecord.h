@@ -82,6 +82,9 @@ struct SummaryChangeRecord {
     /// did not see: one was appended or unerased, an undo put objects back,
     /// or that pass left a summary off its definition's list.
     bool modelSpaceChanged = false;
+    /// True when a bar cut was erased since the last pass: its cut
+    /// summaries go with it.
+    bool barCutsErased = false;
     GatheredSummaries gathered;
     /// The placements said to have left the schedule, each with the
     /// definition it had then: said once, not again at its next change.
@@ -107,7 +110,8 @@ struct SummaryChangeRecord {
     /// none was (no entry is made for an invalid placement id).
     int addExplodedReferences(AcDbObjectId placementId, const AcDbObjectIdArray* parts);
 
-    /// Empties the six change lists and the replacements.
+    /// Empties the six change lists and the replacements, and forgets the
+    /// erased bar cuts.
     void clearChanges();
 
     /// True when the end-of-command pass has something to do: model space

@@ -119,6 +119,8 @@ void OmRcSummaryReact::objectErased(const AcDbDatabase* database, const AcDbObje
     SummaryChangeRecord* record = recordOf(database);
     if (record == nullptr)
         return;
+    if (isOfClass(object, OmRcBarCut::desc()))
+        record->barCutsErased = true;
     if (isOfClass(object, referenceClass)) {
         record->addErasedReference(object->objectId());
         record->markReferenceErased(object);

@@ -90,6 +90,18 @@ void runSummaryUpdatePass(AcDbDatabase* database, SummaryChangeRecord& record);
 /// and rebuilds at its next drawing.
 void dropLostPlacements(AcDbDatabase* database);
 
+/// After `database` was read: each cut summary whose bar or bar cut the file
+/// lacked is erased, with its bar cut where that is left, as the ERASE of
+/// that bar or bar cut leaves the drawing; each is said. Runs before
+/// `dropLostPlacements`, which then finds them gone.
+void eraseCutSummariesOfLostBars(AcDbDatabase* database);
+
+/// At a command's end that erased a bar cut: each cut summary of
+/// model space whose bar cut is erased (with its bar, or with its view) is
+/// erased with it, as the drawing saved and read again holds it; each is
+/// said.
+void eraseCutSummariesOfErasedCuts(AcDbDatabase* database);
+
 /// The module's reactors while it is loaded (null otherwise).
 OmRcSummaryReact* summaryReactor();
 OmRcSummaryDocReact* summaryDocumentReactor();

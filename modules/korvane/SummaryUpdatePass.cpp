@@ -611,11 +611,72 @@ void dropLostPlacements(AcDbDatabase* database) {
     }
 }
 
+namespace {
+
+/// What a cut summary shows that the drawing no longer holds.
+enum class CutSummaryLoss { none, bar, barCut };
+
+/// Whether `summary`'s bar cut, or a bar it counts, is not in the drawing:
+/// erased, or lacked by the file it was read from.
+CutSummaryLoss lossOf(const KorvaneCut& summary) {
+    const auto gone = [](AcDbObjectId id) { return id.isNull() || id.isErased(); };
+    if (gone(summary.sourceId))
+        return CutSummaryLoss::barCut;
+    if (std::ranges::any_of(summary.referenceIds, gone))
+        return CutSummaryLoss::bar;
+    return CutSummaryLoss::none;
+}
+
+/// When the drawing learns that what a cut summary shows is gone.
+enum class LossSeen { whenRead, whenErased };
+
+/// Erases each cut summary of model space that shows a bar or a bar cut
+/// the drawing no longer holds: it follows its bar cut, and a drawing read
+/// without them holds it no more. Read without its bar, it takes its bar
+/// cut along; at a command's end only a summary whose bar cut is erased
+/// goes, so that a bar cut left to follow another bar stays. Each erase is
+/// said, and each bar cut it takes.
+void eraseCutSummariesShowingLosses(AcDbDatabase* database, LossSeen seen) {
+    for (const AcDbObjectId& id : modelSpaceEntitiesOfClass(database, KorvaneCut::desc())) {
+        AcDbObjectPointer<KorvaneCut> summary(id, AcDb::kForWrite);
+        if (summary.openStatus() != Acad::eOk)
+            continue;
+        const CutSummaryLoss loss = lossOf(*summary.object());
+        const AcDbObjectId cutId = summary->sourceId;
+        const bool cutLeft = loss == CutSummaryLoss::bar && !cutId.isErased();
+        if (loss == CutSummaryLoss::none || (seen == LossSeen::whenErased && cutLeft) ||
+            summary->erase() != Acad::eOk)
+            continue;
+        const ACHAR* const what = loss == CutSummaryLoss::barCut ? L" cut" : L"";
+        if (seen == LossSeen::whenRead)
+            acutPrintf(L"\nThe cut summary h:%s is erased: its bar%s is not in the drawing\n",
+                       id.handle().asText().c_str(), what);
+        else
+            acutPrintf(L"\nThe cut summary h:%s is erased with the bar%s it shows\n",
+                       id.handle().asText().c_str(), what);
+        if (cutLeft && cutId.isErased())
+            acutPrintf(L"\nThe bar cut h:%s is erased with its cut summary\n",
+                       cutId.handle().asText().c_str());
+    }
+}
+
+} // namespace
+
+void eraseCutSummariesOfLostBars(AcDbDatabase* database) {
+    eraseCutSummariesShowingLosses(database, LossSeen::whenRead);
+}
+
+void eraseCutSummariesOfErasedCuts(AcDbDatabase* database) {
+    eraseCutSummariesShowingLosses(database, LossSeen::whenErased);
+}
+
 void runSummaryUpdatePass(AcDbDatabase* database, SummaryChangeRecord& record) {
     const bool afresh = !record.gathered.isGathered || record.modelSpaceChanged;
     record.modelSpaceChanged = false;
     registerUnlistedSummaries(record, afresh ? gatherAll(database, record)
                                              : gatherChanges(database, record));
+    if (record.barCutsErased)
+        eraseCutSummariesOfErasedCuts(database);
     if (!record.erasedSummaries.isEmpty())
         handleErasedSummaries(record);
     record.erasedReferences.removeAll();

@@ -1150,7 +1150,14 @@ protected:
                // other kinds a user may delete in another program.
                "OMRCPLACE 1 7050,200 7051,200\nPLINE 7050,150 7050,250 \"\"\n"
                "OMRCROW h:2D h:2F 0 0 1 0 0 2 100 \"\"\nOMRCBDESC h:1E 8200,-3300\n"
-               "SAVEAS Dxf full.dxf\nSAVEAS Binary full.cdwg\n";
+               "SAVEAS Dxf full.dxf\nSAVEAS Binary full.cdwg\n"
+               // A cut summary of the bar cut h:1F, of the described one
+               // h:1E, owned by its description, and of the row's cut, made
+               // through the summary module's export as the product's other
+               // modules make them.
+               "ARX Load CutSummaryProbe.arx\nPROBECUTSUMMARY h:1F \"\"\n"
+               "PROBECUTSUMMARY h:1E h:32\nPROBECUTSUMMARY h:31 \"\"\n"
+               "SAVEAS Dxf cut-summaries.dxf\nSAVEAS Binary cut-summaries.cdwg\n";
         made = runCadhost(folder->path(), {"make.scr"});
     }
     static void TearDownTestSuite() { folder.reset(); }
@@ -1287,6 +1294,9 @@ TEST_F(CadhostLostBar, ADrawingOpenedWithoutAnyKindOfObjectIsWhatAnEraseOfItLeav
                               {"OmRcBarRowReference filed as h:30", "OmRcBarRowCut filed as h:31",
                                "OmShBarDescription filed as h:32"}))
         << joined(made.lines);
+    ASSERT_TRUE(appearInOrder(made.lines, {"KorvaneCut filed as h:33", "KorvaneCut filed as h:34",
+                                           "KorvaneCut filed as h:35"}))
+        << joined(made.lines);
     const fs::path at = folder->path();
     struct Case {
         std::string lost;
@@ -1297,6 +1307,8 @@ TEST_F(CadhostLostBar, ADrawingOpenedWithoutAnyKindOfObjectIsWhatAnEraseOfItLeav
         /// Whether a REGEN leaves the opened drawing as it is: it does for
         /// every kind here.
         bool regenHolds = true;
+        /// The drawing the object is lost from.
+        std::string drawing = "full";
     };
     const std::vector<Case> cases = {
         // A row: its cut goes, and the schedule counts its element again.
@@ -1341,10 +1353,62 @@ TEST_F(CadhostLostBar, ADrawingOpenedWithoutAnyKindOfObjectIsWhatAnEraseOfItLeav
         {"1B",
          {"cadhost: lost object 18 (OmRcFormwork): it names object 1B, which the file lacks",
           "cadhost: lost object 21 (Miradex): it names object 1B, which the file lacks"}},
+        // A bar with a cut summary: the summary goes, taking the bar's cut.
+        {"1A",
+         {"cadhost: lost object 33 (KorvaneCut): it names object 1A, which the file lacks",
+          "The cut summary h:33 is erased: its bar is not in the drawing",
+          "The bar cut h:1F is erased with its cut summary",
+          "The summary h:2B counts again: a bar of its element is not in the drawing"},
+         true,
+         true,
+         "cut-summaries"},
+        // The same where the summary's owner goes with the bar cut.
+        {"19",
+         {"cadhost: lost object 34 (KorvaneCut): it names object 19, which the file lacks",
+          "The cut summary h:34 is erased: its bar is not in the drawing",
+          "The bar cut h:1E is erased with its cut summary",
+          "Bar description 32 erased: nothing it labels is left."},
+         true,
+         true,
+         "cut-summaries"},
+        // A row with a cut summary of its cut.
+        {"30",
+         {"cadhost: lost object 35 (KorvaneCut): it names object 30, which the file lacks",
+          "The cut summary h:35 is erased: its bar is not in the drawing",
+          "The bar cut h:31 is erased with its cut summary"},
+         true,
+         true,
+         "cut-summaries"},
+        // A bar cut with a cut summary: the summary and the bar go.
+        {"1F",
+         {"cadhost: lost object 33 (KorvaneCut): it names object 1F, which the file lacks",
+          "The cut summary h:33 is erased: its bar cut is not in the drawing",
+          "The bar h:1A is erased: its cut in a view is not in the drawing"},
+         true,
+         true,
+         "cut-summaries"},
+        // A described bar cut whose description owns its cut summary.
+        {"1E",
+         {"cadhost: lost object 34 (KorvaneCut): it names object 1E, which the file lacks",
+          "The cut summary h:34 is erased: its bar cut is not in the drawing",
+          "The bar h:19 is erased: its cut in a view is not in the drawing",
+          "Bar description 32 erased with the bar cut it labels."},
+         true,
+         true,
+         "cut-summaries"},
+        // A row's cut with a cut summary.
+        {"31",
+         {"cadhost: lost object 35 (KorvaneCut): it names object 31, which the file lacks",
+          "The cut summary h:35 is erased: its bar cut is not in the drawing",
+          "The bar h:30 is erased: its cut in a view is not in the drawing"},
+         true,
+         true,
+         "cut-summaries"},
     };
     for (const Case& lost : cases) {
-        SCOPED_TRACE(lost.lost);
-        const std::map<std::string, std::string> references = loseAndErase("full", lost.lost);
+        SCOPED_TRACE(lost.lost + " from " + lost.drawing);
+        const std::map<std::string, std::string> references =
+            loseAndErase(lost.drawing, lost.lost);
         for (const std::string opened : {"Dxf lost.dxf", "Binary lost.cdwg"}) {
             SCOPED_TRACE(opened);
             if (!lost.binary && opened.starts_with("Binary"))
@@ -1365,6 +1429,47 @@ TEST_F(CadhostLostBar, ADrawingOpenedWithoutAnyKindOfObjectIsWhatAnEraseOfItLeav
             EXPECT_TRUE(!lost.regenHolds || omrc::test::fileBytes(at / "opened.cdwg") ==
                                                 omrc::test::fileBytes(at / "drawn.cdwg"));
         }
+    }
+}
+
+// An ERASE of what a cut summary shows (its bar, a row, its bar cut, the
+// view of its cut) takes the cut summary in the same command, as the
+// drawing saved and opened again holds it: that reopened drawing saves as
+// the ERASE's save in either form, a REGEN changes nothing, U gives back
+// the drawing as it was opened and REDO the ERASE's.
+TEST_F(CadhostLostBar, AnEraseOfWhatACutSummaryShowsTakesTheCutSummaryAlong) {
+    ASSERT_EQ(made.status, 0) << joined(made.lines);
+    const fs::path at = folder->path();
+    const struct {
+        std::string erased;
+        std::vector<std::string> said;
+    } cases[] = {
+        {"1A", {"The cut summary h:33 is erased with the bar cut it shows"}},
+        {"30", {"The cut summary h:35 is erased with the bar cut it shows"}},
+        {"1F", {"The cut summary h:33 is erased with the bar cut it shows"}},
+        {"21",
+         {"The cut summary h:33 is erased with the bar cut it shows",
+          "The cut summary h:34 is erased with the bar cut it shows",
+          "The cut summary h:35 is erased with the bar cut it shows"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.erased);
+        std::ofstream(at / "erase.scr")
+            << "OPEN Dxf cut-summaries.dxf\nSAVEAS Dxf before.dxf\nERASE [h:" << c.erased
+            << "]\nSAVEAS Dxf erased.dxf\nSAVEAS Binary erased.cdwg\nREGEN\n"
+               "SAVEAS Dxf drawn.dxf\nU\nSAVEAS Dxf undone.dxf\nREDO\nSAVEAS Dxf redone.dxf\n"
+               "OPEN Dxf erased.dxf\nSAVEAS Dxf reopened.dxf\n"
+               "OPEN Binary erased.cdwg\nSAVEAS Binary reopened.cdwg\n";
+        const CadhostRun run = runCadhost(at, {"erase.scr"});
+        ASSERT_EQ(run.status, 0) << joined(run.lines);
+        EXPECT_TRUE(appearInOrder(run.lines, c.said)) << joined(run.lines);
+        const std::string erased = fileText(at / "erased.dxf");
+        EXPECT_TRUE(erased == fileText(at / "reopened.dxf")) << "the ERASE's save opened again";
+        EXPECT_TRUE(omrc::test::fileBytes(at / "erased.cdwg") ==
+                    omrc::test::fileBytes(at / "reopened.cdwg"));
+        EXPECT_TRUE(erased == fileText(at / "drawn.dxf"));
+        EXPECT_TRUE(fileText(at / "before.dxf") == fileText(at / "undone.dxf"));
+        EXPECT_TRUE(erased == fileText(at / "redone.dxf"));
     }
 }
 
