@@ -3,6 +3,8 @@
 // mark; and two small clean-ups of the view.
 #include "cutview/CutViewCreation.h"
 
+#include "bar/placement/OmRcBarReference.h"
+#include "bar/placement/OmRcBarReferenceOpen.h"
 #include "core/BoundedText.h"
 #include "core/DatabaseUtilities.h"
 #include "core/ProductSettings.h"
@@ -104,11 +106,24 @@ Acad::ErrorStatus addSectionOfFormwork(CutViewSettings& settings, AcDbObjectId* 
     return cut.openStatus();
 }
 
-/// Erases every bar cut the view lists that opens for write.
+/// Erases every bar cut the view lists that opens, each taken out of the
+/// cut list of its placement first: the regeneration listed it there.
 void eraseBarCuts(const Miradex& view) {
     AcDbObjectIdArray ids;
     view.getBarCutIds(&ids);
     for (const AcDbObjectId id : ids) {
+        AcDbObjectId placementId;
+        {
+            AcDbObjectPointer<OmRcBarCut> cut(id, AcDb::kForRead);
+            if (cut.openStatus() != Acad::eOk)
+                continue;
+            placementId = cut->getPlacementId();
+        }
+        {
+            UnlockedOpen<OmRcBarReference> placement(placementId);
+            if (placement.status == Acad::eOk)
+                placement.object->removeCutId(id);
+        }
         AcDbObjectPointer<OmRcBarCut> cut(id, AcDb::kForWrite);
         if (cut.openStatus() == Acad::eOk)
             cut->erase();

@@ -273,6 +273,32 @@ void UpdateBatch::commandEnded(const ACHAR* commandName) {
     resumeRecording();
 }
 
+UpdateBatch::Mark UpdateBatch::mark() const {
+    return {.referenceChanges = referenceChanges.length(),
+            .cutViewsToUpdate = cutViewsToUpdate.length(),
+            .cutViewsToRefit = cutViewsToRefit.length(),
+            .modifiedTexts = modifiedTexts.length(),
+            .modifiedBarCuts = modifiedBarCuts.length(),
+            .erasedCutViews = changes.erasedCutViews.length(),
+            .barCutChanges = changes.barCutChanges.length()};
+}
+
+void UpdateBatch::forgetSince(const Mark& mark) {
+    // Records are appended while the command runs: the step's stand past
+    // the mark. The lists' indexes read a shortened list again.
+    const auto cut = [](auto& list, int length) {
+        if (list.length() > length)
+            list.setLogicalLength(length);
+    };
+    cut(referenceChanges, mark.referenceChanges);
+    cut(cutViewsToUpdate, mark.cutViewsToUpdate);
+    cut(cutViewsToRefit, mark.cutViewsToRefit);
+    cut(modifiedTexts, mark.modifiedTexts);
+    cut(modifiedBarCuts, mark.modifiedBarCuts);
+    cut(changes.erasedCutViews, mark.erasedCutViews);
+    cut(changes.barCutChanges, mark.barCutChanges);
+}
+
 void UpdateBatch::updateBarCutDescriptions() {
     suspendRecording();
     for (int i = 0; i < modifiedBarCuts.length(); ++i) {

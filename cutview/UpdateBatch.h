@@ -175,6 +175,23 @@ public:
     /// every object back as it was, changes recorded on the way are moot.
     void dropChanges();
 
+    /// How far the lists a command's changes are recorded in reach: what
+    /// was recorded up to a point of the command.
+    struct Mark {
+        int referenceChanges = 0;
+        int cutViewsToUpdate = 0;
+        int cutViewsToRefit = 0;
+        int modifiedTexts = 0;
+        int modifiedBarCuts = 0;
+        int erasedCutViews = 0;
+        int barCutChanges = 0;
+    };
+    Mark mark() const;
+    /// Forgets every record appended since `mark`: a step of the command
+    /// that took back whatever it changed leaves the pass nothing of its
+    /// own to carry out.
+    void forgetSince(const Mark& mark);
+
     Adesk::Int32 recordingSuspended = 0;
     /// The working drawing and its scale when the running command started:
     /// a command that changes the scale of that drawing relabels every

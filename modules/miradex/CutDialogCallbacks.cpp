@@ -83,7 +83,7 @@ OM_EXPORT void GenCutView(AcDbObjectIdArray* formworkCuts, CutViewSettings* sett
     currentCutViewSettings = settings;
     cutViewFormworkCuts = *formworkCuts;
     cutViewCreationMode = 3;
-    createCutView(position, /*viewId=*/nullptr, /*fixedStartAngle=*/true);
+    createCutViewOfCommand(position);
 }
 
 static_assert(std::is_same_v<decltype(&GenCutView), GenCutViewFunction>);

@@ -16,9 +16,11 @@
 #include "cutview/Miradex.h"
 #include "cutview/MiradexMark.h"
 #include "cutview/MiradexRegeneration.h"
+#include "cutview/UpdateBatch.h"
 #include "formwork/OmRcFormworkCut.h"
 #include "formwork/OmRcFormworkCut2d.h"
 #include "modules/miradex/CutDialogLibrary.h"
+#include "modules/miradex/MiradexApplication.h"
 
 #include "host/db/AcDbBlockTableRecord.h"
 #include "host/db/AcDbBlockTableRecordIterator.h"
@@ -404,13 +406,23 @@ void findHighestCutViewName() {
         record->setText(highest.c_str());
 }
 
+Acad::ErrorStatus createCutViewOfCommand(const AcGePoint3d* position) {
+    UpdateBatch* batch = batchOfDatabase(acdbHostApplicationServices()->workingDatabase());
+    const UpdateBatch::Mark recorded = batch != nullptr ? batch->mark() : UpdateBatch::Mark{};
+    const Acad::ErrorStatus status =
+        createCutView(position, /*viewId=*/nullptr, /*fixedStartAngle=*/true);
+    if (status != Acad::eOk && batch != nullptr)
+        batch->forgetSince(recorded);
+    return status;
+}
+
 void showCutDialog(const CutDialogLibrary& library) {
     const auto cutDlg = library.function<CutDlgFunction>("CutDlg");
     if (cutDlg == nullptr)
         return;
     const auto endCutDlg = library.function<EndCutDlgFunction>("EndCutDlg");
     if (cutDlg(currentCutViewSettings) == 1)
-        createCutView(/*position=*/nullptr, /*viewId=*/nullptr, /*fixedStartAngle=*/true);
+        createCutViewOfCommand(/*position=*/nullptr);
     if (endCutDlg != nullptr)
         endCutDlg();
 }
@@ -420,8 +432,7 @@ void showDrawCutDialog(const CutDialogLibrary& library) {
     if (drawCutDlg == nullptr)
         return;
     while (drawCutDlg(currentCutViewSettings) == kDrawCutCreate &&
-           createCutView(/*position=*/nullptr, /*viewId=*/nullptr, /*fixedStartAngle=*/true) !=
-               Acad::eOk) {
+           createCutViewOfCommand(/*position=*/nullptr) != Acad::eOk) {
     }
 }
 

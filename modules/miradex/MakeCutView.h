@@ -5,6 +5,7 @@
 
 #include "host/ge/AcGeMatrix3d.h"
 #include "host/ge/AcGePoint3d.h"
+#include "host/rx/AcadErrorStatus.h"
 #include "host/win/WinTypes.h"
 
 class CutDialogLibrary;
@@ -18,6 +19,13 @@ bool hasCutViewOfActualElement();
 /// Stores the largest section name of the cut views in the base module's
 /// formwork drawing record ("0" without one); nothing without the record.
 void findHighestCutViewName();
+
+/// Makes the view of the current settings, dragged into place at the
+/// command's fixed start angle (createCutView). A view that gives up took
+/// back what it changed, and the batch forgets what that recorded: the
+/// command's end must not carry out changes no longer made (it would cut
+/// the placements anew in the element's other views).
+Acad::ErrorStatus createCutViewOfCommand(const AcGePoint3d* position);
 
 /// The cut dialog over the current settings; its answer 1 makes the view,
 /// dragged into place.

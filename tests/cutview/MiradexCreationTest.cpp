@@ -3,6 +3,7 @@
 // or cancelled creation, and the view following a moved section mark.
 #include "tests/support/CutDrawing.h"
 
+#include "bar/placement/OmRcBarReference.h"
 #include "core/BoundedText.h"
 #include "core/DatabaseUtilities.h"
 #include "core/ProductRelease.h"
@@ -115,7 +116,7 @@ protected:
         lastViewAngle = 0.0;
         lastTitleAngle = 0.0;
         sectioningId = appendToModelSpace(new SectioningFormwork());
-        drawing.addPlacement(definitionId, drawing.addCut(sectioningId));
+        placementId = drawing.addPlacement(definitionId, drawing.addCut(sectioningId));
         setActualFormwork(sectioningId);
         crossCutId = addCrossCut(0.5, AcGeVector3d(3, 0, 0));
         sourceViewId = appendToModelSpace(new Miradex());
@@ -184,6 +185,12 @@ protected:
                                   [](const OmRcFormwork& formwork) { return formwork.cutIds; });
     }
 
+    AcDbObjectIdArray cutsOfPlacement() const {
+        AcDbObjectPointer<OmRcBarReference> placement(placementId, AcDb::kForRead);
+        EXPECT_EQ(placement.openStatus(), Acad::eOk);
+        return *placement->getCutIds();
+    }
+
     std::vector<SectionFlags> sectionCalls() const {
         return read<OmRcFormwork>(sectioningId, [](const OmRcFormwork& formwork) {
             return static_cast<const SectioningFormwork&>(formwork).calls;
@@ -192,6 +199,7 @@ protected:
 
     CutViewSettings settings;
     AcDbObjectId sectioningId;
+    AcDbObjectId placementId;
     AcDbObjectId crossCutId;
     AcDbObjectId sourceViewId;
 };
@@ -382,6 +390,7 @@ TEST_F(CutViewCreation,
         const std::vector<AcDbObjectId> viewsBefore = liveEntitiesOf(Miradex::desc());
         const std::vector<AcDbObjectId> cutsBefore = liveEntitiesOf(OmRcFormworkCut::desc());
         const AcDbObjectIdArray listedBefore = cutsOfFormwork();
+        const AcDbObjectIdArray barCutsListedBefore = cutsOfPlacement();
         cutViewCreationMode = 2;
         AcDbObjectId viewId;
         EXPECT_EQ(createCutView(nullptr, &viewId, true), c.expected);
@@ -393,6 +402,8 @@ TEST_F(CutViewCreation,
             EXPECT_TRUE(liveEntitiesOf(OmRcBarCut::desc()).empty());
             EXPECT_EQ(liveEntitiesOf(OmRcFormworkCut::desc()), cutsBefore);
             EXPECT_EQ(cutsOfFormwork(), listedBefore);
+            // So does the bar cut made for it, from its placement's list.
+            EXPECT_EQ(cutsOfPlacement(), barCutsListedBefore);
             continue;
         }
         read<Miradex>(viewId, [](const Miradex& view) {

@@ -365,6 +365,60 @@ TEST(ChangeRecords, ListsEmptiedByThePassTakeTheirIdsAgain) {
     }
 }
 
+TEST(ChangeRecords, AStepTakenBackLeavesTheRecordsFromBeforeItAndTheirIdsFreeAgain) {
+    AcDbDatabase db;
+    const std::vector<AcDbObjectId> ids = closedObjects(db, 4);
+    UpdateBatch batch;
+    const auto record = [&batch](AcDbObjectId id) {
+        ReferenceChange change;
+        change.referenceId = id;
+        if (batch.findReferenceChange(id, false) == nullptr)
+            batch.appendReferenceChange(change);
+        AcDbObjectIdArray views;
+        views.append(id);
+        batch.addCutViewsToUpdate(views);
+        batch.addCutViewToRefit(id);
+        batch.addModifiedText(id);
+        batch.addModifiedBarCut(id);
+        batch.changes.addErasedCutView(id);
+        BarCutChange erased;
+        erased.barCutId = id;
+        batch.changes.addBarCutChange(erased);
+    };
+    const auto lengths = [&batch] {
+        return std::vector<int>{
+            batch.referenceChanges.length(),     batch.cutViewsToUpdate.length(),
+            batch.cutViewsToRefit.length(),      batch.modifiedTexts.length(),
+            batch.modifiedBarCuts.length(),      batch.changes.erasedCutViews.length(),
+            batch.changes.barCutChanges.length()};
+    };
+    record(ids[0]);
+    const UpdateBatch::Mark before = batch.mark();
+    record(ids[1]);
+    record(ids[2]);
+    batch.forgetSince(before);
+    EXPECT_EQ(lengths(), std::vector<int>(7, 1));
+    EXPECT_NE(batch.findReferenceChange(ids[0], false), nullptr);
+    EXPECT_EQ(batch.findReferenceChange(ids[1], false), nullptr);
+    EXPECT_EQ(batch.changes.findBarCutChange(ids[2]), nullptr);
+
+    // The forgotten ids are recorded again as new, the kept one not twice.
+    record(ids[2]);
+    record(ids[0]);
+    EXPECT_EQ(lengths(), std::vector<int>(7, 2));
+    ASSERT_NE(batch.findReferenceChange(ids[2], false), nullptr);
+    EXPECT_EQ(batch.findReferenceChange(ids[2], false)->referenceId, ids[2]);
+    EXPECT_EQ(batch.changes.findBarCutChange(ids[2]), &batch.changes.barCutChanges[1]);
+
+    // A mark past lists emptied since forgets nothing recorded after them.
+    const UpdateBatch::Mark late = batch.mark();
+    batch.dropChanges();
+    batch.modifiedBarCuts.setLogicalLength(0);
+    record(ids[3]);
+    batch.forgetSince(late);
+    EXPECT_EQ(lengths(), std::vector<int>(7, 1));
+}
+
 TEST(UpdateBatchCounters, SuspendsNestAndNeverGoBelowZero) {
     UpdateBatch batch;
     batch.resumeRecording();

@@ -3,8 +3,11 @@
 // found, shrunk, replayed with the same checks. A seed that fails prints
 // its session shrunk, as a script to keep in tests/fixtures/sessions.
 #include "tests/sessions/SessionFuzz.h"
+#include "tests/support/DrawingFiles.h"
 #include "tests/support/ExampleSession.h"
 
+#include "host/db/AcDbDatabase.h"
+#include "host/db/AcDbHostApplicationServices.h"
 #include "host/win/Utf8Text.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +28,7 @@ using omrc::test::ExampleSession;
 /// fault mended since; a seed that meets a fault being mended joins once it
 /// keeps them. More seeds keep them than the list holds: it stays a few
 /// CPU-minutes long.
-constexpr uint64_t kSeeds[] = {1, 3, 4, 5, 6, 7, 10, 12, 16, 17, 20, 23, 35, 36, 41, 49};
+constexpr uint64_t kSeeds[] = {1, 3, 4, 5, 6, 7, 10, 12, 16, 17, 20, 23, 35, 36, 41, 49, 91};
 constexpr int kLength = 60;
 
 class SessionFuzzTest : public ExampleSession, public testing::WithParamInterface<uint64_t> {};
@@ -84,5 +87,53 @@ TEST_P(FoundSessionTest, EveryCommandKeepsTheChecks) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, FoundSessionTest, testing::ValuesIn(foundSessions()));
+
+/// The drawing saved as DXF now, as a save before a command compares with
+/// one after it.
+std::string comparableSave(const std::filesystem::path& path) {
+    AcDbDatabase& db = *acdbHostApplicationServices()->workingDatabase();
+    const uint64_t seed = db.handseed().asUInt64();
+    EXPECT_EQ(omrc::test::trySaveDrawing(db, omrc::test::DrawingForm::dxf, path), Acad::eOk);
+    return omrc::test::comparableDxfText(omrc::test::fileBytes(path), seed);
+}
+
+// A cut view given up after it made its bar cuts, at each point it gives up
+// there, leaves every object as it was: the bar cuts it made leave their
+// placements, and the command's end cuts no placement again in the other
+// view of the element (which lost its cut of one bar to EXPLODE).
+TEST_F(ExampleSession, ACutViewGivenUpAfterItsBarCutsLeavesTheDrawingAsItWas) {
+    const std::vector<std::wstring> session =
+        readSession(std::filesystem::path(OMRC_SOURCE_DIR) /
+                    "tests/fixtures/sessions/a-cut-view-given-up-cuts-no-bar-in-another-view.scr");
+    ASSERT_FALSE(session.empty());
+    // The kept session's last command up to the question it gives up at.
+    const std::wstring& last = session.back();
+    const size_t question = last.find(L" 9000,-6000");
+    ASSERT_NE(question, std::wstring::npos);
+    std::wstring prefix;
+    for (size_t i = 0; i + 1 < session.size(); ++i)
+        prefix += session[i] + L"\n";
+    struct Case {
+        const char* name;
+        const wchar_t* answers;
+    };
+    const Case cases[] = {
+        {"left unanswered at the question", L" 9000,-6000 0 9000,-6700 0"},
+        {"answered no at the question", L" No"},
+        {"cancelled at the view's position", L" Yes nowhere"},
+    };
+    SessionRunner runner(folder.path() / "session");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        runner.startDrawing();
+        ASSERT_TRUE(omrc::test::runScriptText(prefix).isOk);
+        const std::string before = comparableSave(folder.path() / "before.dxf");
+        omrc::test::runScriptText(last.substr(0, question) + c.answers + L"\n");
+        const std::string after = comparableSave(folder.path() / "after.dxf");
+        const auto parted = std::mismatch(before.begin(), before.end(), after.begin(), after.end());
+        EXPECT_TRUE(after == before)
+            << "the DXF saves part at line " << std::count(before.begin(), parted.first, '\n') + 1;
+    }
+}
 
 } // namespace
