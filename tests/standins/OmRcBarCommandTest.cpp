@@ -620,8 +620,9 @@ TEST_F(BarPlacingCommandTest, EditingCommandsMoveCopyOrRefuseAPlacementAndUndoPu
             << middleOf(placement).x << "," << middleOf(placement).y;
 
         // A refused edit changes nothing and is no undo step.
-        if (c.said.empty())
+        if (c.said.empty()) {
             ASSERT_TRUE(run(L"U\n").isOk);
+        }
         EXPECT_EQ(modelSpaceEntities(), entitiesBefore) << "U takes a copy back";
         EXPECT_EQ(stateOf(placement), before);
     }

@@ -91,8 +91,9 @@ TEST(JointSection, OutlineMatchesTheProjectedCircleForBendsAndDiameters) {
                 // frame line, on the image of the section: the radius away
                 // from the incoming axis.
                 EXPECT_NEAR((outline[k] - at).dotProduct(vertex.axisVector), 0.0, 1e-12);
-                if (k % 2 == 0)
+                if (k % 2 == 0) {
                     EXPECT_NEAR((outline[k] - at).crossProduct(in).length(), diameter / 2.0, 1e-12);
+                }
             }
         }
     }
