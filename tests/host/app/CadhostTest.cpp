@@ -1278,6 +1278,10 @@ TEST_F(CadhostLostBar, ADrawingOpenedWithoutAnyKindOfObjectIsWhatAnEraseOfItLeav
         /// the opened drawing, equal to that ERASE's, is not checked
         /// against it.
         bool regenHolds = true;
+        /// The objects the opened drawing keeps where the ERASE takes them:
+        /// only the lost object named them, so nothing in the file ties
+        /// them to it. The saves are compared without them.
+        std::vector<std::string> kept = {};
     };
     const std::vector<Case> cases = {
         // A row: its cut goes, and the schedule counts its element again.
@@ -1331,6 +1335,31 @@ TEST_F(CadhostLostBar, ADrawingOpenedWithoutAnyKindOfObjectIsWhatAnEraseOfItLeav
           "cadhost: lost object 21 (Miradex): it names object 1B, which the file lacks"},
          false,
          false},
+        // The element's formwork cut: its bars go with their cuts and the
+        // description, and the summaries, left counting nothing, go too.
+        {"16",
+         {"cadhost: lost object 11 (OmRcBarDefinition): it names object 16, which the file "
+          "lacks",
+          "The bar h:19 is erased: its formwork cut is not in the drawing",
+          "The bar h:1A is erased: its formwork cut is not in the drawing",
+          "The bar h:30 is erased: its formwork cut is not in the drawing",
+          "Bar description 32 erased with the bar cut it labels."}},
+        // The view's 2D cut: the view's frame fits what is left.
+        {"20",
+         {"cadhost: lost object 21 (Miradex): it names object 20, which the file lacks",
+          "The cut view h:21 fits its frame again: a 2D cut it showed is not in the drawing"}},
+        // The cut view: its bar cuts and 2D cut go, the bars stay. Its
+        // title and scale text name no view, and stay.
+        {"21",
+         {"cadhost: lost object 1E (OmRcBarCut): it names object 21, which the file lacks",
+          "The bar cut h:1E is erased: its cut view is not in the drawing",
+          "The bar cut h:1F is erased: its cut view is not in the drawing",
+          "The bar cut h:31 is erased: its cut view is not in the drawing",
+          "The 2D cut h:20 is erased: its cut view is not in the drawing",
+          "Bar description 32 erased with the bar cut it labels."},
+         true,
+         true,
+         {"22", "23"}},
     };
     for (const Case& lost : cases) {
         SCOPED_TRACE(lost.lost);
@@ -1348,7 +1377,10 @@ TEST_F(CadhostLostBar, ADrawingOpenedWithoutAnyKindOfObjectIsWhatAnEraseOfItLeav
             EXPECT_TRUE(appearInOrder(run.lines, {"Command: U", "Nothing to undo"}))
                 << joined(run.lines);
             const std::string saved = fileText(at / "opened.dxf");
-            EXPECT_TRUE(saved == reference) << "the save of an ERASE of the object";
+            std::string followed = saved;
+            for (const std::string& handle : lost.kept)
+                followed = omrc::test::withoutDxfRecord(followed, handle);
+            EXPECT_TRUE(followed == reference) << "the save of an ERASE of the object";
             EXPECT_TRUE(!lost.regenHolds || saved == fileText(at / "drawn.dxf"));
         }
     }
