@@ -10,6 +10,7 @@
 #include "cuts/OmRcBarCut.h"
 #include "cutview/CutViewState.h"
 #include "cutview/Miradex.h"
+#include "cutview/MiradexMark.h"
 #include "cutview/UpdateBatch.h"
 #include "description/OmShBarDescription.h"
 #include "formwork/FormworkSelection.h"
@@ -382,6 +383,16 @@ void eraseContentsOfLostViews(AcDbDatabase* database) {
         if (image.openStatus() == Acad::eOk && image->cutViewId().isNull() &&
             image->erase() == Acad::eOk)
             acutPrintf(L"\nThe 2D cut h:%s is erased: its cut view is not in the drawing\n",
+                       id.handle().asText().c_str());
+    }
+    // A section mark links the view it is drawn in and the view it
+    // defines: either view's ERASE takes it, and the other view forgets it.
+    for (const AcDbObjectId& id : modelSpaceEntitiesOfClass(database, MiradexMark::desc())) {
+        AcDbObjectPointer<MiradexMark> mark(id, AcDb::kForWrite);
+        if (mark.openStatus() == Acad::eOk &&
+            (mark->sourceViewId.isNull() || mark->cutViewId.isNull()) && mark->erase() == Acad::eOk)
+            acutPrintf(L"\nThe section mark h:%s is erased: a cut view it links is not in the "
+                       L"drawing\n",
                        id.handle().asText().c_str());
     }
     if (!batch->changes.barCutChanges.isEmpty())

@@ -79,9 +79,10 @@ void refitViewsOfLostCuts2d(AcDbDatabase* database);
 /// was read, with its cuts, as an ERASE of that formwork cut takes its bars,
 /// and says so.
 void erasePlacementsOfLostFormworkCuts(AcDbDatabase* database);
-/// Erases each bar cut and 2D cut of model space whose cut view the drawing
-/// lost when it was read, as an ERASE of the view takes them, and says so;
-/// the bars keep their other cuts.
+/// Erases each bar cut, 2D cut and section mark of model space whose cut
+/// view the drawing lost when it was read, as an ERASE of the view takes
+/// them, and says so; the bars keep their other cuts, and the other view of
+/// a mark forgets it.
 void eraseContentsOfLostViews(AcDbDatabase* database);
 
 /// Prepares `batch` for the command `name`: empties its bar cuts modified

@@ -1150,7 +1150,13 @@ protected:
                // other kinds a user may delete in another program.
                "OMRCPLACE 1 7050,200 7051,200\nPLINE 7050,150 7050,250 \"\"\n"
                "OMRCROW h:2D h:2F 0 0 1 0 0 2 100 \"\"\nOMRCBDESC h:1E 8200,-3300\n"
-               "SAVEAS Dxf full.dxf\nSAVEAS Binary full.cdwg\n";
+               "SAVEAS Dxf full.dxf\nSAVEAS Binary full.cdwg\n"
+               // A second view, cut across the first one: a section mark
+               // drawn in the first view links the two.
+               "OMRCMAKECUTVIEW 9100,-3500 9100,-2900 8900,-3200 sectionName=B titleShown=1 "
+               "titlePrefix=Section \"titleBody=B - B\" titleTextHeight=50 labelTextHeight=50 1 "
+               "13000,-3000 0 13000,-4000 0\n"
+               "SAVEAS Dxf marked.dxf\nSAVEAS Binary marked.cdwg\n";
         made = runCadhost(folder->path(), {"make.scr"});
     }
     static void TearDownTestSuite() { folder.reset(); }
@@ -1263,7 +1269,8 @@ TEST_F(CadhostLostBar, ADrawingOpenedWithoutAnyKindOfObjectIsWhatAnEraseOfItLeav
     ASSERT_EQ(made.status, 0) << joined(made.lines);
     ASSERT_TRUE(appearInOrder(made.lines,
                               {"OmRcBarRowReference filed as h:30", "OmRcBarRowCut filed as h:31",
-                               "OmShBarDescription filed as h:32"}))
+                               "OmShBarDescription filed as h:32", "Miradex filed as h:39",
+                               "AcDbText filed as h:3A", "MiradexMark filed as h:3B"}))
         << joined(made.lines);
     const fs::path at = folder->path();
     struct Case {
@@ -1271,7 +1278,11 @@ TEST_F(CadhostLostBar, ADrawingOpenedWithoutAnyKindOfObjectIsWhatAnEraseOfItLeav
         std::vector<std::string> said;
         /// Whether the binary form is checked too: the losses of the row,
         /// the description, the scale text and the section are followed
-        /// from DXF only so far.
+        /// from DXF only so far. A drawing read from the binary form writes
+        /// the classes of its objects only, where the ERASE's drawing, read
+        /// from DXF, keeps its file's class records: the loss of the last
+        /// object of a class (the 2D cut, a view, the summaries a formwork
+        /// cut's bars leave counting nothing) differs there alone.
         bool binary = true;
         /// Whether a REGEN leaves the opened drawing as it is: after the
         /// host's own ERASE of a section a REGEN still changes the view, so
@@ -1282,6 +1293,9 @@ TEST_F(CadhostLostBar, ADrawingOpenedWithoutAnyKindOfObjectIsWhatAnEraseOfItLeav
         /// only the lost object named them, so nothing in the file ties
         /// them to it. The saves are compared without them.
         std::vector<std::string> kept = {};
+        /// The drawing the object is deleted from: "full", or "marked" with
+        /// a second view cut across the first.
+        std::string drawing = "full";
     };
     const std::vector<Case> cases = {
         // A row: its cut goes, and the schedule counts its element again.
@@ -1343,11 +1357,13 @@ TEST_F(CadhostLostBar, ADrawingOpenedWithoutAnyKindOfObjectIsWhatAnEraseOfItLeav
           "The bar h:19 is erased: its formwork cut is not in the drawing",
           "The bar h:1A is erased: its formwork cut is not in the drawing",
           "The bar h:30 is erased: its formwork cut is not in the drawing",
-          "Bar description 32 erased with the bar cut it labels."}},
+          "Bar description 32 erased with the bar cut it labels."},
+         false},
         // The view's 2D cut: the view's frame fits what is left.
         {"20",
          {"cadhost: lost object 21 (Miradex): it names object 20, which the file lacks",
-          "The cut view h:21 fits its frame again: a 2D cut it showed is not in the drawing"}},
+          "The cut view h:21 fits its frame again: a 2D cut it showed is not in the drawing"},
+         false},
         // The cut view: its bar cuts and 2D cut go, the bars stay. Its
         // title and scale text name no view, and stay.
         {"21",
@@ -1357,13 +1373,33 @@ TEST_F(CadhostLostBar, ADrawingOpenedWithoutAnyKindOfObjectIsWhatAnEraseOfItLeav
           "The bar cut h:31 is erased: its cut view is not in the drawing",
           "The 2D cut h:20 is erased: its cut view is not in the drawing",
           "Bar description 32 erased with the bar cut it labels."},
-         true,
+         false,
          true,
          {"22", "23"}},
+        // The first of two views: the section mark drawn in it goes, and
+        // the second view forgets it.
+        {"21",
+         {"cadhost: lost object 3B (MiradexMark): it names object 21, which the file lacks",
+          "The section mark h:3B is erased: a cut view it links is not in the drawing"},
+         false,
+         true,
+         {"22", "23"},
+         "marked"},
+        // The second view: its section mark goes, and the first view no
+        // longer shows it.
+        {"39",
+         {"cadhost: lost object 3B (MiradexMark): it names object 39, which the file lacks",
+          "The bar cut h:35 is erased: its cut view is not in the drawing",
+          "The 2D cut h:38 is erased: its cut view is not in the drawing",
+          "The section mark h:3B is erased: a cut view it links is not in the drawing"},
+         false,
+         true,
+         {"3A"},
+         "marked"},
     };
     for (const Case& lost : cases) {
         SCOPED_TRACE(lost.lost);
-        const std::string reference = loseAndErase("full", lost.lost);
+        const std::string reference = loseAndErase(lost.drawing, lost.lost);
         for (const std::string opened : {"Dxf lost.dxf", "Binary lost.cdwg"}) {
             SCOPED_TRACE(opened);
             if (!lost.binary && opened.starts_with("Binary"))
