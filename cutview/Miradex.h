@@ -254,6 +254,11 @@ class Miradex : public OmRcEntity {
     void resetElevation(bool alsoCuts2d);
     /// Keeps, in order, the ids of `cut2dIds` that open as 2D formwork cuts.
     void purgeCuts2d();
+    /// How many 2D cuts the file the view was read from named and lacked:
+    /// the reader leaves them out of the list.
+    int lostCut2dCount() const { return lostCuts2d; }
+    /// Forgets the lost 2D cuts once they were followed.
+    void forgetLostCuts2d() { lostCuts2d = 0; }
     /// Replace the text by a copy of `text` (null for none).
     void setTitlePrefix(const ACHAR* text);
     void setTitleBodyText(const ACHAR* text);
@@ -368,6 +373,8 @@ class Miradex : public OmRcEntity {
     RecordedArray<AcDbObjectId> barCutIds{this, &Miradex::desc};
     AcDbObjectIdArray formworkCutIds{0, 8};
     AcDbObjectIdArray cut2dIds{0, 8};
+    /// Counted by the file readers; never filed.
+    int lostCuts2d = 0;
     AcGePoint3d origin;
     double scale = 1.0;
     AcGeVector3d xAxis;

@@ -128,28 +128,49 @@ void appendKept(const AcDbObjectIdArray& read, AcDbObjectIdArray* list, Keep kee
             list->append(id);
 }
 
+/// How a list whose losses are counted reads its null ids: kept, to count.
+OmVxEntity::NullIds nullIdsOf(const int* lost) {
+    return lost != nullptr ? OmVxEntity::NullIds::kept : OmVxEntity::NullIds::dropped;
+}
+
+/// Takes the null ids out of `read` into `*lost`: read from a file, each
+/// names an object the file lacks. Nothing when the list is not counted.
+void countLost(AcDb::FilerType filerType, AcDbObjectIdArray* read, int* lost) {
+    if (lost == nullptr)
+        return;
+    const int nulls = OmVxEntity::dropNullIds(*read);
+    *lost = filerType == AcDb::kFileFiler ? nulls : 0;
+}
+
 /// Replaces `*list` by the ids read. A list stored empty empties it too:
 /// undo reads the view back into itself, and a shown mark undone with the
 /// view that made it must leave the list it joined.
 template <class Keep>
-Acad::ErrorStatus dwgInList(AcDbDwgFiler* filer, AcDbObjectIdArray* list, Keep keep) {
+Acad::ErrorStatus dwgInList(AcDbDwgFiler* filer, AcDbObjectIdArray* list, Keep keep,
+                            int* lost = nullptr) {
     AcDbObjectIdArray* read = nullptr;
-    if (Acad::ErrorStatus es = OmVxEntity::dwgInIdArray(&read, filer, kIdKind); es != Acad::eOk) {
+    if (Acad::ErrorStatus es = OmVxEntity::dwgInIdArray(&read, filer, kIdKind, nullIdsOf(lost));
+        es != Acad::eOk) {
         delete read;
         return es;
     }
     list->setLogicalLength(0);
-    if (read != nullptr)
+    if (read != nullptr) {
+        countLost(filer->filerType(), read, lost);
         appendKept(*read, list, keep);
+    }
     delete read;
     return filer->filerStatus();
 }
 
 /// Replaces `*list` by the ids read, keeping those the DWG reader keeps, so
 /// that both forms read the same view; a list stored empty leaves it.
-template <class Keep> void dxfInList(AcDbDxfFiler* filer, AcDbObjectIdArray* list, Keep keep) {
+template <class Keep>
+void dxfInList(AcDbDxfFiler* filer, AcDbObjectIdArray* list, Keep keep, int* lost = nullptr) {
     AcDbObjectIdArray* read = nullptr;
-    OmVxEntity::dxfInIdArray(&read, filer, kIdKind);
+    OmVxEntity::dxfInIdArray(&read, filer, kIdKind, nullIdsOf(lost));
+    if (read != nullptr)
+        countLost(filer->filerType(), read, lost);
     if (read != nullptr && !read->isEmpty()) {
         list->setLogicalLength(0);
         appendKept(*read, list, keep);
@@ -312,7 +333,7 @@ Acad::ErrorStatus Miradex::dwgInFields(AcDbDwgFiler* filer) {
     if (Acad::ErrorStatus es = dwgInList(filer, &formworkCutIds, keepsFirstFormworkCut);
         es != Acad::eOk)
         return es;
-    if (Acad::ErrorStatus es = dwgInList(filer, &cut2dIds, keepsAny); es != Acad::eOk)
+    if (Acad::ErrorStatus es = dwgInList(filer, &cut2dIds, keepsAny, &lostCuts2d); es != Acad::eOk)
         return es;
     if (Acad::ErrorStatus es = dwgInList(filer, &shownMarkIds, keepsAny); es != Acad::eOk)
         return es;
@@ -442,7 +463,7 @@ Acad::ErrorStatus Miradex::dxfInFields(AcDbDxfFiler* filer) {
     dxfInList(filer, &barCutsRead, keepsBarCut);
     barCutIds = barCutsRead;
     dxfInList(filer, &formworkCutIds, keepsFirstFormworkCut);
-    dxfInList(filer, &cut2dIds, keepsAny);
+    dxfInList(filer, &cut2dIds, keepsAny, &lostCuts2d);
     dxfInList(filer, &shownMarkIds, keepsAny);
     Adesk::Int16 count = 0;
     readPositional(filer, kDxfOffsetCount, &count);

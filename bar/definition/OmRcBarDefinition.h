@@ -240,6 +240,12 @@ class OmRcBarDefinition : public OmRcObject {
     /* 50 */ virtual Acad::ErrorStatus addSummaryId(AcDbObjectId id);
     /* 51 */ virtual Acad::ErrorStatus removeSummaryId(AcDbObjectId id);
     /* 52 */ virtual AcDbObjectIdArray* getSummaryIds() const;
+    /// How many formwork cuts holding its placements the file the
+    /// definition was read from named and lacked: the reader leaves them out
+    /// of the list.
+    int lostOwnerCount() const { return lostOwners; }
+    /// Forgets the lost formwork cuts once they were followed.
+    void forgetLostOwners() { lostOwners = 0; }
     /// How many summaries the file the definition was read from named and
     /// lacked: the reader leaves them out of the list.
     int lostSummaryCount() const { return lostSummaries; }
@@ -549,6 +555,8 @@ public:
     std::unique_ptr<AcDbObjectIdArray> summaryIds;
     /// Counted by the file readers; never filed.
     int lostSummaries = 0;
+    /// Counted by the file readers; never filed.
+    int lostOwners = 0;
     double minBendFactorSmall = -1.0;
     double minBendFactorLarge = -1.0;
     /// The anchoring shift last applied to the drawn points; not saved.

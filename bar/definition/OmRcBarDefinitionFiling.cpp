@@ -88,6 +88,15 @@ void readIdArray(Filer* filer, std::unique_ptr<AcDbObjectIdArray>* ids, Reader r
     ids->reset(read);
 }
 
+/// Reads an id array whose entries name objects a file may lack: those
+/// entries leave the array and are counted when a file is read.
+template <class Filer, class Reader>
+int readCountingLost(Filer* filer, std::unique_ptr<AcDbObjectIdArray>* ids, Reader reader) {
+    readIdArray<Filer>(filer, ids, reader, OmVxEntity::NullIds::kept);
+    const int nulls = OmVxEntity::dropNullIds(**ids);
+    return filer->filerType() == AcDb::kFileFiler ? nulls : 0;
+}
+
 } // namespace
 
 Acad::ErrorStatus OmRcBarDefinition::dwgOutFields(AcDbDwgFiler* filer) const {
@@ -350,12 +359,8 @@ Acad::ErrorStatus OmRcBarDefinition::dwgInBarFields(AcDbDwgFiler* filer, bool wi
     AcDbSoftPointerId softId;
     filer->readSoftPointerId(&softId);
     reservedId = softId;
-    readIdArray<AcDbDwgFiler>(filer, &ownerIds, &dwgInIdArray);
-    readIdArray<AcDbDwgFiler>(filer, &summaryIds, &OmVxEntity::dwgInIdArray,
-                              OmVxEntity::NullIds::kept);
-    lostSummaries = OmVxEntity::dropNullIds(*summaryIds);
-    if (filer->filerType() != AcDb::kFileFiler)
-        lostSummaries = 0;
+    lostOwners = readCountingLost(filer, &ownerIds, &OmVxEntity::dwgInIdArray);
+    lostSummaries = readCountingLost(filer, &summaryIds, &OmVxEntity::dwgInIdArray);
     if (dataVersion >= kVersionWithPlacement) {
         AcGePoint3d origin;
         AcGeVector3d xAxis, yAxis, zAxis;
@@ -583,12 +588,8 @@ Acad::ErrorStatus OmRcBarDefinition::dxfInBarFields(AcDbDxfFiler* filer, bool wi
     readPositional(filer, AcDb::kDxfSoftPointerId, &reservedId);
     // A damaged id list pushes its stray group back (51); the record goes on
     // from that group.
-    readIdArray<AcDbDxfFiler>(filer, &ownerIds, &dxfInIdArray);
-    readIdArray<AcDbDxfFiler>(filer, &summaryIds, &OmVxEntity::dxfInIdArray,
-                              OmVxEntity::NullIds::kept);
-    lostSummaries = OmVxEntity::dropNullIds(*summaryIds);
-    if (filer->filerType() != AcDb::kFileFiler)
-        lostSummaries = 0;
+    lostOwners = readCountingLost(filer, &ownerIds, &OmVxEntity::dxfInIdArray);
+    lostSummaries = readCountingLost(filer, &summaryIds, &OmVxEntity::dxfInIdArray);
     if (dataVersion >= kVersionWithPlacement) {
         AcGePoint3d origin;
         AcGeVector3d xAxis, yAxis, zAxis;

@@ -28,6 +28,9 @@ OM_EXPORT AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode message, void* applic
         eraseCutsOfLostPlacements(acdbHostApplicationServices()->workingDatabase());
         eraseDescriptionsOfLostCuts(acdbHostApplicationServices()->workingDatabase());
         refitViewsOfOpenedDrawing(acdbHostApplicationServices()->workingDatabase());
+        erasePlacementsOfLostFormworkCuts(acdbHostApplicationServices()->workingDatabase());
+        eraseContentsOfLostViews(acdbHostApplicationServices()->workingDatabase());
+        refitViewsOfLostCuts2d(acdbHostApplicationServices()->workingDatabase());
         break;
     case AcRx::kUnloadDwgMsg:
         removeRefReactor();

@@ -10,6 +10,7 @@
 #include "cuts/OmRcBarCut.h"
 #include "cutview/CutViewState.h"
 #include "cutview/Miradex.h"
+#include "cutview/MiradexMark.h"
 #include "cutview/UpdateBatch.h"
 #include "description/OmShBarDescription.h"
 #include "formwork/FormworkSelection.h"
@@ -329,6 +330,92 @@ void refitViewsOfOpenedDrawing(AcDbDatabase* database) {
         batch->addCutViewToRefit(id);
     }
     if (!batch->cutViewsToRefit.isEmpty())
+        batch->processChanges();
+}
+
+void erasePlacementsOfLostFormworkCuts(AcDbDatabase* database) {
+    // A file read without a formwork cut leaves the bars it held in no cut,
+    // and their definition without that cut among its owners: such a bar
+    // goes, with its cuts, as the ERASE of its formwork cut takes it.
+    UpdateBatch* batch = currentBatch();
+    if (batch == nullptr)
+        return;
+    AcDbObjectIdArray definitions;
+    for (const AcDbObjectId& id : modelSpaceEntitiesOfClass(database, OmRcBarReference::desc())) {
+        AcDbObjectPointer<OmRcBarReference> placement(id, AcDb::kForRead);
+        if (placement.openStatus() != Acad::eOk || !placement->getOwnerId().isNull())
+            continue;
+        AcDbObjectPointer<OmRcBarDefinition> definition(placement->getDefinitionId(),
+                                                        AcDb::kForRead);
+        if (definition.openStatus() != Acad::eOk || definition->lostOwnerCount() == 0)
+            continue;
+        if (!definitions.contains(definition->objectId()))
+            definitions.append(definition->objectId());
+        batch->changes.addReferenceToErase(id);
+        acutPrintf(L"\nThe bar h:%s is erased: its formwork cut is not in the drawing\n",
+                   id.handle().asText().c_str());
+    }
+    for (const AcDbObjectId& id : definitions) {
+        AcDbObjectPointer<OmRcBarDefinition> definition(id, AcDb::kForRead);
+        if (definition.openStatus() == Acad::eOk)
+            definition->forgetLostOwners();
+    }
+    if (!batch->changes.referencesToErase.isEmpty())
+        batch->processChanges();
+}
+
+void refitViewsOfLostCuts2d(AcDbDatabase* database) {
+    // A file read without a 2D cut leaves its view without it: the frame
+    // fits what the view shows now, as it does after an ERASE of the cut.
+    // The fit waits for the pass after the drawing is first drawn, which
+    // measures the bar cuts as drawn.
+    UpdateBatch* batch = currentBatch();
+    if (batch == nullptr)
+        return;
+    for (const AcDbObjectId& id : modelSpaceEntitiesOfClass(database, Miradex::desc())) {
+        AcDbObjectPointer<Miradex> view(id, AcDb::kForRead);
+        if (view.openStatus() != Acad::eOk || view->lostCut2dCount() == 0)
+            continue;
+        view->forgetLostCuts2d();
+        batch->addCutViewToRefit(id);
+        acutPrintf(L"\nThe cut view h:%s fits its frame again: a 2D cut it showed is not in the "
+                   L"drawing\n",
+                   id.handle().asText().c_str());
+    }
+}
+
+void eraseContentsOfLostViews(AcDbDatabase* database) {
+    // A file read without a cut view leaves the bar cuts and 2D cuts it
+    // showed naming no view: they go as the view's ERASE takes them, and the
+    // update pass unlinks the bar cuts from their bars as it does then.
+    UpdateBatch* batch = currentBatch();
+    if (batch == nullptr)
+        return;
+    for (const AcDbObjectId& id : modelSpaceEntitiesOfClass(database, OmRcBarCut::desc())) {
+        AcDbObjectPointer<OmRcBarCut> cut(id, AcDb::kForWrite);
+        if (cut.openStatus() == Acad::eOk && cut->getCutViewId().isNull() &&
+            cut->eraseByView(Adesk::kTrue) == Acad::eOk)
+            acutPrintf(L"\nThe bar cut h:%s is erased: its cut view is not in the drawing\n",
+                       id.handle().asText().c_str());
+    }
+    for (const AcDbObjectId& id : modelSpaceEntitiesOfClass(database, OmRcFormworkCut2d::desc())) {
+        AcDbObjectPointer<OmRcFormworkCut2d> image(id, AcDb::kForWrite);
+        if (image.openStatus() == Acad::eOk && image->cutViewId().isNull() &&
+            image->erase() == Acad::eOk)
+            acutPrintf(L"\nThe 2D cut h:%s is erased: its cut view is not in the drawing\n",
+                       id.handle().asText().c_str());
+    }
+    // A section mark links the view it is drawn in and the view it
+    // defines: either view's ERASE takes it, and the other view forgets it.
+    for (const AcDbObjectId& id : modelSpaceEntitiesOfClass(database, MiradexMark::desc())) {
+        AcDbObjectPointer<MiradexMark> mark(id, AcDb::kForWrite);
+        if (mark.openStatus() == Acad::eOk &&
+            (mark->sourceViewId.isNull() || mark->cutViewId.isNull()) && mark->erase() == Acad::eOk)
+            acutPrintf(L"\nThe section mark h:%s is erased: a cut view it links is not in the "
+                       L"drawing\n",
+                       id.handle().asText().c_str());
+    }
+    if (!batch->changes.barCutChanges.isEmpty())
         batch->processChanges();
 }
 

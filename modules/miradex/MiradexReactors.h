@@ -70,6 +70,20 @@ void eraseDescriptionsOfLostCuts(AcDbDatabase* database);
 /// was read (the file lacked one of them), as the frame follows the ERASE
 /// of that object.
 void refitViewsOfOpenedDrawing(AcDbDatabase* database);
+/// Fits the frame of each cut view of model space that lost a 2D cut when
+/// the drawing was read, as the frame follows the ERASE of that cut, and
+/// says so.
+void refitViewsOfLostCuts2d(AcDbDatabase* database);
+/// Erases each bar placement of model space in no formwork cut whose
+/// definition lost a formwork cut holding its placements when the drawing
+/// was read, with its cuts, as an ERASE of that formwork cut takes its bars,
+/// and says so.
+void erasePlacementsOfLostFormworkCuts(AcDbDatabase* database);
+/// Erases each bar cut, 2D cut and section mark of model space whose cut
+/// view the drawing lost when it was read, as an ERASE of the view takes
+/// them, and says so; the bars keep their other cuts, and the other view of
+/// a mark forgets it.
+void eraseContentsOfLostViews(AcDbDatabase* database);
 
 /// Prepares `batch` for the command `name`: empties its bar cuts modified
 /// in the command, refreshes every cut view for "REGEN", suspends recording

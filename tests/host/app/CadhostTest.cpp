@@ -1157,7 +1157,14 @@ protected:
                // modules make them.
                "ARX Load CutSummaryProbe.arx\nPROBECUTSUMMARY h:1F \"\"\n"
                "PROBECUTSUMMARY h:1E h:32\nPROBECUTSUMMARY h:31 \"\"\n"
-               "SAVEAS Dxf cut-summaries.dxf\nSAVEAS Binary cut-summaries.cdwg\n";
+               "SAVEAS Dxf cut-summaries.dxf\nSAVEAS Binary cut-summaries.cdwg\n"
+               "OPEN Dxf full.dxf\n"
+               // A second view, cut across the first one: a section mark
+               // drawn in the first view links the two.
+               "OMRCMAKECUTVIEW 9100,-3500 9100,-2900 8900,-3200 sectionName=B titleShown=1 "
+               "titlePrefix=Section \"titleBody=B - B\" titleTextHeight=50 labelTextHeight=50 1 "
+               "13000,-3000 0 13000,-4000 0\n"
+               "SAVEAS Dxf marked.dxf\nSAVEAS Binary marked.cdwg\n";
         made = runCadhost(folder->path(), {"make.scr"});
     }
     static void TearDownTestSuite() { folder.reset(); }
@@ -1292,7 +1299,8 @@ TEST_F(CadhostLostBar, ADrawingOpenedWithoutAnyKindOfObjectIsWhatAnEraseOfItLeav
     ASSERT_EQ(made.status, 0) << joined(made.lines);
     ASSERT_TRUE(appearInOrder(made.lines,
                               {"OmRcBarRowReference filed as h:30", "OmRcBarRowCut filed as h:31",
-                               "OmShBarDescription filed as h:32"}))
+                               "OmShBarDescription filed as h:32", "Miradex filed as h:39",
+                               "AcDbText filed as h:3A", "MiradexMark filed as h:3B"}))
         << joined(made.lines);
     ASSERT_TRUE(appearInOrder(made.lines, {"KorvaneCut filed as h:33", "KorvaneCut filed as h:34",
                                            "KorvaneCut filed as h:35"}))
@@ -1307,7 +1315,12 @@ TEST_F(CadhostLostBar, ADrawingOpenedWithoutAnyKindOfObjectIsWhatAnEraseOfItLeav
         /// Whether a REGEN leaves the opened drawing as it is: it does for
         /// every kind here.
         bool regenHolds = true;
-        /// The drawing the object is lost from.
+        /// The objects the opened drawing keeps where the ERASE takes them:
+        /// only the lost object named them, so nothing in the file ties
+        /// them to it. The saves are compared without them.
+        std::vector<std::string> kept = {};
+        /// The drawing the object is deleted from: "full", or "marked" with
+        /// a second view cut across the first.
         std::string drawing = "full";
     };
     const std::vector<Case> cases = {
@@ -1361,6 +1374,7 @@ TEST_F(CadhostLostBar, ADrawingOpenedWithoutAnyKindOfObjectIsWhatAnEraseOfItLeav
           "The summary h:2B counts again: a bar of its element is not in the drawing"},
          true,
          true,
+         {},
          "cut-summaries"},
         // The same where the summary's owner goes with the bar cut.
         {"19",
@@ -1370,6 +1384,7 @@ TEST_F(CadhostLostBar, ADrawingOpenedWithoutAnyKindOfObjectIsWhatAnEraseOfItLeav
           "Bar description 32 erased: nothing it labels is left."},
          true,
          true,
+         {},
          "cut-summaries"},
         // A row with a cut summary of its cut.
         {"30",
@@ -1378,6 +1393,7 @@ TEST_F(CadhostLostBar, ADrawingOpenedWithoutAnyKindOfObjectIsWhatAnEraseOfItLeav
           "The bar cut h:31 is erased with its cut summary"},
          true,
          true,
+         {},
          "cut-summaries"},
         // A bar cut with a cut summary: the summary and the bar go.
         {"1F",
@@ -1386,6 +1402,7 @@ TEST_F(CadhostLostBar, ADrawingOpenedWithoutAnyKindOfObjectIsWhatAnEraseOfItLeav
           "The bar h:1A is erased: its cut in a view is not in the drawing"},
          true,
          true,
+         {},
          "cut-summaries"},
         // A described bar cut whose description owns its cut summary.
         {"1E",
@@ -1395,6 +1412,7 @@ TEST_F(CadhostLostBar, ADrawingOpenedWithoutAnyKindOfObjectIsWhatAnEraseOfItLeav
           "Bar description 32 erased with the bar cut it labels."},
          true,
          true,
+         {},
          "cut-summaries"},
         // A row's cut with a cut summary.
         {"31",
@@ -1403,7 +1421,53 @@ TEST_F(CadhostLostBar, ADrawingOpenedWithoutAnyKindOfObjectIsWhatAnEraseOfItLeav
           "The bar h:30 is erased: its cut in a view is not in the drawing"},
          true,
          true,
+         {},
          "cut-summaries"},
+        // The element's formwork cut: its bars go with their cuts and the
+        // description, and the summaries, left counting nothing, go too.
+        {"16",
+         {"cadhost: lost object 11 (OmRcBarDefinition): it names object 16, which the file "
+          "lacks",
+          "The bar h:19 is erased: its formwork cut is not in the drawing",
+          "The bar h:1A is erased: its formwork cut is not in the drawing",
+          "The bar h:30 is erased: its formwork cut is not in the drawing",
+          "Bar description 32 erased with the bar cut it labels."}},
+        // The view's 2D cut: the view's frame fits what is left.
+        {"20",
+         {"cadhost: lost object 21 (Miradex): it names object 20, which the file lacks",
+          "The cut view h:21 fits its frame again: a 2D cut it showed is not in the drawing"}},
+        // The cut view: its bar cuts and 2D cut go, the bars stay. Its
+        // title and scale text name no view, and stay.
+        {"21",
+         {"cadhost: lost object 1E (OmRcBarCut): it names object 21, which the file lacks",
+          "The bar cut h:1E is erased: its cut view is not in the drawing",
+          "The bar cut h:1F is erased: its cut view is not in the drawing",
+          "The bar cut h:31 is erased: its cut view is not in the drawing",
+          "The 2D cut h:20 is erased: its cut view is not in the drawing",
+          "Bar description 32 erased with the bar cut it labels."},
+         true,
+         true,
+         {"22", "23"}},
+        // The first of two views: the section mark drawn in it goes, and
+        // the second view forgets it.
+        {"21",
+         {"cadhost: lost object 3B (MiradexMark): it names object 21, which the file lacks",
+          "The section mark h:3B is erased: a cut view it links is not in the drawing"},
+         true,
+         true,
+         {"22", "23"},
+         "marked"},
+        // The second view: its section mark goes, and the first view no
+        // longer shows it.
+        {"39",
+         {"cadhost: lost object 3B (MiradexMark): it names object 39, which the file lacks",
+          "The bar cut h:35 is erased: its cut view is not in the drawing",
+          "The 2D cut h:38 is erased: its cut view is not in the drawing",
+          "The section mark h:3B is erased: a cut view it links is not in the drawing"},
+         true,
+         true,
+         {"3A"},
+         "marked"},
     };
     for (const Case& lost : cases) {
         SCOPED_TRACE(lost.lost + " from " + lost.drawing);
@@ -1423,7 +1487,10 @@ TEST_F(CadhostLostBar, ADrawingOpenedWithoutAnyKindOfObjectIsWhatAnEraseOfItLeav
             EXPECT_TRUE(appearInOrder(run.lines, {"Command: U", "Nothing to undo"}))
                 << joined(run.lines);
             const std::string saved = fileText(at / "opened.dxf");
-            EXPECT_TRUE(saved == references.at(formOf(opened)))
+            std::string followed = saved;
+            for (const std::string& handle : lost.kept)
+                followed = omrc::test::withoutDxfRecord(followed, handle);
+            EXPECT_TRUE(followed == references.at(formOf(opened)))
                 << "the save of an ERASE of the object";
             EXPECT_TRUE(!lost.regenHolds || saved == fileText(at / "drawn.dxf"));
             EXPECT_TRUE(!lost.regenHolds || omrc::test::fileBytes(at / "opened.cdwg") ==
