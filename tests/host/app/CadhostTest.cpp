@@ -1309,8 +1309,10 @@ TEST_F(CadhostLostBar, ADrawingOpenedWithoutAnyKindOfObjectIsWhatAnEraseOfItLeav
     struct Case {
         std::string lost;
         std::vector<std::string> said;
-        /// Whether the binary form is checked too: every kind here is
-        /// followed from both forms.
+        /// Whether the binary form is checked too. The drawing read from it
+        /// lists the classes of its objects only, so one that keeps the
+        /// scale text the ERASE took lists the scale text's class, where
+        /// the ERASE's does not: that case is checked from DXF alone.
         bool binary = true;
         /// Whether a REGEN leaves the opened drawing as it is: it does for
         /// every kind here.
@@ -1437,7 +1439,9 @@ TEST_F(CadhostLostBar, ADrawingOpenedWithoutAnyKindOfObjectIsWhatAnEraseOfItLeav
          {"cadhost: lost object 21 (Miradex): it names object 20, which the file lacks",
           "The cut view h:21 fits its frame again: a 2D cut it showed is not in the drawing"}},
         // The cut view: its bar cuts and 2D cut go, the bars stay. Its
-        // title and scale text name no view, and stay.
+        // title and scale text name no view, and stay; read from the binary
+        // form, the drawing lists the scale text's class, which the ERASE
+        // took with its last object.
         {"21",
          {"cadhost: lost object 1E (OmRcBarCut): it names object 21, which the file lacks",
           "The bar cut h:1E is erased: its cut view is not in the drawing",
@@ -1445,7 +1449,7 @@ TEST_F(CadhostLostBar, ADrawingOpenedWithoutAnyKindOfObjectIsWhatAnEraseOfItLeav
           "The bar cut h:31 is erased: its cut view is not in the drawing",
           "The 2D cut h:20 is erased: its cut view is not in the drawing",
           "Bar description 32 erased with the bar cut it labels."},
-         true,
+         false,
          true,
          {"22", "23"}},
         // The first of two views: the section mark drawn in it goes, and
