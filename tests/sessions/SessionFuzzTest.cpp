@@ -11,7 +11,7 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <sstream>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -38,17 +38,17 @@ TEST_P(SessionFuzzTest, EveryCommandOfTheSeedsSessionKeepsTheChecks) {
     if (!session.finding)
         return;
     const Finding& finding = *session.finding;
-    const std::vector<std::wstring> shrunk =
+    const std::vector<SessionCommand> shrunk =
         shrinkSession(runner, session.commands, finding.check, 150);
-    std::ostringstream script;
-    for (const std::string& line :
-         findingHeader(GetParam(), {shrunk.size() - 1, finding.check, finding.detail}, shrunk))
-        script << "; " << line << "\n";
-    for (const std::wstring& command : shrunk)
-        script << toUtf8(command) << "\n";
+    const std::filesystem::path script = folder.path() / "shrunk.scr";
+    writeSession(
+        script,
+        findingHeader(GetParam(), {shrunk.size() - 1, finding.check, finding.detail}, shrunk),
+        shrunk);
+    std::ifstream written(script);
     ADD_FAILURE() << "after command " << finding.command + 1 << " the check \"" << finding.check
                   << "\" fails: " << finding.detail << "\nshrunk:\n"
-                  << script.str();
+                  << written.rdbuf();
 }
 
 INSTANTIATE_TEST_SUITE_P(FixedSeeds, SessionFuzzTest, testing::ValuesIn(kSeeds));
@@ -70,19 +70,64 @@ class FoundSessionTest : public ExampleSession, public testing::WithParamInterfa
 TEST_P(FoundSessionTest, EveryCommandKeepsTheChecks) {
     const std::filesystem::path script =
         std::filesystem::path(OMRC_SOURCE_DIR) / "tests/fixtures/sessions" / (GetParam() + ".scr");
-    const std::vector<std::wstring> session = readSession(script);
+    const std::vector<SessionCommand> session = readSession(script);
     ASSERT_FALSE(session.empty());
     SessionRunner runner(folder.path() / "session");
-    // The last command may be one that stopped the script: refused, it
-    // must leave the entities as they were.
-    const std::optional<Finding> finding = runner.run(session, /*skipRefused=*/true);
-    EXPECT_GE(runner.ran().size() + 1, session.size()) << "a command before the last was refused";
+    // Commands marked refused run as the session ran them, and must be
+    // refused again.
+    const std::optional<Finding> finding = runner.run(session, SessionRunner::Marks::held);
     if (finding)
         ADD_FAILURE() << "after command " << finding->command + 1 << " ("
-                      << toUtf8(session.at(finding->command)) << ") the check \"" << finding->check
-                      << "\" fails: " << finding->detail;
+                      << toUtf8(session.at(finding->command).line) << ") the check \""
+                      << finding->check << "\" fails: " << finding->detail;
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, FoundSessionTest, testing::ValuesIn(foundSessions()));
+
+/// A refused command stays in the session it was given in, marked, and a
+/// replay of the session's script runs it and expects it refused again.
+class KeptSessionTest : public ExampleSession {};
+
+TEST_F(KeptSessionTest, ARefusedCommandIsKeptMarkedAndReplayedAsItRan) {
+    SessionRunner runner(folder.path() / "session");
+    runner.startDrawing();
+    for (const wchar_t* line : {L"LINE 0,0 100,0 \"\"", L"CIRCLE 0,0 nan", L"CIRCLE 0,0 5"})
+        EXPECT_FALSE(runner.step(line).finding) << toUtf8(line);
+    const std::vector<SessionCommand> ran = runner.ran();
+    ASSERT_EQ(ran.size(), 3u);
+    EXPECT_EQ(runner.runCount(), 2u) << "a refused command that changed nothing counts as no run";
+    EXPECT_FALSE(ran[0].isRefused);
+    EXPECT_TRUE(ran[1].isRefused);
+    EXPECT_EQ(toUtf8(ran[1].why), "Invalid number: \"nan\" is not finite");
+
+    const std::filesystem::path script = folder.path() / "kept.scr";
+    writeSession(script, {"kept"}, ran);
+    const std::vector<SessionCommand> read = readSession(script);
+    ASSERT_EQ(read.size(), ran.size());
+    for (size_t i = 0; i < ran.size(); ++i) {
+        EXPECT_EQ(read[i].line, ran[i].line);
+        EXPECT_EQ(read[i].isRefused, ran[i].isRefused) << toUtf8(ran[i].line);
+        EXPECT_EQ(read[i].why, ran[i].why);
+    }
+    const std::optional<Finding> replayed = runner.run(read, SessionRunner::Marks::held);
+    EXPECT_FALSE(replayed) << replayed->detail;
+    EXPECT_EQ(runner.ran().size(), 3u);
+
+    // A script that no longer runs as it is marked: the replay says where.
+    struct Case {
+        size_t flipped;
+        const char* said;
+    };
+    for (const Case& c : {Case{1, "was refused (Invalid number"}, Case{2, "ran, where"}}) {
+        std::vector<SessionCommand> marked = read;
+        marked[c.flipped].isRefused = !marked[c.flipped].isRefused;
+        const std::optional<Finding> finding = runner.run(marked, SessionRunner::Marks::held);
+        ASSERT_TRUE(finding) << c.flipped;
+        EXPECT_EQ(finding->check, "replay");
+        EXPECT_EQ(finding->command, c.flipped);
+        EXPECT_NE(finding->detail.find(c.said), std::string::npos) << finding->detail;
+        EXPECT_FALSE(runner.run(marked, SessionRunner::Marks::ignored)) << c.flipped;
+    }
+}
 
 } // namespace
