@@ -143,13 +143,20 @@ int main(int argc, char** argv) {
                 shrinkSession(runner, session.commands, finding.check, options.shrinkRuns);
             Finding shown = finding;
             shown.command = shrunk.size() - 1;
-            if (const std::optional<Finding> again = runner.run(shrunk, SessionRunner::Marks::held))
+            const std::optional<Finding> again = runner.run(shrunk, SessionRunner::Marks::held);
+            if (again)
                 shown = *again;
             const std::filesystem::path script =
                 out / ("seed-" + std::to_string(seed) + "-" + finding.check + ".scr");
             writeSession(script, findingHeader(seed, shown, shrunk), shrunk);
             std::printf("session_fuzz: shrunk to %zu commands: %s\n", shrunk.size(),
                         script.string().c_str());
+            // The script is run once more as --replay runs it: say when it
+            // does not fail as the session did.
+            if (!again || again->check != finding.check)
+                std::printf("session_fuzz: replayed, the shrunk session %s\n",
+                            again ? ("fails \"" + again->check + "\" instead").c_str()
+                                  : "keeps every check");
         }
     }
     std::printf("session_fuzz: %d sessions, %ld commands run (%ld drawn)", options.sessions,

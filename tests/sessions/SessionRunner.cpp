@@ -1,6 +1,8 @@
 // Sessions run command by command, each command checked when it ends.
 #include "tests/sessions/SessionRunner.h"
 
+#include "tests/sessions/SessionGenerator.h"
+
 #include "tests/support/DrawingFiles.h"
 #include "tests/support/EditorFixture.h"
 #include "tests/support/ScriptSession.h"
@@ -291,6 +293,9 @@ std::optional<Finding> SessionRunner::check(const std::wstring& command) {
 std::optional<Finding> SessionRunner::run(const std::vector<SessionCommand>& session, Marks marks) {
     startDrawing();
     for (const SessionCommand& command : session) {
+        // The generator looked at the drawing before each command it drew,
+        // asking each entity for its extents: so does the replay.
+        lookAtDrawing();
         const Step done = step(command.line);
         if (done.finding)
             return done.finding;
