@@ -33,7 +33,7 @@ class SessionFuzzTest : public ExampleSession, public testing::WithParamInterfac
 TEST_P(SessionFuzzTest, EveryCommandOfTheSeedsSessionKeepsTheChecks) {
     SessionRunner runner(folder.path() / "session");
     const FuzzedSession session = fuzzSession(runner, GetParam(), kLength);
-    EXPECT_EQ(session.commands.size(), static_cast<size_t>(kLength))
+    EXPECT_EQ(runner.runCount(), static_cast<size_t>(kLength))
         << "the session ran short: most commands drawn did not run";
     if (!session.finding)
         return;
