@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,25 @@ TEST_F(KeptSessionTest, ARefusedCommandIsKeptMarkedAndReplayedAsItRan) {
         EXPECT_NE(finding->detail.find(c.said), std::string::npos) << finding->detail;
         EXPECT_FALSE(runner.run(marked, SessionRunner::Marks::ignored)) << c.flipped;
     }
+}
+
+TEST_F(KeptSessionTest, AReplayWithoutItsRefusedCommandsNoLongerRunsAsWritten) {
+    // The kept session's refused cut view used up handles that the last
+    // command's picks name.
+    const std::vector<SessionCommand> session = readSession(
+        std::filesystem::path(OMRC_SOURCE_DIR) /
+        "tests/fixtures/sessions/a-refused-cut-view-uses-up-handles-later-picks-name.scr");
+    std::vector<SessionCommand> unrefused;
+    std::copy_if(session.begin(), session.end(), std::back_inserter(unrefused),
+                 [](const SessionCommand& command) { return !command.isRefused; });
+    ASSERT_EQ(unrefused.size() + 1, session.size());
+    SessionRunner runner(folder.path() / "session");
+    const std::optional<Finding> finding = runner.run(unrefused, SessionRunner::Marks::held);
+    ASSERT_TRUE(finding);
+    EXPECT_EQ(finding->check, "replay");
+    EXPECT_EQ(finding->command + 1, unrefused.size());
+    EXPECT_NE(finding->detail.find("nothing to pick at h:2C"), std::string::npos)
+        << finding->detail;
 }
 
 } // namespace
