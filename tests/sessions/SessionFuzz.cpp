@@ -13,7 +13,7 @@ FuzzedSession fuzzSession(SessionRunner& runner, uint64_t seed, int length) {
     SessionGenerator generator(seed);
     runner.startDrawing();
     // Commands that do not run are drawn again, a few times over at most.
-    while (static_cast<int>(runner.ran().size()) < length && session.drawn < 3 * length) {
+    while (static_cast<int>(runner.runCount()) < length && session.drawn < 3 * length) {
         const std::wstring command = generator.next(lookAtDrawing());
         ++session.drawn;
         const SessionRunner::Step step = runner.step(command);
@@ -28,15 +28,15 @@ FuzzedSession fuzzSession(SessionRunner& runner, uint64_t seed, int length) {
 }
 
 std::vector<std::string> findingHeader(uint64_t seed, const Finding& finding,
-                                       const std::vector<std::wstring>& commands) {
-    const std::wstring& last = commands.at(finding.command);
+                                       const std::vector<SessionCommand>& commands) {
+    const std::wstring& last = commands.at(finding.command).line;
     return {"A session the session fuzzer drew from seed " + std::to_string(seed) + ", shrunk.",
             "After command " + std::to_string(finding.command + 1) + " (" +
                 toUtf8(last.substr(0, last.find(L' '))) + ") the check \"" + finding.check +
                 "\" fails:",
             finding.detail,
             "The checks run after every command (tests/sessions/SessionRunner.h); cadhost",
-            "runs the commands alone."};
+            "runs the commands alone, up to the first one marked refused."};
 }
 
 bool loadSessionModules() {

@@ -12,10 +12,11 @@
 namespace omrc::sessions {
 
 struct FuzzedSession {
-    /// The commands that ran, up to the one a check failed after.
-    std::vector<std::wstring> commands;
+    /// The commands drawn, up to the one a check failed after, those
+    /// refused included and marked.
+    std::vector<SessionCommand> commands;
     std::optional<Finding> finding;
-    /// The commands drawn, those that did not run included.
+    /// How many commands were drawn.
     int drawn = 0;
 };
 
@@ -25,7 +26,7 @@ FuzzedSession fuzzSession(SessionRunner& runner, uint64_t seed, int length);
 
 /// The comment lines a found session's script opens with.
 std::vector<std::string> findingHeader(uint64_t seed, const Finding& finding,
-                                       const std::vector<std::wstring>& commands);
+                                       const std::vector<SessionCommand>& commands);
 
 /// Loads the modules cadhost loads, in its order; false when one fails.
 bool loadSessionModules();

@@ -12,8 +12,10 @@
 // running is kept in DIR/running.scr, so that a crash leaves it. The exit
 // status is 1 when a check failed. A failing session is shrunk in at most
 // RUNS runs of it (400; 0 keeps it whole). --keep-all 1 writes every
-// session that held as seed-S.scr too, to see what the generator draws. --replay runs one script
-// so, every command checked but those --ignore names, and says what failed.
+// session that held as seed-S.scr too, to see what the generator draws. A
+// refused command stays in a session and in its script, marked "; refused".
+// --replay runs one script so, every command checked but those --ignore
+// names and each marked refused expected to be refused, and says what failed.
 #include "tests/sessions/SessionFuzz.h"
 #include "tests/support/EditorFixture.h"
 
@@ -90,13 +92,13 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (!options.replay.empty()) {
-        const std::vector<std::wstring> session = readSession(options.replay);
+        const std::vector<SessionCommand> session = readSession(options.replay);
         std::optional<Finding> finding;
         {
             // The drawings close before the modules go.
             SessionRunner runner(out / "work");
             runner.ignore(options.ignored);
-            finding = runner.run(session, /*skipRefused=*/true);
+            finding = runner.run(session, SessionRunner::Marks::held);
             if (finding)
                 std::printf("session_fuzz: after command %zu the check \"%s\" fails: %s\n",
                             finding->command + 1, finding->check.c_str(), finding->detail.c_str());
@@ -121,7 +123,7 @@ int main(int argc, char** argv) {
             runner.keepSessionIn(out / "running.scr");
             const FuzzedSession session = fuzzSession(runner, seed, options.length);
             runner.keepSessionIn({});
-            commands += static_cast<long>(session.commands.size());
+            commands += static_cast<long>(runner.runCount());
             drawn += session.drawn;
             if (!session.finding) {
                 if (options.keepAll)
@@ -137,17 +139,24 @@ int main(int argc, char** argv) {
                         static_cast<unsigned long long>(seed), finding.check.c_str(),
                         finding.command + 1, finding.detail.c_str());
             std::fflush(stdout);
-            const std::vector<std::wstring> shrunk =
+            const std::vector<SessionCommand> shrunk =
                 shrinkSession(runner, session.commands, finding.check, options.shrinkRuns);
             Finding shown = finding;
             shown.command = shrunk.size() - 1;
-            if (const std::optional<Finding> again = runner.run(shrunk, false))
+            const std::optional<Finding> again = runner.run(shrunk, SessionRunner::Marks::held);
+            if (again)
                 shown = *again;
             const std::filesystem::path script =
                 out / ("seed-" + std::to_string(seed) + "-" + finding.check + ".scr");
             writeSession(script, findingHeader(seed, shown, shrunk), shrunk);
             std::printf("session_fuzz: shrunk to %zu commands: %s\n", shrunk.size(),
                         script.string().c_str());
+            // The script is run once more as --replay runs it: say when it
+            // does not fail as the session did.
+            if (!again || again->check != finding.check)
+                std::printf("session_fuzz: replayed, the shrunk session %s\n",
+                            again ? ("fails \"" + again->check + "\" instead").c_str()
+                                  : "keeps every check");
         }
     }
     std::printf("session_fuzz: %d sessions, %ld commands run (%ld drawn)", options.sessions,

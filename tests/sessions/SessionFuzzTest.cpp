@@ -14,7 +14,8 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <sstream>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,8 @@ using omrc::test::ExampleSession;
 /// fault mended since; a seed that meets a fault being mended joins once it
 /// keeps them. More seeds keep them than the list holds: it stays a few
 /// CPU-minutes long.
-constexpr uint64_t kSeeds[] = {1, 3, 4, 5, 6, 7, 10, 12, 16, 17, 20, 23, 35, 36, 41, 49, 91};
+constexpr uint64_t kSeeds[] = {1,  3,  4,  5,  6,  7,  10,  12,  16,  17, 20,
+                               23, 35, 36, 41, 49, 91, 206, 213, 219, 220};
 constexpr int kLength = 60;
 
 class SessionFuzzTest : public ExampleSession, public testing::WithParamInterface<uint64_t> {};
@@ -36,22 +38,22 @@ class SessionFuzzTest : public ExampleSession, public testing::WithParamInterfac
 TEST_P(SessionFuzzTest, EveryCommandOfTheSeedsSessionKeepsTheChecks) {
     SessionRunner runner(folder.path() / "session");
     const FuzzedSession session = fuzzSession(runner, GetParam(), kLength);
-    EXPECT_EQ(session.commands.size(), static_cast<size_t>(kLength))
+    EXPECT_EQ(runner.runCount(), static_cast<size_t>(kLength))
         << "the session ran short: most commands drawn did not run";
     if (!session.finding)
         return;
     const Finding& finding = *session.finding;
-    const std::vector<std::wstring> shrunk =
+    const std::vector<SessionCommand> shrunk =
         shrinkSession(runner, session.commands, finding.check, 150);
-    std::ostringstream script;
-    for (const std::string& line :
-         findingHeader(GetParam(), {shrunk.size() - 1, finding.check, finding.detail}, shrunk))
-        script << "; " << line << "\n";
-    for (const std::wstring& command : shrunk)
-        script << toUtf8(command) << "\n";
+    const std::filesystem::path script = folder.path() / "shrunk.scr";
+    writeSession(
+        script,
+        findingHeader(GetParam(), {shrunk.size() - 1, finding.check, finding.detail}, shrunk),
+        shrunk);
+    std::ifstream written(script);
     ADD_FAILURE() << "after command " << finding.command + 1 << " the check \"" << finding.check
                   << "\" fails: " << finding.detail << "\nshrunk:\n"
-                  << script.str();
+                  << written.rdbuf();
 }
 
 INSTANTIATE_TEST_SUITE_P(FixedSeeds, SessionFuzzTest, testing::ValuesIn(kSeeds));
@@ -73,17 +75,16 @@ class FoundSessionTest : public ExampleSession, public testing::WithParamInterfa
 TEST_P(FoundSessionTest, EveryCommandKeepsTheChecks) {
     const std::filesystem::path script =
         std::filesystem::path(OMRC_SOURCE_DIR) / "tests/fixtures/sessions" / (GetParam() + ".scr");
-    const std::vector<std::wstring> session = readSession(script);
+    const std::vector<SessionCommand> session = readSession(script);
     ASSERT_FALSE(session.empty());
     SessionRunner runner(folder.path() / "session");
-    // The last command may be one that stopped the script: refused, it
-    // must leave the entities as they were.
-    const std::optional<Finding> finding = runner.run(session, /*skipRefused=*/true);
-    EXPECT_GE(runner.ran().size() + 1, session.size()) << "a command before the last was refused";
+    // Commands marked refused run as the session ran them, and must be
+    // refused again.
+    const std::optional<Finding> finding = runner.run(session, SessionRunner::Marks::held);
     if (finding)
         ADD_FAILURE() << "after command " << finding->command + 1 << " ("
-                      << toUtf8(session.at(finding->command)) << ") the check \"" << finding->check
-                      << "\" fails: " << finding->detail;
+                      << toUtf8(session.at(finding->command).line) << ") the check \""
+                      << finding->check << "\" fails: " << finding->detail;
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, FoundSessionTest, testing::ValuesIn(foundSessions()));
@@ -102,17 +103,17 @@ std::string comparableSave(const std::filesystem::path& path) {
 // placements, and the command's end cuts no placement again in the other
 // view of the element (which lost its cut of one bar to EXPLODE).
 TEST_F(ExampleSession, ACutViewGivenUpAfterItsBarCutsLeavesTheDrawingAsItWas) {
-    const std::vector<std::wstring> session =
+    const std::vector<SessionCommand> session =
         readSession(std::filesystem::path(OMRC_SOURCE_DIR) /
                     "tests/fixtures/sessions/a-cut-view-given-up-cuts-no-bar-in-another-view.scr");
     ASSERT_FALSE(session.empty());
     // The kept session's last command up to the question it gives up at.
-    const std::wstring& last = session.back();
+    const std::wstring& last = session.back().line;
     const size_t question = last.find(L" 9000,-6000");
     ASSERT_NE(question, std::wstring::npos);
     std::wstring prefix;
     for (size_t i = 0; i + 1 < session.size(); ++i)
-        prefix += session[i] + L"\n";
+        prefix += session[i].line + L"\n";
     struct Case {
         const char* name;
         const wchar_t* answers;
@@ -134,6 +135,71 @@ TEST_F(ExampleSession, ACutViewGivenUpAfterItsBarCutsLeavesTheDrawingAsItWas) {
         EXPECT_TRUE(after == before)
             << "the DXF saves part at line " << std::count(before.begin(), parted.first, '\n') + 1;
     }
+}
+
+/// A refused command stays in the session it was given in, marked, and a
+/// replay of the session's script runs it and expects it refused again.
+class KeptSessionTest : public ExampleSession {};
+
+TEST_F(KeptSessionTest, ARefusedCommandIsKeptMarkedAndReplayedAsItRan) {
+    SessionRunner runner(folder.path() / "session");
+    runner.startDrawing();
+    for (const wchar_t* line : {L"LINE 0,0 100,0 \"\"", L"CIRCLE 0,0 nan", L"CIRCLE 0,0 5"})
+        EXPECT_FALSE(runner.step(line).finding) << toUtf8(line);
+    const std::vector<SessionCommand> ran = runner.ran();
+    ASSERT_EQ(ran.size(), 3u);
+    EXPECT_EQ(runner.runCount(), 2u) << "a refused command that changed nothing counts as no run";
+    EXPECT_FALSE(ran[0].isRefused);
+    EXPECT_TRUE(ran[1].isRefused);
+    EXPECT_EQ(toUtf8(ran[1].why), "Invalid number: \"nan\" is not finite");
+
+    const std::filesystem::path script = folder.path() / "kept.scr";
+    writeSession(script, {"kept"}, ran);
+    const std::vector<SessionCommand> read = readSession(script);
+    ASSERT_EQ(read.size(), ran.size());
+    for (size_t i = 0; i < ran.size(); ++i) {
+        EXPECT_EQ(read[i].line, ran[i].line);
+        EXPECT_EQ(read[i].isRefused, ran[i].isRefused) << toUtf8(ran[i].line);
+        EXPECT_EQ(read[i].why, ran[i].why);
+    }
+    const std::optional<Finding> replayed = runner.run(read, SessionRunner::Marks::held);
+    EXPECT_FALSE(replayed) << replayed->detail;
+    EXPECT_EQ(runner.ran().size(), 3u);
+
+    // A script that no longer runs as it is marked: the replay says where.
+    struct Case {
+        size_t flipped;
+        const char* said;
+    };
+    for (const Case& c : {Case{1, "was refused (Invalid number"}, Case{2, "ran, where"}}) {
+        std::vector<SessionCommand> marked = read;
+        marked[c.flipped].isRefused = !marked[c.flipped].isRefused;
+        const std::optional<Finding> finding = runner.run(marked, SessionRunner::Marks::held);
+        ASSERT_TRUE(finding) << c.flipped;
+        EXPECT_EQ(finding->check, "replay");
+        EXPECT_EQ(finding->command, c.flipped);
+        EXPECT_NE(finding->detail.find(c.said), std::string::npos) << finding->detail;
+        EXPECT_FALSE(runner.run(marked, SessionRunner::Marks::ignored)) << c.flipped;
+    }
+}
+
+TEST_F(KeptSessionTest, AReplayWithoutItsRefusedCommandsNoLongerRunsAsWritten) {
+    // The kept session's refused cut view used up handles that the last
+    // command's picks name.
+    const std::vector<SessionCommand> session = readSession(
+        std::filesystem::path(OMRC_SOURCE_DIR) /
+        "tests/fixtures/sessions/a-refused-cut-view-uses-up-handles-later-picks-name.scr");
+    std::vector<SessionCommand> unrefused;
+    std::copy_if(session.begin(), session.end(), std::back_inserter(unrefused),
+                 [](const SessionCommand& command) { return !command.isRefused; });
+    ASSERT_EQ(unrefused.size() + 1, session.size());
+    SessionRunner runner(folder.path() / "session");
+    const std::optional<Finding> finding = runner.run(unrefused, SessionRunner::Marks::held);
+    ASSERT_TRUE(finding);
+    EXPECT_EQ(finding->check, "replay");
+    EXPECT_EQ(finding->command + 1, unrefused.size());
+    EXPECT_NE(finding->detail.find("nothing to pick at h:2C"), std::string::npos)
+        << finding->detail;
 }
 
 } // namespace

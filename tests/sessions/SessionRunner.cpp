@@ -1,6 +1,8 @@
 // Sessions run command by command, each command checked when it ends.
 #include "tests/sessions/SessionRunner.h"
 
+#include "tests/sessions/SessionGenerator.h"
+
 #include "tests/support/DrawingFiles.h"
 #include "tests/support/EditorFixture.h"
 #include "tests/support/ScriptSession.h"
@@ -98,6 +100,14 @@ test::ScriptRun runLine(const std::wstring& command) {
     return test::runScriptText(command + L"\n");
 }
 
+/// Why a script of one line stopped: its diagnostic without the script's
+/// name and line.
+std::wstring reasonOf(const test::ScriptRun& run) {
+    const std::wstring where = L"test.scr:1: ";
+    const size_t at = run.diagnostic.find(where);
+    return at == std::wstring::npos ? run.diagnostic : run.diagnostic.substr(at + where.size());
+}
+
 /// The drawing saved now in `form`, or why it could not be saved.
 struct Saved {
     std::vector<uint8_t> bytes;
@@ -119,7 +129,8 @@ Saved saveNow(DrawingForm form, const std::filesystem::path& path) {
 } // namespace
 
 const std::vector<std::string>& checkNames() {
-    static const std::vector<std::string> names = {"drawn", "undo", "redo", "reopen", "refused"};
+    static const std::vector<std::string> names = {"drawn",  "undo",    "redo",
+                                                   "reopen", "refused", "replay"};
     return names;
 }
 
@@ -142,6 +153,7 @@ void SessionRunner::startDrawing() {
     test::resetEditorState();
     hostDrawingSession().open(std::make_unique<AcDbDatabase>(), L"new drawing");
     commands.clear();
+    runs = 0;
     before = comparableNow();
 }
 
@@ -162,7 +174,7 @@ std::string SessionRunner::comparableNow() {
 std::optional<Finding> SessionRunner::found(const std::string& check, std::string detail,
                                             const std::string& part) const {
     const std::string command =
-        commands.empty() ? std::string() : toUtf8(commandName(commands.back()));
+        commands.empty() ? std::string() : toUtf8(commandName(commands.back().line));
     if (ignored.contains(check) || ignored.contains(check + "@" + command) ||
         (!part.empty() && ignored.contains(check + ":" + part)))
         return std::nullopt;
@@ -171,12 +183,13 @@ std::optional<Finding> SessionRunner::found(const std::string& check, std::strin
 
 SessionRunner::Step SessionRunner::step(const std::wstring& command) {
     if (!crashFile.empty()) {
-        std::vector<std::wstring> sofar = commands;
-        sofar.push_back(command);
+        std::vector<SessionCommand> sofar = commands;
+        sofar.push_back({command, false, {}});
         writeSession(crashFile, {"The session up to the command it was running."}, sofar);
     }
     hostTranscript().clear();
     const test::ScriptRun run = runLine(command);
+    commands.push_back({command, !run.isOk, run.isOk ? std::wstring() : reasonOf(run)});
     if (!run.isOk) {
         // A refused command may leave what a command sets up before it
         // asks (a layer, the drawing's dictionary of items), but no entity
@@ -184,7 +197,7 @@ SessionRunner::Step SessionRunner::step(const std::wstring& command) {
         const std::string now = comparableNow();
         if (now == before)
             return {false, std::nullopt};
-        commands.push_back(command);
+        ++runs;
         std::optional<Finding> finding;
         if (entitiesOf(now) != entitiesOf(before))
             finding = textsDiffer("refused",
@@ -194,7 +207,7 @@ SessionRunner::Step SessionRunner::step(const std::wstring& command) {
         std::optional<Finding> checked = check(command);
         return {true, finding ? finding : checked};
     }
-    commands.push_back(command);
+    ++runs;
     return {true, check(command)};
 }
 
@@ -277,55 +290,83 @@ std::optional<Finding> SessionRunner::check(const std::wstring& command) {
     return finding;
 }
 
-std::optional<Finding> SessionRunner::run(const std::vector<std::wstring>& session,
-                                          bool skipRefused) {
+std::optional<Finding> SessionRunner::run(const std::vector<SessionCommand>& session, Marks marks) {
     startDrawing();
-    for (const std::wstring& command : session) {
-        const Step done = step(command);
+    for (const SessionCommand& command : session) {
+        // The generator looked at the drawing before each command it drew,
+        // asking each entity for its extents: so does the replay.
+        lookAtDrawing();
+        const Step done = step(command.line);
         if (done.finding)
             return done.finding;
-        if (!done.isRun && !skipRefused)
-            return std::nullopt;
+        const SessionCommand& ran = commands.back();
+        if (marks == Marks::held && ran.isRefused != command.isRefused) {
+            const std::string how =
+                ran.isRefused ? "was refused (" + toUtf8(ran.why) + ")" : std::string("ran");
+            if (std::optional<Finding> finding =
+                    found("replay", toUtf8(ran.line) + " " + how + ", where the script has it " +
+                                        (command.isRefused ? "refused" : "run")))
+                return finding;
+        }
     }
     return std::nullopt;
 }
 
-std::vector<std::wstring> readSession(const std::filesystem::path& path) {
+std::vector<SessionCommand> readSession(const std::filesystem::path& path) {
     std::ifstream in(path);
-    std::vector<std::wstring> session;
+    std::vector<SessionCommand> session;
+    const auto trimmed = [](std::string text) {
+        const auto isSpace = [](char c) { return std::isspace(static_cast<unsigned char>(c)); };
+        text.erase(text.begin(), std::find_if_not(text.begin(), text.end(), isSpace));
+        text.erase(std::find_if_not(text.rbegin(), text.rend(), isSpace).base(), text.end());
+        return text;
+    };
     for (std::string line; std::getline(in, line);) {
-        line = line.substr(0, line.find(';'));
-        while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back())))
-            line.pop_back();
-        if (!line.empty())
-            session.push_back(fromUtf8(line));
+        const size_t comment = std::min(line.find(';'), line.size());
+        const std::string command = trimmed(line.substr(0, comment));
+        if (command.empty())
+            continue;
+        const std::string note = trimmed(line.substr(std::min(comment + 1, line.size())));
+        if (!note.starts_with("refused")) {
+            session.push_back({fromUtf8(command), false, {}});
+            continue;
+        }
+        const size_t why = std::min(note.find(':'), note.size() - 1) + 1;
+        session.push_back({fromUtf8(command), true, fromUtf8(trimmed(note.substr(why)))});
     }
     return session;
 }
 
 void writeSession(const std::filesystem::path& path, const std::vector<std::string>& header,
-                  const std::vector<std::wstring>& session) {
+                  const std::vector<SessionCommand>& session) {
     std::ofstream out(path);
-    for (std::string line : header) {
-        std::replace(line.begin(), line.end(), '\n', ' ');
-        out << "; " << line << "\n";
+    const auto oneLine = [](std::string text) {
+        std::replace(text.begin(), text.end(), '\n', ' ');
+        return text;
+    };
+    for (const std::string& line : header)
+        out << "; " << oneLine(line) << "\n";
+    for (const SessionCommand& command : session) {
+        out << toUtf8(command.line);
+        if (command.isRefused)
+            out << " ; refused: " << oneLine(toUtf8(command.why));
+        out << "\n";
     }
-    for (const std::wstring& command : session)
-        out << toUtf8(command) << "\n";
 }
 
-std::vector<std::wstring> shrinkSession(SessionRunner& runner, std::vector<std::wstring> session,
-                                        const std::string& check, int budget) {
+std::vector<SessionCommand> shrinkSession(SessionRunner& runner,
+                                          std::vector<SessionCommand> session,
+                                          const std::string& check, int budget) {
     // A candidate fails when it meets the same check; what it is then is
     // the commands that ran, up to the one the check failed after.
-    const auto failing = [&](const std::vector<std::wstring>& candidate)
-        -> std::optional<std::vector<std::wstring>> {
+    const auto failing = [&](const std::vector<SessionCommand>& candidate)
+        -> std::optional<std::vector<SessionCommand>> {
         if (budget-- <= 0)
             return std::nullopt;
-        const std::optional<Finding> finding = runner.run(candidate, /*skipRefused=*/true);
+        const std::optional<Finding> finding = runner.run(candidate, SessionRunner::Marks::ignored);
         if (!finding || finding->check != check)
             return std::nullopt;
-        std::vector<std::wstring> ran = runner.ran();
+        std::vector<SessionCommand> ran = runner.ran();
         ran.resize(std::min(ran.size(), finding->command + 1));
         return ran;
     };
@@ -338,8 +379,8 @@ std::vector<std::wstring> shrinkSession(SessionRunner& runner, std::vector<std::
         const size_t chunk = (session.size() + parts - 1) / parts;
         bool isReduced = false;
         for (size_t start = 0; start < session.size() && !isReduced; start += chunk) {
-            std::vector<std::wstring> candidate(session.begin(),
-                                                session.begin() + static_cast<long>(start));
+            std::vector<SessionCommand> candidate(session.begin(),
+                                                  session.begin() + static_cast<long>(start));
             candidate.insert(candidate.end(),
                              session.begin() +
                                  static_cast<long>(std::min(session.size(), start + chunk)),

@@ -9,7 +9,16 @@
 //   reopen    a drawing the session opens, saved again in its form, is the
 //             file it was opened from;
 //   refused   a command that fails or refuses an answer leaves the entities
-//             as they were; what else it changed is checked as above.
+//             as they were; what else it changed is checked as above;
+//   replay    a session replayed from a script runs as it was written: each
+//             command is refused where it is marked so, and only there.
+//
+// A refused command stops a script, but not a session: it stays in the
+// session, marked, for what it did besides (a prompt's default, an undo
+// mark, a setting) may matter to the commands after it. A session written
+// as a script gives such a command the comment "; refused", which the
+// replay reads: it runs the command as the session did and expects it to
+// be refused again.
 //
 // A crash or a sanitizer's report ends the process: the session so far is
 // written where the caller asked first, so that it stays.
@@ -35,6 +44,15 @@ struct Finding {
 /// The names of the checks above, in their order.
 const std::vector<std::string>& checkNames();
 
+/// One command of a session, with its answers, as a script's line, and
+/// whether it was refused.
+struct SessionCommand {
+    std::wstring line;
+    bool isRefused = false;
+    /// Why it was refused: the script's diagnostic.
+    std::wstring why;
+};
+
 class SessionRunner {
 public:
     /// Sessions save their files in `folder`, which becomes the current
@@ -58,7 +76,9 @@ public:
     /// Closes every drawing and opens a new one: a session starts there.
     void startDrawing();
 
-    /// What one command did.
+    /// What one command did: whether it ran (a refused command that left
+    /// the drawing as it was did not; one that changed it did), and the
+    /// first check that failed after it.
     struct Step {
         bool isRun = false;
         std::optional<Finding> finding;
@@ -67,13 +87,24 @@ public:
     /// on the drawing open now, then checks it.
     Step step(const std::wstring& command);
 
-    /// The commands that ran since startDrawing, in order.
-    const std::vector<std::wstring>& ran() const { return commands; }
+    /// The commands given since startDrawing, in order, those refused
+    /// included and marked.
+    const std::vector<SessionCommand>& ran() const { return commands; }
+    /// How many of them ran, as `Step::isRun` counts.
+    size_t runCount() const { return runs; }
 
+    /// How `run` takes the marks of refused commands.
+    enum class Marks {
+        /// A command refused where the session has it run, or run where
+        /// the session has it refused, is the finding "replay": the
+        /// session no longer runs as it was written.
+        held,
+        /// The commands are run as they come, whatever they are marked.
+        ignored,
+    };
     /// Runs `session` on a new drawing, command after command, and answers
-    /// the first finding. A command that does not run stops the session
-    /// (as it stops a script) unless `skipRefused`.
-    std::optional<Finding> run(const std::vector<std::wstring>& session, bool skipRefused);
+    /// the first finding.
+    std::optional<Finding> run(const std::vector<SessionCommand>& session, Marks marks);
 
 private:
     std::optional<Finding> check(const std::wstring& command);
@@ -91,25 +122,28 @@ private:
     std::filesystem::path workingFolder;
     std::set<std::string> ignored;
     std::filesystem::path crashFile;
-    std::vector<std::wstring> commands;
+    std::vector<SessionCommand> commands;
+    size_t runs = 0;
     /// The drawing as it stood before the command running now, as
     /// comparableDxfText writes it.
     std::string before;
 };
 
 /// The commands of a session script: each line that holds a command, its
-/// comment cut off.
-std::vector<std::wstring> readSession(const std::filesystem::path& path);
+/// comment cut off; a comment that starts with "refused" marks it refused.
+std::vector<SessionCommand> readSession(const std::filesystem::path& path);
 
-/// Writes `session` as a script cadhost runs: the comment lines `header`,
-/// then a command a line.
+/// Writes `session` as a script: the comment lines `header`, then a command
+/// a line, each refused one with the comment "; refused: WHY". cadhost runs
+/// it up to the first refused command.
 void writeSession(const std::filesystem::path& path, const std::vector<std::string>& header,
-                  const std::vector<std::wstring>& session);
+                  const std::vector<SessionCommand>& session);
 
 /// The fewest commands of `session` found so far that still fail `check`
-/// when run by `runner` (delta debugging over whole commands); at most
-/// `budget` runs are tried.
-std::vector<std::wstring> shrinkSession(SessionRunner& runner, std::vector<std::wstring> session,
-                                        const std::string& check, int budget);
+/// when run by `runner` (delta debugging over whole commands, refused ones
+/// among them), marked as they ran last; at most `budget` runs are tried.
+std::vector<SessionCommand> shrinkSession(SessionRunner& runner,
+                                          std::vector<SessionCommand> session,
+                                          const std::string& check, int budget);
 
 } // namespace omrc::sessions

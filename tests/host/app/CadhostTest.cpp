@@ -1475,8 +1475,7 @@ TEST_F(CadhostLostBar, ADrawingOpenedWithoutAnyKindOfObjectIsWhatAnEraseOfItLeav
     };
     for (const Case& lost : cases) {
         SCOPED_TRACE(lost.lost + " from " + lost.drawing);
-        const std::map<std::string, std::string> references =
-            loseAndErase(lost.drawing, lost.lost);
+        const std::map<std::string, std::string> references = loseAndErase(lost.drawing, lost.lost);
         for (const std::string opened : {"Dxf lost.dxf", "Binary lost.cdwg"}) {
             SCOPED_TRACE(opened);
             if (!lost.binary && opened.starts_with("Binary"))
