@@ -278,6 +278,10 @@ class OmRcBarCut : public HostEntityDefaults<OmRcEntity> {
     /// Carries the drawn points, the crossing points and (in form 2 with
     /// segment points) the segment points by `matrix`; eOk.
     Acad::ErrorStatus transformDrawnPoints(const AcGeMatrix3d& matrix);
+    /// recomputeGeometry(-1, null), then updateDrawSize when it answered 0:
+    /// what a draw does first. A cut read from DXF measures nothing until
+    /// then, its placement not yet read when it was.
+    void rebuildGeometry();
 
     // The steps of recomputeGeometry. A null list means `drawVertices`.
 
@@ -483,8 +487,6 @@ private:
                                      Adesk::LongPtr otherGsMarker) const;
     /// The body of the four annotation-list operations.
     Acad::ErrorStatus changeIdList(AcDbObjectIdArray* ids, AcDbObjectId id, bool append);
-    /// recomputeGeometry(-1, null), then updateDrawSize when it answered 0.
-    void rebuildGeometry();
 
     // Following and editing (BarCutFollowing.cpp, BarCutEditing.cpp).
 

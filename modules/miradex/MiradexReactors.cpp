@@ -299,14 +299,24 @@ void refitViewsOfOpenedDrawing(AcDbDatabase* database) {
     if (batch == nullptr)
         return;
     // Only a view that names no title, scale text or section may have lost
-    // one: any other keeps the frame it was saved with, which its bar cuts,
-    // not yet drawn, could not be measured against here.
+    // one: any other keeps the frame it was saved with. A view measured
+    // here has its bar cuts derive their geometry first, as their draw
+    // would: read from DXF before their placements, they measure nothing
+    // yet, and the frame would shrink off them.
     for (const AcDbObjectId& id : modelSpaceEntitiesOfClass(database, Miradex::desc())) {
         AcDbObjectPointer<Miradex> view(id, AcDb::kForRead);
-        if (view.openStatus() == Acad::eOk &&
-            (view->titleTextId.isNull() || view->scaleTextId.isNull() ||
-             view->definingCutId.isNull()))
-            batch->addCutViewToRefit(id);
+        if (view.openStatus() != Acad::eOk ||
+            !(view->titleTextId.isNull() || view->scaleTextId.isNull() ||
+              view->definingCutId.isNull()))
+            continue;
+        AcDbObjectIdArray barCutIds;
+        view->getBarCutIds(&barCutIds);
+        for (const AcDbObjectId& cutId : barCutIds) {
+            AcDbObjectPointer<OmRcBarCut> cut(cutId, AcDb::kForWrite);
+            if (cut.openStatus() == Acad::eOk)
+                cut->rebuildGeometry();
+        }
+        batch->addCutViewToRefit(id);
     }
     if (!batch->cutViewsToRefit.isEmpty())
         batch->processChanges();
