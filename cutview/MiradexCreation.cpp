@@ -240,17 +240,21 @@ Acad::ErrorStatus createCutView(const AcGePoint3d* position, AcDbObjectId* viewI
             return takeBack(es);
         ownedCutId = definingCutId;
     }
+    // The cut is closed before a take-back, which opens it to erase it.
+    Acad::ErrorStatus depthStatus = Acad::eOk;
     {
         AcDbObjectPointer<OmRcFormworkCut> cut(definingCutId, AcDb::kForWrite);
-        if (cut.openStatus() != Acad::eOk)
-            return takeBack(cut.openStatus());
-        if (ownedCutId.isNull()) {
-            takeBack.deepenedCutId = definingCutId;
-            takeBack.formerDepth = cut->depth();
+        depthStatus = cut.openStatus();
+        if (depthStatus == Acad::eOk) {
+            if (ownedCutId.isNull()) {
+                takeBack.deepenedCutId = definingCutId;
+                takeBack.formerDepth = cut->depth();
+            }
+            depthStatus = cut->setDepthVector(settings->depthVector);
         }
-        if (Acad::ErrorStatus es = cut->setDepthVector(settings->depthVector); es != Acad::eOk)
-            return takeBack(es);
     }
+    if (depthStatus != Acad::eOk)
+        return takeBack(depthStatus);
 
     const std::wstring sectionName = textOfField(settings->sectionName);
     auto view =
