@@ -5,6 +5,7 @@
 
 #include "bar/definition/OmRcBarVertexArray.h"
 #include "core/ArcGeometry.h"
+#include "core/UnitsAndInputs.h"
 #include "cuts/OmRcBarCutRing.h"
 
 #include "host/db/AcDbExtents.h"
@@ -206,6 +207,23 @@ void OmRcBarCut::walkPieces(const PieceVisit& visit, SinglePoints singlePoints) 
 }
 
 Acad::ErrorStatus OmRcBarCut::subGetGeomExtents(AcDbExtents& extents) const {
+    // A cut in the drawing built at another drawing unit than the one set
+    // now (OMRCUNITS since its last draw) measures its bar as its next draw
+    // builds it. The image itself stays as last drawn, for the grips and
+    // snaps, and so does the module's note of the kind of the definition
+    // drawn last. Every other change of the bar the cut follows when it is
+    // made, so that its last image holds: a REGEN measures each cut more
+    // than once, and building each again every time would triple it.
+    if (objectId().isNull() || sizeFactor == UnitsAndInputs().sizeFactor())
+        return measureImage(extents);
+    const bool spatialDrawnLast = lastCutSpatial;
+    OmRcBarCut current(*this);
+    current.rebuildGeometry();
+    lastCutSpatial = spatialDrawnLast;
+    return current.measureImage(extents);
+}
+
+Acad::ErrorStatus OmRcBarCut::measureImage(AcDbExtents& extents) const {
     AcGePoint3d low(DBL_MAX, DBL_MAX, 0.0);
     AcGePoint3d high(-DBL_MAX, -DBL_MAX, 0.0);
     bool taken = false;

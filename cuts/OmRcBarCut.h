@@ -456,6 +456,9 @@ protected:
                                        AcGePoint3dArray& points, Adesk::LongPtr thisGsMarker,
                                        Adesk::LongPtr otherGsMarker) const override;
     Acad::ErrorStatus subExplode(AcDbVoidPtrArray& entitySet) const override;
+    /// The extents of the image as last built; for a cut in a drawing built
+    /// at another drawing unit than the one set now, those of the image its
+    /// next draw builds.
     Acad::ErrorStatus subGetGeomExtents(AcDbExtents& extents) const override;
     /// transformByEx, neither for the cut alone nor forced.
     Acad::ErrorStatus subTransformBy(const AcGeMatrix3d& xform) override;
@@ -487,6 +490,11 @@ private:
                                      Adesk::LongPtr otherGsMarker) const;
     /// The body of the four annotation-list operations.
     Acad::ErrorStatus changeIdList(AcDbObjectIdArray* ids, AcDbObjectId id, bool append);
+    /// The extents of the image as last built: the ends of every piece of a
+    /// crossing (its segment points in the form that has them), else the
+    /// drawn points; eDegenerateGeometry when there is nothing to measure.
+    Acad::ErrorStatus measureImage(AcDbExtents& extents) const;
+
     // Following and editing (BarCutFollowing.cpp, BarCutEditing.cpp).
 
     void followPlacement(const OmRcBarReference* placement, AcDbVoidPtrArray* changes);

@@ -193,11 +193,14 @@ public:
     void forgetSince(const Mark& mark);
 
     Adesk::Int32 recordingSuspended = 0;
-    /// The working drawing and its scale when the running command started:
-    /// a command that changes the scale of that drawing relabels every
-    /// view's scale text, and so its frame.
+    /// The working drawing, its scale and its bars' size factor when the
+    /// running command started: a command that changes the scale of that
+    /// drawing relabels every view's scale text, and one that changes its
+    /// unit redraws every bar cut at another size, and so either changes
+    /// every view's frame.
     const AcDbDatabase* drawingAtStart = nullptr;
     double drawingScaleAtStart = 1.0;
+    double sizeFactorAtStart = 1.0;
     Adesk::Int32 collectingReferences = 0;
     AcDbObjectIdArray collectedReferences{/*physicalLength=*/0, /*growLength=*/8};
     AcDbObjectIdArray modifiedBarCuts{/*physicalLength=*/0, /*growLength=*/8};

@@ -136,12 +136,14 @@ void refreshLastCutView() {
 }
 
 /// Lists every cut view of the working drawing to refit at the command's
-/// end when the command changed that drawing's scale (a command that opens
-/// another drawing changes none).
-void refitViewsAfterScaleChange(UpdateBatch& batch) {
+/// end when the command changed that drawing's scale or unit (a command
+/// that opens another drawing changes neither).
+void refitViewsAfterScaleOrUnitChange(UpdateBatch& batch) {
     AcDbDatabase* const drawing = acdbHostApplicationServices()->workingDatabase();
+    UnitsAndInputs units;
     if (drawing == nullptr || drawing != batch.drawingAtStart ||
-        UnitsAndInputs().drawingScale() == batch.drawingScaleAtStart)
+        (units.drawingScale() == batch.drawingScaleAtStart &&
+         units.sizeFactor() == batch.sizeFactorAtStart))
         return;
     for (const AcDbObjectId& id : modelSpaceEntitiesOfClass(drawing, Miradex::desc()))
         batch.addCutViewToRefit(id);
@@ -239,7 +241,9 @@ void eraseCutsOfLostPlacements(AcDbDatabase* database) {
 void startCommand(UpdateBatch& batch, const ACHAR* name) {
     batch.modifiedBarCuts.setLogicalLength(0);
     batch.drawingAtStart = acdbHostApplicationServices()->workingDatabase();
-    batch.drawingScaleAtStart = UnitsAndInputs().drawingScale();
+    UnitsAndInputs units;
+    batch.drawingScaleAtStart = units.drawingScale();
+    batch.sizeFactorAtStart = units.sizeFactor();
     if (isNamed(name, L"REGEN"))
         refreshEveryCutView();
     if (isElementCommand(name))
@@ -251,7 +255,7 @@ void startCommand(UpdateBatch& batch, const ACHAR* name) {
 void endCommand(UpdateBatch& batch, const ACHAR* name, CommandEnd how) {
     batch.updateBarCutDescriptions();
     batch.commandEnded(name);
-    refitViewsAfterScaleChange(batch);
+    refitViewsAfterScaleOrUnitChange(batch);
     if (how == CommandEnd::ended && isNamed(name, L"OMRCMAKECUTVIEW")) {
         batch.suspendRecording();
         refreshLastCutView();
