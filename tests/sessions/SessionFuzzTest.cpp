@@ -25,7 +25,7 @@ using omrc::test::ExampleSession;
 /// fault mended since; a seed that meets a fault being mended joins once it
 /// keeps them. More seeds keep them than the list holds: it stays a few
 /// CPU-minutes long.
-constexpr uint64_t kSeeds[] = {1, 3, 4, 5, 6, 7, 10, 12, 16, 17, 20, 23, 35, 36, 41, 49};
+constexpr uint64_t kSeeds[] = {1, 3, 4, 5, 6, 7, 10, 12, 16, 17, 20, 23, 35, 36, 41, 49, 56};
 constexpr int kLength = 60;
 
 class SessionFuzzTest : public ExampleSession, public testing::WithParamInterface<uint64_t> {};
