@@ -238,8 +238,9 @@ TEST_F(DeepCloneTest, EachCloneIsOpenForWriteWhileItsIdsAreTranslatedOnALockedLa
         EXPECT_EQ(es, c.failsTranslation ? Acad::eNotApplicable : Acad::eOk);
         const Seen copy = seen(cloneOf(map, pointing));
         EXPECT_FALSE(copy.inFlux) << "every clone leaves the flux, a failed one too";
-        if (!c.failsTranslation)
+        if (!c.failsTranslation) {
             EXPECT_EQ(copy.target, cloneOf(map, partner));
+        }
         // No clone is left open.
         for (const AcDbObjectId source : {pointing, partner}) {
             AcDbObject* clone = nullptr;
