@@ -296,9 +296,9 @@ std::vector<AcDbObjectId> clonesOf(const AcDbIdMapping& map, bool primaryOnly) {
 }
 
 /// Copies the entities of `ids` into their block (a deep clone of the plain
-/// copy kind) and transforms each primary copy by `xform`. When a copy
-/// fails, the command fails and every copy made is erased, none
-/// transformed.
+/// copy kind) and transforms each primary copy by `xform`. When a copy or
+/// its translation fails, or throws, the command fails and every copy made
+/// is erased, none transformed: the copy is all or nothing.
 void copyEach(const std::vector<AcDbObjectId>& ids, const AcGeMatrix3d& xform) {
     if (ids.empty())
         return;
@@ -318,7 +318,14 @@ void copyEach(const std::vector<AcDbObjectId>& ids, const AcGeMatrix3d& xform) {
         sources.append(id);
     AcDbIdMapping map(AcDb::kDcCopy);
     AcDbDatabase* const database = block.database();
-    if (Acad::ErrorStatus es = database->deepCloneObjects(sources, block, map); es != Acad::eOk) {
+    Acad::ErrorStatus es = Acad::eOk;
+    try {
+        es = database->deepCloneObjects(sources, block, map);
+    } catch (...) {
+        eraseEach(clonesOf(map, /*primaryOnly=*/false));
+        throw;
+    }
+    if (es != Acad::eOk) {
         eraseEach(clonesOf(map, /*primaryOnly=*/false));
         failCurrentCommand(L"the copy failed (" + std::to_wstring(static_cast<int>(es)) + L": " +
                            acadErrorStatusMeaning(es) + L")");

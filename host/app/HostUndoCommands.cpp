@@ -1,10 +1,12 @@
-// UNDO, U and REDO over the undo history of the drawing.
+// UNDO, U and REDO over the undo history of the drawing; the editor's view
+// then follows the view record they put back.
 #include "host/app/HostCommandBodies.h"
 
 #include "host/app/CommandFrame.h"
 
 #include "host/db/UndoRecorder.h"
 #include "host/ed/AcEdUserInput.h"
+#include "host/ed/ActiveViewport.h"
 #include "host/ed/Transcript.h"
 
 #include <string>
@@ -34,6 +36,7 @@ void undoSteps(int count) {
     if (database == nullptr)
         return;
     report(UndoRecorder::instance().undo(database, count), L"Undone:", L"Nothing to undo");
+    takeSavedView(database);
 }
 
 } // namespace
@@ -61,4 +64,5 @@ void redoCommand() {
     if (database == nullptr)
         return;
     report(UndoRecorder::instance().redo(database), L"Redone:", L"Nothing to redo");
+    takeSavedView(database);
 }

@@ -126,8 +126,10 @@ void vpointCommand() {
         failCurrentCommand(L"the view direction has no length");
         return;
     }
-    hostActiveViewport().viewDirection = direction.normal();
-    hostActiveViewport().viewTwist = 0.0;
+    ActiveViewport view = hostActiveViewport();
+    view.viewDirection = direction.normal();
+    view.viewTwist = 0.0;
+    setEditorView(view);
 }
 
 void planCommand() {
@@ -144,9 +146,10 @@ void planCommand() {
     const AcGeVector3d xAxis = world ? AcGeVector3d::kXAxis : database->ucsxdir();
     const AcGeVector3d zAxis =
         world ? AcGeVector3d::kZAxis : xAxis.crossProduct(database->ucsydir()).normal();
-    ActiveViewport& view = hostActiveViewport();
+    ActiveViewport view = hostActiveViewport();
     view.viewDirection = zAxis;
     view.viewTwist = twistShowingAxis(zAxis, xAxis);
+    setEditorView(view);
 }
 
 void ucsCommand() {

@@ -134,8 +134,12 @@ class AcDbDatabase : public AcRxObject {
     /// opened for read, deep-cloned, and its clone closed at once, its ids
     /// still in flux. Then, unless `deferXlation`, every clone's ids are
     /// translated through the map (an id the map does not hold stays as it
-    /// was) and the in-flux mark cleared. A failed clone ends the call with
-    /// its status; what was cloned before stays, translated, in the map.
+    /// was) and the in-flux mark cleared: each clone is open for write
+    /// meanwhile (on a locked layer too), so every class reads its ids as
+    /// from any filer; the clones, added in the command, are recorded for
+    /// undo as added only. A failed clone ends the call with its status,
+    /// and so does a translation that fails; what was cloned stays,
+    /// translated, in the map, for the caller to erase.
     Acad::ErrorStatus deepCloneObjects(AcDbObjectIdArray& objectIds, AcDbObjectId owner,
                                        AcDbIdMapping& idMap, bool deferXlation = false);
 
@@ -199,6 +203,9 @@ private:
     void releaseStubs();
     /// Creates the symbol tables with the records every drawing has.
     void buildDefaultTables();
+    /// Translates the ids of every copy `idMap` holds, each open for write,
+    /// then clears their in-flux marks (AcDbDatabaseClone.cpp).
+    static Acad::ErrorStatus translateClones(const AcDbIdMapping& idMap);
 
     std::vector<AcDbStub*> stubs; // from the stub pool, released with the database
     StubIndex stubsByHandle;

@@ -62,23 +62,36 @@ std::vector<AcDbObjectId> clonesOf(const AcDbIdMapping& idMap) {
     return clones;
 }
 
-/// Translates the ids of every clone of the map, then clears their in-flux
-/// marks. The clones are opened for read: the translation writes without
-/// a write open, as the readers allow for this filer.
-void translateClones(const AcDbIdMapping& idMap) {
+/// Closes a clone whose translation stops, by a failure or a throw.
+struct ClosesClone {
+    AcDbObject* clone;
+    ~ClosesClone() { clone->close(); }
+};
+
+} // namespace
+
+// Each clone is opened for write, as the translation writes it: a class's
+// reader may assert write for this filer as for any other. The clones were
+// added in this command, so the open records nothing more for undo.
+Acad::ErrorStatus AcDbDatabase::translateClones(const AcDbIdMapping& idMap) {
     const std::vector<AcDbObjectId> clones = clonesOf(idMap);
+    Acad::ErrorStatus failed = Acad::eOk;
     for (const AcDbObjectId id : clones) {
         AcDbObject* clone = nullptr;
-        if (acdbOpenObject(clone, id, AcDb::kForRead, /*openErased=*/true) != Acad::eOk)
-            continue;
-        if (clone->isAcDbObjectIdsInFlux()) {
+        Acad::ErrorStatus es = AcDbObject::openForIdTranslation(clone, id);
+        if (es == Acad::eOk && clone->isAcDbObjectIdsInFlux()) {
+            const ClosesClone closing{clone};
             IdTranslationFiler filer(idMap);
-            if (clone->dwgOut(&filer) == Acad::eOk) {
+            es = clone->dwgOut(&filer);
+            if (es == Acad::eOk) {
                 filer.seek(/*offset=*/0, AcDb::kSeekFromStart);
-                clone->dwgIn(&filer);
+                es = clone->dwgIn(&filer);
             }
+        } else if (es == Acad::eOk) {
+            clone->close();
         }
-        clone->close();
+        if (failed == Acad::eOk)
+            failed = es;
     }
     for (const AcDbObjectId id : clones) {
         AcDbObject* clone = nullptr;
@@ -87,9 +100,8 @@ void translateClones(const AcDbIdMapping& idMap) {
         clone->clearAcDbObjectIdsInFlux();
         clone->close();
     }
+    return failed;
 }
-
-} // namespace
 
 Acad::ErrorStatus AcDbDatabase::deepCloneObjects(AcDbObjectIdArray& objectIds, AcDbObjectId owner,
                                                  AcDbIdMapping& idMap, bool deferXlation) {
@@ -124,8 +136,11 @@ Acad::ErrorStatus AcDbDatabase::deepCloneObjects(AcDbObjectIdArray& objectIds, A
             if (es == Acad::eOk)
                 reactor->beginDeepCloneXlation(idMap, &es);
         });
-    if (!deferXlation)
-        translateClones(idMap);
+    if (!deferXlation) {
+        const Acad::ErrorStatus translated = translateClones(idMap);
+        if (es == Acad::eOk)
+            es = translated;
+    }
     if (es != Acad::eOk)
         acedEditor->tell([&](AcEditorReactor* reactor) { reactor->abortDeepClone(idMap); });
     else if (!deferXlation)

@@ -126,7 +126,7 @@ bool AcDbObject::isOnLockedLayer() const {
 }
 
 // Why a new open in `mode` is refused, or eOk.
-Acad::ErrorStatus AcDbObject::refusal(AcDb::OpenMode mode) const {
+Acad::ErrorStatus AcDbObject::refusal(AcDb::OpenMode mode, bool layerLockRefuses) const {
     if (mode == AcDb::kForNotify)
         return Acad::eOk;
     if (notifying || undoing)
@@ -142,7 +142,7 @@ Acad::ErrorStatus AcDbObject::refusal(AcDb::OpenMode mode) const {
     // The host's draw open lets the object being drawn write itself.
     if (countOpens(AcDb::kForRead) > countDrawOpens())
         return Acad::eWasOpenForRead;
-    if (isOnLockedLayer())
+    if (layerLockRefuses && isOnLockedLayer())
         return Acad::eOnLockedLayer;
     return Acad::eOk;
 }
@@ -174,7 +174,7 @@ Acad::ErrorStatus AcDbObject::enterMode(Adesk::UInt32 index, AcDb::OpenMode mode
 
 Acad::ErrorStatus AcDbObject::openById(AcDbObject*& obj, AcDbObjectId id, AcDb::OpenMode mode,
                                        bool openErased, const AcRxClass* requiredClass,
-                                       bool anyClass) {
+                                       bool anyClass, bool layerLockRefuses) {
     obj = nullptr;
     AcDbObject* object = AcDbStub::objectOf(id.stub());
     if (object == nullptr)
@@ -187,7 +187,7 @@ Acad::ErrorStatus AcDbObject::openById(AcDbObject*& obj, AcDbObjectId id, AcDb::
         return entityRequired && !object->isKindOf(AcDbEntity::desc()) ? Acad::eNotAnEntity
                                                                        : Acad::eNotThatKindOfClass;
     }
-    if (Acad::ErrorStatus es = object->refusal(mode); es != Acad::eOk) {
+    if (Acad::ErrorStatus es = object->refusal(mode, layerLockRefuses); es != Acad::eOk) {
         if (es == Acad::eWasOpenForRead || es == Acad::eWasOpenForWrite || es == Acad::eObjectBusy)
             obj = object;
         return es;
@@ -213,6 +213,11 @@ Acad::ErrorStatus AcDbObject::openById(AcDbObject*& obj, AcDbObjectId id, AcDb::
         UndoRecorder::instance().recordRead(object);
     }
     return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbObject::openForIdTranslation(AcDbObject*& copy, AcDbObjectId id) {
+    return openById(copy, id, AcDb::kForWrite, /*openErased=*/true, /*requiredClass=*/nullptr,
+                    /*anyClass=*/true, /*layerLockRefuses=*/false);
 }
 
 Acad::ErrorStatus acdbOpenObject(AcDbObject*& obj, AcDbObjectId id, AcDb::OpenMode mode,

@@ -375,10 +375,15 @@ private:
         Adesk::UInt8 roomShift = 0;
     };
 
-    /// Both opens by id; `anyClass` skips the class test.
+    /// Both opens by id; `anyClass` skips the class test, and a lock of the
+    /// entity's layer refuses a write open only when `layerLockRefuses`.
     static Acad::ErrorStatus openById(AcDbObject*& obj, AcDbObjectId id, AcDb::OpenMode mode,
                                       bool openErased, const AcRxClass* requiredClass,
-                                      bool anyClass);
+                                      bool anyClass, bool layerLockRefuses = true);
+    /// The write open in which a deep clone translates the ids of a copy
+    /// (AcDbDatabase::deepCloneObjects): erased or not, and on a locked
+    /// layer too, as the copy is still being made.
+    static Acad::ErrorStatus openForIdTranslation(AcDbObject*& copy, AcDbObjectId id);
     bool isResident() const { return stub != nullptr; }
     /// The copy made by subDeepClone (into `destination`, the owner's
     /// database) and subWblockClone (into the map's destination).
@@ -393,7 +398,7 @@ private:
     /// The index of the most recent open in `mode`, or kNoOpen.
     Adesk::UInt32 mostRecent(AcDb::OpenMode mode) const;
     static constexpr Adesk::UInt32 kNoOpen = ~Adesk::UInt32{0};
-    Acad::ErrorStatus refusal(AcDb::OpenMode mode) const;
+    Acad::ErrorStatus refusal(AcDb::OpenMode mode, bool layerLockRefuses = true) const;
     Acad::ErrorStatus enterMode(Adesk::UInt32 index, AcDb::OpenMode mode, bool holdsChanges);
     /// Entities answer from their layer; other objects are on no layer.
     virtual bool isOnLockedLayer() const;

@@ -20,6 +20,16 @@ void writeView(const ActiveViewport& view, AcDbViewportTableRecord& record) {
     record.setViewTwist(view.viewTwist);
 }
 
+/// Takes the view `record` holds (a view or a viewport record) into `view`.
+template <class Record> void readView(const Record& record, ActiveViewport& view) {
+    view.centerPoint = record.centerPoint();
+    view.height = record.height();
+    view.width = record.width();
+    view.target = record.target();
+    view.viewDirection = record.viewDirection();
+    view.viewTwist = record.viewTwist();
+}
+
 } // namespace
 
 AcGeMatrix3d worldToView(const AcGeVector3d& viewDirection, double viewTwist) {
@@ -67,6 +77,24 @@ Acad::ErrorStatus acedVports2VportTableRecords() {
     return es;
 }
 
+Acad::ErrorStatus setEditorView(const ActiveViewport& view) {
+    hostActiveViewport() = view;
+    return acedVports2VportTableRecords();
+}
+
+void takeSavedView(AcDbDatabase* database) {
+    AcDbViewportTable* table = nullptr;
+    if (database == nullptr ||
+        acdbOpenObject(table, database->viewportTableId(), AcDb::kForRead) != Acad::eOk)
+        return;
+    AcDbViewportTableRecord* record = nullptr;
+    if (table->getAt(kActiveName, record, AcDb::kForRead) == Acad::eOk) {
+        readView(*record, hostActiveViewport());
+        record->close();
+    }
+    table->close();
+}
+
 Acad::ErrorStatus acedSetCurrentView(const AcDbViewTableRecord* view, AcDbViewport*) {
     if (view == nullptr)
         return Acad::eInvalidInput;
@@ -76,13 +104,9 @@ Acad::ErrorStatus acedSetCurrentView(const AcDbViewTableRecord* view, AcDbViewpo
                         !view->viewDirection().isZeroLength();
     if (!usable)
         return Acad::eInvalidInput;
-    ActiveViewport& current = hostActiveViewport();
-    current.centerPoint = view->centerPoint();
-    current.height = view->height();
-    current.width = view->width();
-    current.target = view->target();
-    current.viewDirection = view->viewDirection();
-    current.viewTwist = view->viewTwist();
+    ActiveViewport current = hostActiveViewport();
+    readView(*view, current);
+    setEditorView(current);
     return Acad::eOk;
 }
 

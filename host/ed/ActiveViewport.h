@@ -13,6 +13,7 @@
 
 #include <vector>
 
+class AcDbDatabase;
 class AcDbViewport;
 
 /// What the editor's viewport shows; the host and tests set it.
@@ -51,9 +52,23 @@ double twistShowingAxis(const AcGeVector3d& viewDirection, const AcGeVector3d& x
 /// while the table or the record is open for write elsewhere).
 Acad::ErrorStatus acedVports2VportTableRecords();
 
+/// Makes `view` the editor's view and writes it into the working drawing's
+/// "*Active" record at once: the record follows the editor's view whenever
+/// the view changes, inside the command that changes it (and its undo
+/// step), so a later acedVports2VportTableRecords finds the record holding
+/// that view already, and a command that leaves the view alone leaves the
+/// saved drawing alone. The status of the write (the editor's view changes
+/// all the same).
+Acad::ErrorStatus setEditorView(const ActiveViewport& view);
+
+/// Makes the editor's view the one the first "*Active" record of `database`
+/// holds: after UNDO, U or REDO put the record back, the editor shows the
+/// view the drawing saves. Nothing when the drawing has no such record.
+void takeSavedView(AcDbDatabase* database);
+
 /// Makes `view` the current view of the editor's viewport (the viewport
-/// argument is not used: the editor has one), so the "*Active" record and
-/// the view direction report it from now on, and records the call.
+/// argument is not used: the editor has one) through setEditorView, and
+/// records the call.
 /// eInvalidInput, nothing changing, for a null view, a view without a
 /// direction or without a positive, finite width and height.
 Acad::ErrorStatus acedSetCurrentView(const AcDbViewTableRecord* view, AcDbViewport* viewport);

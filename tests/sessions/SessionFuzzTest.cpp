@@ -29,8 +29,8 @@ using omrc::test::ExampleSession;
 /// fault mended since; a seed that meets a fault being mended joins once it
 /// keeps them. More seeds keep them than the list holds: it stays a few
 /// CPU-minutes long.
-constexpr uint64_t kSeeds[] = {1,  3,  4,  5,  6,  7,   10,  12,  16,  17,  20,  23, 35,
-                               36, 41, 43, 49, 91, 206, 213, 219, 220, 519, 560, 568};
+constexpr uint64_t kSeeds[] = {1,  3,  4,  5,  6,  7,  10,  12,  16,  17,  20,  23,  35,
+                               36, 41, 43, 49, 56, 91, 206, 213, 219, 220, 519, 560, 568};
 constexpr int kLength = 60;
 
 class SessionFuzzTest : public ExampleSession, public testing::WithParamInterface<uint64_t> {};

@@ -10,6 +10,7 @@
 #include "host/db/AcDbBlockTableRecord.h"
 #include "host/db/AcDbCircle.h"
 #include "host/db/AcDbDatabase.h"
+#include "host/db/AcDbDwgFiler.h"
 #include "host/db/AcDbEllipse.h"
 #include "host/db/AcDbHostApplicationServices.h"
 #include "host/db/AcDbLine.h"
@@ -43,8 +44,8 @@ struct Moment {
 
 /// A test entity that records its closes and transforms, refuses any
 /// scaling (status 1), refuses to explode (the base), and, when asked to,
-/// fails its deep clone after its copy is in the drawing, or erases itself
-/// when it is drawn.
+/// fails its deep clone after its copy is in the drawing, fails the
+/// translation of its copy's ids, or erases itself when it is drawn.
 class EditProbe : public TestEntity {
 public:
     static AcRxClass* desc() { return AcRxClass::cast(acrxClassDictionary->at(L"EditProbe")); }
@@ -56,6 +57,7 @@ public:
 
     static inline std::vector<Moment> moments;
     static inline bool failsClone = false;
+    static inline bool failsTranslation = false;
     static inline bool erasesWhenDrawn = false;
 
 protected:
@@ -79,6 +81,11 @@ protected:
         const Acad::ErrorStatus es = TestEntity::subDeepClone(owner, clone, idMap, isPrimary);
         return es == Acad::eOk && failsClone ? Acad::eNotApplicable : es;
     }
+    Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override {
+        if (failsTranslation && filer->filerType() == AcDb::kIdXlateFiler)
+            return Acad::eNotApplicable;
+        return TestEntity::dwgInFields(filer);
+    }
     Adesk::Boolean subWorldDraw(AcGiWorldDraw* draw) override {
         if (erasesWhenDrawn) {
             AcDbObject* self = nullptr;
@@ -99,6 +106,7 @@ protected:
         EditProbe::rxInit();
         EditProbe::moments.clear();
         EditProbe::failsClone = false;
+        EditProbe::failsTranslation = false;
         EditProbe::erasesWhenDrawn = false;
         hostActiveViewport() = ActiveViewport{};
     }
@@ -257,17 +265,21 @@ TEST_F(HostEditCommandsTest, CopiesCloseInFluxAndAreTransformedWithTheirIdsTrans
         if (!existing.contains(id))
             copies.push_back(id);
     ASSERT_EQ(copies.size(), 3u);
-    // Each copy closes in flux, before any transform; each transform comes
-    // after, under COPY, with the ids translated: the copy of `pointing`
-    // names the copy of `partner`, the copy of `pointingOut` still `outside`.
-    ASSERT_EQ(EditProbe::moments.size(), 9u);
-    for (size_t i = 0; i < 3; ++i) {
+    // Each copy closes in flux, before any transform, once made and once
+    // more from the write open its translation takes, its ids translated
+    // then; each transform comes after, under COPY, out of the flux: the
+    // copy of `pointing` names the copy of `partner`, the copy of
+    // `pointingOut` still `outside`.
+    ASSERT_EQ(EditProbe::moments.size(), 12u);
+    const std::vector<AcDbObjectId> targets = {copies[1], AcDbObjectId::kNull, outside};
+    for (size_t i = 0; i < 6; ++i) {
         EXPECT_EQ(EditProbe::moments[i].event, L"close");
         EXPECT_TRUE(EditProbe::moments[i].inFlux);
     }
-    const std::vector<AcDbObjectId> targets = {copies[1], AcDbObjectId::kNull, outside};
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(EditProbe::moments[3 + i].target, targets[i]);
     for (size_t i = 0; i < 3; ++i) {
-        const Moment& transform = EditProbe::moments[3 + 2 * i];
+        const Moment& transform = EditProbe::moments[6 + 2 * i];
         EXPECT_EQ(transform.event, L"transform");
         EXPECT_EQ(transform.command, L"COPY");
         EXPECT_FALSE(transform.inFlux);
@@ -281,19 +293,35 @@ TEST_F(HostEditCommandsTest, CopiesCloseInFluxAndAreTransformedWithTheirIdsTrans
 
 TEST_F(HostEditCommandsTest, ACopyThatFailsAfterItsAppendLeavesNoCopyAndTransformsNothing) {
     const AcDbObjectId first = probe({1, 0, 0});
-    const AcDbObjectId second = probe({2, 0, 0});
-    EditProbe::failsClone = true;
-    EditProbe::moments.clear();
-    const auto before = snapshot();
+    const AcDbObjectId second = probe({2, 0, 0}, first);
+    struct Case {
+        const char* name;
+        bool failsClone;
+        bool failsTranslation;
+    };
+    const Case cases[] = {
+        {"a clone fails", true, false},
+        {"a translation fails", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditProbe::failsClone = c.failsClone;
+        EditProbe::failsTranslation = c.failsTranslation;
+        EditProbe::moments.clear();
+        const auto before = snapshot();
 
-    const Run done = run(L"COPY [" + handlePick(first) + L" " + handlePick(second) + L"] 0,0 0,5");
-    EXPECT_FALSE(done.isOk);
-    for (const AcDbObjectId id : modelSpaceEntities())
-        EXPECT_TRUE(before.contains(id) || stateOf(id).second) << "a copy is left";
-    for (const Moment& moment : EditProbe::moments)
-        EXPECT_NE(moment.event, L"transform");
-    for (const auto& [id, state] : before)
-        EXPECT_EQ(stateOf(id), state);
+        const Run done =
+            run(L"COPY [" + handlePick(first) + L" " + handlePick(second) + L"] 0,0 0,5");
+        EditProbe::failsClone = false;
+        EditProbe::failsTranslation = false;
+        EXPECT_FALSE(done.isOk);
+        for (const AcDbObjectId id : modelSpaceEntities())
+            EXPECT_TRUE(before.contains(id) || stateOf(id).second) << "a copy is left";
+        for (const Moment& moment : EditProbe::moments)
+            EXPECT_NE(moment.event, L"transform");
+        for (const auto& [id, state] : before)
+            EXPECT_EQ(stateOf(id), state);
+    }
 }
 
 TEST_F(HostEditCommandsTest, RotateTurnsAboutTheZAxisOfTheCurrentUcs) {

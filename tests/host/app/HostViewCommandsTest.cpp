@@ -1,12 +1,15 @@
 // UCS, PLAN and VPOINT run from scripts: the UCS each form of UCS sets,
 // where points typed in it land in the world, how U and "Previous" take it
-// back, picks typed in a UCS, and the views PLAN and VPOINT set.
+// back, picks typed in a UCS, and the views PLAN and VPOINT set, which the
+// drawing's view record follows at once and U takes back with it.
 #include "tests/support/ScriptSession.h"
 
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbHostApplicationServices.h"
 #include "host/db/AcDbLine.h"
+#include "host/db/AcDbViewportTable.h"
 #include "host/db/PreviousUcs.h"
+#include "host/db/UndoRecorder.h"
 #include "host/ed/ActiveViewport.h"
 #include "host/ed/Transcript.h"
 
@@ -148,6 +151,51 @@ TEST_F(HostViewCommandsTest, PlanShowsTheUcsXAxisToTheRightAndVpointLooksFromAWo
     const AcGeMatrix3d front = worldToView(view.viewDirection, view.viewTwist);
     EXPECT_TRUE((front * AcGeVector3d::kXAxis).isEqualTo(AcGeVector3d::kXAxis));
     EXPECT_TRUE((front * AcGeVector3d::kZAxis).isEqualTo(AcGeVector3d::kYAxis));
+}
+
+TEST_F(HostViewCommandsTest, TheSavedViewFollowsTheEditorsViewAsItChangesAndUndoTakesBothBack) {
+    // The drawing's "*Active" record, which the drawing saves.
+    const auto saved = [] {
+        AcDbViewportTable* table = nullptr;
+        EXPECT_EQ(acdbOpenObject(table, drawing()->viewportTableId(), AcDb::kForRead), Acad::eOk);
+        AcDbViewportTableRecord* record = nullptr;
+        AcGeVector3d direction;
+        if (table != nullptr && table->getAt(L"*Active", record, AcDb::kForRead) == Acad::eOk) {
+            direction = record->viewDirection();
+            record->close();
+        }
+        if (table != nullptr)
+            table->close();
+        return direction;
+    };
+    UndoRecorder& undo = UndoRecorder::instance();
+    const size_t steps = undo.undoableGroups(drawing());
+    ASSERT_TRUE(run(L"VPOINT 0,-1,0").isOk);
+    EXPECT_TRUE(saved().isEqualTo(-AcGeVector3d::kYAxis)) << "the change is saved at once";
+    EXPECT_EQ(undo.undoableGroups(drawing()), steps + 1) << "the change is an undo step";
+
+    // Module code that asks the view in a command that changes nothing
+    // else finds the record as the editor's view: the command keeps no step.
+    undo.beginGroup(drawing(), L"LOOK");
+    ASSERT_EQ(acedVports2VportTableRecords(), Acad::eOk);
+    undo.endGroup();
+    EXPECT_EQ(undo.undoableGroups(drawing()), steps + 1);
+
+    struct Step {
+        const wchar_t* command;
+        AcGeVector3d direction;
+    };
+    const Step replays[] = {{L"U", AcGeVector3d::kZAxis},
+                            {L"REDO", -AcGeVector3d::kYAxis},
+                            {L"PLAN W", AcGeVector3d::kZAxis},
+                            {L"U", -AcGeVector3d::kYAxis}};
+    for (const Step& step : replays) {
+        SCOPED_TRACE(std::wstring(step.command));
+        ASSERT_TRUE(run(step.command).isOk);
+        EXPECT_TRUE(saved().isEqualTo(step.direction));
+        EXPECT_TRUE(hostActiveViewport().viewDirection.isEqualTo(step.direction))
+            << "the editor shows the view its drawing saves";
+    }
 }
 
 } // namespace

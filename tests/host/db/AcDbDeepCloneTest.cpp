@@ -1,11 +1,15 @@
 // Deep clone: the id map, an object's copy into its owner, the database's
 // clone of a list (copies closed with their ids in flux, then translated
-// through the map), and the wblock copy into another database.
+// through the map, each open for write meanwhile, so a reader that asserts
+// write reads its ids), and the wblock copy into another database.
 #include "host/db/AcDbBlockTable.h"
 #include "host/db/AcDbBlockTableRecord.h"
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbDictionary.h"
+#include "host/db/AcDbDwgFiler.h"
 #include "host/db/AcDbIdMapping.h"
+#include "host/db/AcDbLayerTable.h"
+#include "host/db/AcDbLayerTableRecord.h"
 #include "host/db/AcDbSymbolTable.h"
 #include "host/rx/AcRxClass.h"
 #include "host/rx/AcRxDictionary.h"
@@ -39,12 +43,35 @@ protected:
     }
 };
 
+/// A test entity whose reader asserts write for every filer, the one that
+/// translates a clone's ids too, and that can fail that translation.
+class WriteAsserting : public TestEntity {
+public:
+    static AcRxClass* desc() { return AcRxClass::cast(acrxClassDictionary->at(L"WriteAsserting")); }
+    AcRxClass* isA() const override { return desc(); }
+    static void rxInit() {
+        newAcRxClass(L"WriteAsserting", L"TestEntity", /*dwgVersion=*/1, /*maintenanceVersion=*/0,
+                     /*proxyFlags=*/0,
+                     [] { return static_cast<AcRxObject*>(new WriteAsserting()); });
+    }
+
+    static inline bool failsTranslation = false;
+
+    Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override {
+        assertWriteEnabled();
+        if (failsTranslation && filer->filerType() == AcDb::kIdXlateFiler)
+            return Acad::eNotApplicable;
+        return TestEntity::dwgInFields(filer);
+    }
+};
+
 class DeepCloneTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         TestObject::rxInit();
         TestEntity::rxInit();
         FluxProbe::rxInit();
+        WriteAsserting::rxInit();
     }
     void SetUp() override {
         modelSpaceId = AcDbSymbolTable::lookUpRecord(db.blockTableId(), L"*Model_Space");
@@ -160,6 +187,67 @@ TEST_F(DeepCloneTest, ClonesGoToTheOwnerClosedInFluxAndPointAtTheClonesOfTheirPa
         AcDbIdPair pair(pointsOut, AcDbObjectId::kNull, /*isCloned=*/false);
         ASSERT_TRUE(map.compute(pair));
         EXPECT_TRUE(pair.isPrimary());
+    }
+}
+
+TEST_F(DeepCloneTest, EachCloneIsOpenForWriteWhileItsIdsAreTranslatedOnALockedLayerToo) {
+    // A layer locked after the sources were put on it: their clones land
+    // on it, and their translation writes them all the same.
+    AcDbLayerTable* layers = nullptr;
+    ASSERT_EQ(acdbOpenObject(layers, db.layerTableId(), AcDb::kForWrite), Acad::eOk);
+    auto* locked = new AcDbLayerTableRecord();
+    locked->setName(L"LOCKED");
+    AcDbObjectId lockedId;
+    ASSERT_EQ(layers->add(lockedId, locked), Acad::eOk);
+    locked->close();
+    layers->close();
+    struct Case {
+        const char* name;
+        bool onLockedLayer;
+        bool failsTranslation;
+    };
+    const Case cases[] = {
+        {"unlocked", false, false},
+        {"on a locked layer", true, false},
+        {"failing its translation", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* partnerEntity = new WriteAsserting();
+        auto* pointingEntity = new WriteAsserting();
+        if (c.onLockedLayer) {
+            partnerEntity->setLayer(lockedId, /*doSubents=*/Adesk::kTrue,
+                                    /*allowHiddenLayer=*/false);
+            pointingEntity->setLayer(lockedId, /*doSubents=*/Adesk::kTrue,
+                                     /*allowHiddenLayer=*/false);
+        }
+        const AcDbObjectId partner = append(partnerEntity, {1, 0, 0});
+        const AcDbObjectId pointing = append(pointingEntity, {2, 0, 0}, partner);
+        AcDbLayerTableRecord* layer = nullptr;
+        ASSERT_EQ(acdbOpenObject(layer, lockedId, AcDb::kForWrite), Acad::eOk);
+        layer->setIsLocked(c.onLockedLayer);
+        layer->close();
+        WriteAsserting::failsTranslation = c.failsTranslation;
+
+        AcDbObjectIdArray ids;
+        ids.append(pointing);
+        ids.append(partner);
+        AcDbIdMapping map(AcDb::kDcCopy);
+        const Acad::ErrorStatus es = db.deepCloneObjects(ids, modelSpaceId, map);
+        WriteAsserting::failsTranslation = false;
+        EXPECT_EQ(es, c.failsTranslation ? Acad::eNotApplicable : Acad::eOk);
+        const Seen copy = seen(cloneOf(map, pointing));
+        EXPECT_FALSE(copy.inFlux) << "every clone leaves the flux, a failed one too";
+        if (!c.failsTranslation) {
+            EXPECT_EQ(copy.target, cloneOf(map, partner));
+        }
+        // No clone is left open.
+        for (const AcDbObjectId source : {pointing, partner}) {
+            AcDbObject* clone = nullptr;
+            ASSERT_EQ(acdbOpenObject(clone, cloneOf(map, source), AcDb::kForRead), Acad::eOk);
+            EXPECT_FALSE(clone->isWriteEnabled());
+            clone->close();
+        }
     }
 }
 
