@@ -342,8 +342,12 @@ Acad::ErrorStatus OmRcBarCut::recomputeGeometry(int barIndex, AcDbObject* source
         computeSegmentPoints(&unfilleted);
 
     projectOntoCutPlane(cutVertices, cutPlane, viewDirection);
-    for (AcGePoint3d& point : segmentPoints)
-        point = point.project(cutPlane, viewDirection);
+    // Points kept from an earlier geometry are left as they are: projected
+    // again at each rebuild, their last bits would wander with the number
+    // of rebuilds, and the save with them.
+    if (hasSegmentPoints != 0)
+        for (AcGePoint3d& point : segmentPoints)
+            point = point.project(cutPlane, viewDirection);
 
     delete drawVertices;
     drawVertices = new OmRcBarVertexArray(*cutVertices);
