@@ -76,11 +76,13 @@ void SummaryChangeRecord::clearChanges() {
         list->removeAll();
     replacements.clear();
     barCutsErased = false;
+    sizeFactorChanged = false;
 }
 
 bool SummaryChangeRecord::needsPass() const {
     return !modelSpaceScanned || modelSpaceChanged || !modifiedDefinitions.isEmpty() ||
            !modifiedReferences.isEmpty() || !modifiedFormworks.isEmpty() ||
            !erasedDefinitions.isEmpty() || !erasedReferences.isEmpty() ||
-           !erasedSummaries.isEmpty() || !replacements.empty() || barCutsErased;
+           !erasedSummaries.isEmpty() || !replacements.empty() || barCutsErased ||
+           sizeFactorChanged;
 }

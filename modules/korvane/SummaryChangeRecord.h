@@ -10,6 +10,7 @@
 #include <set>
 #include <unordered_set>
 
+class AcDbDatabase;
 class AcDbObject;
 
 /// Ids in the order first added, each valid id once. The set beside the
@@ -85,6 +86,14 @@ struct SummaryChangeRecord {
     /// True when a bar cut was erased since the last pass: its cut
     /// summaries go with it.
     bool barCutsErased = false;
+    /// The drawing unit's size factor at the end of the last command, with
+    /// the drawing it was read in (null before the first command): a command
+    /// that changes it in the same drawing redraws every summary, whose
+    /// figure is drawn at that unit.
+    double sizeFactorSeen = 0.0;
+    const AcDbDatabase* sizeFactorDrawing = nullptr;
+    /// True when the command ending changed the size factor.
+    bool sizeFactorChanged = false;
     GatheredSummaries gathered;
     /// The placements said to have left the schedule, each with the
     /// definition it had then: said once, not again at its next change.

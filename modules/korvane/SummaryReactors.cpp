@@ -6,6 +6,7 @@
 #include "bar/placement/OmRcBarReference.h"
 #include "core/ClassRegistration.h"
 #include "core/UndoCommands.h"
+#include "core/UnitsAndInputs.h"
 #include "cuts/OmRcBarRowCut.h"
 #include "description/OmShBarRowDimension.h"
 #include "formwork/OmRcFormwork.h"
@@ -186,6 +187,19 @@ bool isHeard(AcDbDatabase* database) {
            std::ranges::find(database->reactors(), summaryReactor()) != database->reactors().end();
 }
 
+/// Notes the drawing unit's size factor at a command's end; a change from
+/// the one the last command ended with in the same drawing is a change for
+/// the pass. An undo puts the summaries back with the unit they were drawn
+/// at, and a drawing just opened was saved with its own: either is only
+/// noted.
+void noteSizeFactor(SummaryChangeRecord& record, const AcDbDatabase* database, bool undoing) {
+    const double current = UnitsAndInputs().sizeFactor();
+    if (!undoing && record.sizeFactorDrawing == database && record.sizeFactorSeen != current)
+        record.sizeFactorChanged = true;
+    record.sizeFactorSeen = current;
+    record.sizeFactorDrawing = database;
+}
+
 } // namespace
 
 void OmRcSummaryDocReact::documentLockModeWillChange(AcApDocument* document,
@@ -195,6 +209,7 @@ void OmRcSummaryDocReact::documentLockModeWillChange(AcApDocument* document,
     if (!endsCommand(document, myCurrentMode, myNewMode, globalCommandName))
         return;
     SummaryChangeRecord& record = changeRecordOf(document);
+    noteSizeFactor(record, document->database(), isUndoCommand(globalCommandName + 1));
     if (isUndoCommand(globalCommandName + 1)) {
         // What the undo put back is seen by the pass after the next command.
         record.modelSpaceChanged = true;

@@ -58,6 +58,14 @@ void appendAll(AcDbObjectIdArray& ids, const AcDbObjectIdArray& more) {
         ids.append(id);
 }
 
+/// The summaries of model space the gathered listing holds.
+AcDbObjectIdArray modelSpaceSummaryIds(const GatheredSummaries& gathered) {
+    AcDbObjectIdArray ids;
+    for (const auto& [id, index] : gathered.modelSpaceSummaries)
+        ids.append(id);
+    return ids;
+}
+
 /// ORs `bits` into the update flags of each summary of `ids` that opens.
 void flagSummaries(const AcDbObjectIdArray& ids, Adesk::UInt32 bits) {
     for (const AcDbObjectId& id : ids) {
@@ -675,6 +683,8 @@ void runSummaryUpdatePass(AcDbDatabase* database, SummaryChangeRecord& record) {
     record.modelSpaceChanged = false;
     registerUnlistedSummaries(record, afresh ? gatherAll(database, record)
                                              : gatherChanges(database, record));
+    if (record.sizeFactorChanged)
+        flagSummaries(modelSpaceSummaryIds(record.gathered), kRebuildAll);
     if (record.barCutsErased)
         eraseCutSummariesOfErasedCuts(database);
     if (!record.erasedSummaries.isEmpty())
