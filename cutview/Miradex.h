@@ -208,6 +208,10 @@ class Miradex : public OmRcEntity {
     /// True when the limits are those computeLimits() makes now: a
     /// refresh() would change nothing.
     bool isFitted() const;
+    /// Derives the geometry of every bar cut the view shows as the cut's
+    /// next draw builds it from its placement, so that the view's extents
+    /// are those a regeneration measures.
+    void rebuildBarCuts() const;
     /// The id of the "CUTVIEWLIMITS" layer of the working database, made
     /// when missing (red, not plotted); null when there is no database.
     static Acad::ErrorStatus createLimitsLayer(AcDbObjectId* layerId);

@@ -2,6 +2,7 @@
 // cuts it shows in the first cut's own system.
 #include "cutview/Miradex.h"
 
+#include "cuts/OmRcBarCut.h"
 #include "formwork/OmRcFormworkCut.h"
 
 #include "host/db/AcDbExtents.h"
@@ -24,6 +25,15 @@ Acad::ErrorStatus Miradex::gatherExtents(const AcDbObjectIdArray& ids, AcDbExten
         gathered = true;
     }
     return gathered ? Acad::eOk : Acad::eDegenerateGeometry;
+}
+
+void Miradex::rebuildBarCuts() const {
+    assertReadEnabled();
+    for (const AcDbObjectId id : barCutIds) {
+        AcDbObjectPointer<OmRcBarCut> cut(id, AcDb::kForRead);
+        if (cut.openStatus() == Acad::eOk)
+            cut->rebuildGeometry();
+    }
 }
 
 Acad::ErrorStatus Miradex::subGetGeomExtents(AcDbExtents& extents) const {

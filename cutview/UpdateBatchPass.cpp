@@ -181,6 +181,10 @@ void refitCutViews(ObjectOpenRegistry& registry, const AcDbObjectIdArray& viewId
     for (int i = 0; i < viewIds.length(); ++i)
         useRegistered(registry, &ObjectOpenRegistry::getCutView, viewIds[i], AcDb::kForRead,
                       /*openErased=*/false, [](Miradex& view) {
+                          // Each bar cut as its next draw builds it: a
+                          // change carried to it may have left an image
+                          // that stands a last bit apart.
+                          view.rebuildBarCuts();
                           if (view.isFitted())
                               return;
                           // Only the frame: a view left showing nothing stays,

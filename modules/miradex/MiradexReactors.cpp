@@ -299,24 +299,6 @@ void erasePlacementsOfLostCuts(AcDbDatabase* database) {
         batch->processChanges();
 }
 
-namespace {
-
-/// Derives the geometry of every bar cut `view` shows, as the cut's first
-/// drawing would: a cut read from DXF before its placement has none yet,
-/// and one read from the binary form keeps what it had with the objects
-/// the file may have lost since.
-void rebuildBarCutsOf(const Miradex& view) {
-    AcDbObjectIdArray cutIds;
-    view.getBarCutIds(&cutIds);
-    for (const AcDbObjectId& cutId : cutIds) {
-        AcDbObjectPointer<OmRcBarCut> cut(cutId, AcDb::kForRead);
-        if (cut.openStatus() == Acad::eOk)
-            cut->rebuildGeometry();
-    }
-}
-
-} // namespace
-
 void refitViewsOfOpenedDrawing(AcDbDatabase* database) {
     UpdateBatch* batch = currentBatch();
     if (batch == nullptr)
@@ -330,7 +312,6 @@ void refitViewsOfOpenedDrawing(AcDbDatabase* database) {
             !(view->titleTextId.isNull() || view->scaleTextId.isNull() ||
               view->definingCutId.isNull()))
             continue;
-        rebuildBarCutsOf(*view.object());
         batch->addCutViewToRefit(id);
     }
     if (!batch->cutViewsToRefit.isEmpty())
