@@ -30,7 +30,6 @@ OM_EXPORT AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode message, void* applic
         refitViewsOfOpenedDrawing(acdbHostApplicationServices()->workingDatabase());
         erasePlacementsOfLostFormworkCuts(acdbHostApplicationServices()->workingDatabase());
         eraseContentsOfLostViews(acdbHostApplicationServices()->workingDatabase());
-        refitViewsOfLostCuts2d(acdbHostApplicationServices()->workingDatabase());
         break;
     case AcRx::kUnloadDwgMsg:
         removeRefReactor();

@@ -304,14 +304,22 @@ void refitViewsOfOpenedDrawing(AcDbDatabase* database) {
     if (batch == nullptr)
         return;
     // Only a view that names no title, scale text or section may have lost
-    // one: any other keeps the frame it was saved with. The frame of one
-    // that did is fitted to its bar cuts as they draw.
+    // one: any other keeps the frame it was saved with, unless the file
+    // lacked a 2D cut it showed. The refit measures the bar cuts as they
+    // draw.
     for (const AcDbObjectId& id : modelSpaceEntitiesOfClass(database, Miradex::desc())) {
         AcDbObjectPointer<Miradex> view(id, AcDb::kForRead);
-        if (view.openStatus() != Acad::eOk ||
-            !(view->titleTextId.isNull() || view->scaleTextId.isNull() ||
-              view->definingCutId.isNull()))
+        if (view.openStatus() != Acad::eOk)
             continue;
+        if (view->lostCut2dCount() != 0) {
+            view->forgetLostCuts2d();
+            acutPrintf(L"\nThe cut view h:%s fits its frame again: a 2D cut it showed is not in "
+                       L"the drawing\n",
+                       id.handle().asText().c_str());
+        } else if (!(view->titleTextId.isNull() || view->scaleTextId.isNull() ||
+                     view->definingCutId.isNull())) {
+            continue;
+        }
         batch->addCutViewToRefit(id);
     }
     if (!batch->cutViewsToRefit.isEmpty())
@@ -347,26 +355,6 @@ void erasePlacementsOfLostFormworkCuts(AcDbDatabase* database) {
     }
     if (!batch->changes.referencesToErase.isEmpty())
         batch->processChanges();
-}
-
-void refitViewsOfLostCuts2d(AcDbDatabase* database) {
-    // A file read without a 2D cut leaves its view without it: the frame
-    // fits what the view shows now, as it does after an ERASE of the cut.
-    // The fit waits for the pass after the drawing is first drawn, which
-    // measures the bar cuts as drawn.
-    UpdateBatch* batch = currentBatch();
-    if (batch == nullptr)
-        return;
-    for (const AcDbObjectId& id : modelSpaceEntitiesOfClass(database, Miradex::desc())) {
-        AcDbObjectPointer<Miradex> view(id, AcDb::kForRead);
-        if (view.openStatus() != Acad::eOk || view->lostCut2dCount() == 0)
-            continue;
-        view->forgetLostCuts2d();
-        batch->addCutViewToRefit(id);
-        acutPrintf(L"\nThe cut view h:%s fits its frame again: a 2D cut it showed is not in the "
-                   L"drawing\n",
-                   id.handle().asText().c_str());
-    }
 }
 
 void eraseContentsOfLostViews(AcDbDatabase* database) {

@@ -66,14 +66,10 @@ void erasePlacementsOfLostCuts(AcDbDatabase* database);
 /// takes, and says so.
 void eraseDescriptionsOfLostCuts(AcDbDatabase* database);
 /// Fits the frame of each cut view of model space that names no title,
-/// scale text or section and does not fit what it shows once the drawing
-/// was read (the file lacked one of them), as the frame follows the ERASE
-/// of that object.
+/// scale text or section, or lost a 2D cut, once the drawing was read (the
+/// file lacked one of them), as the frame follows the ERASE of that object;
+/// says so of a lost 2D cut.
 void refitViewsOfOpenedDrawing(AcDbDatabase* database);
-/// Fits the frame of each cut view of model space that lost a 2D cut when
-/// the drawing was read, as the frame follows the ERASE of that cut, and
-/// says so.
-void refitViewsOfLostCuts2d(AcDbDatabase* database);
 /// Erases each bar placement of model space in no formwork cut whose
 /// definition lost a formwork cut holding its placements when the drawing
 /// was read, with its cuts, as an ERASE of that formwork cut takes its bars,
