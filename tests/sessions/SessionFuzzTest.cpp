@@ -89,15 +89,6 @@ TEST_P(FoundSessionTest, EveryCommandKeepsTheChecks) {
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, FoundSessionTest, testing::ValuesIn(foundSessions()));
 
-/// The drawing saved as DXF now, as a save before a command compares with
-/// one after it.
-std::string comparableSave(const std::filesystem::path& path) {
-    AcDbDatabase& db = *acdbHostApplicationServices()->workingDatabase();
-    const uint64_t seed = db.handseed().asUInt64();
-    EXPECT_EQ(omrc::test::trySaveDrawing(db, omrc::test::DrawingForm::dxf, path), Acad::eOk);
-    return omrc::test::comparableDxfText(omrc::test::fileBytes(path), seed);
-}
-
 // A cut view given up after it made its bar cuts, at each point it gives up
 // there, leaves every object as it was: the bar cuts it made leave their
 // placements, and the command's end cuts no placement again in the other
@@ -128,9 +119,11 @@ TEST_F(ExampleSession, ACutViewGivenUpAfterItsBarCutsLeavesTheDrawingAsItWas) {
         SCOPED_TRACE(c.name);
         runner.startDrawing();
         ASSERT_TRUE(omrc::test::runScriptText(prefix).isOk);
-        const std::string before = comparableSave(folder.path() / "before.dxf");
+        const std::string before = omrc::test::comparableDxf(
+            *acdbHostApplicationServices()->workingDatabase(), folder.path() / "before.dxf");
         omrc::test::runScriptText(last.substr(0, question) + c.answers + L"\n");
-        const std::string after = comparableSave(folder.path() / "after.dxf");
+        const std::string after = omrc::test::comparableDxf(
+            *acdbHostApplicationServices()->workingDatabase(), folder.path() / "after.dxf");
         const auto parted = std::mismatch(before.begin(), before.end(), after.begin(), after.end());
         EXPECT_TRUE(after == before)
             << "the DXF saves part at line " << std::count(before.begin(), parted.first, '\n') + 1;
