@@ -10,11 +10,13 @@
 #include "host/db/AcutPrintf.h"
 #include "host/ed/AcEdInput.h"
 #include "host/ed/AcEdUserInput.h"
+#include "host/ge/TypedGeometry.h"
 #include "host/rx/AcRxClass.h"
 #include "host/rx/AcadErrorStatus.h"
 #include "host/rx/AdsDefs.h"
 #include "host/rx/NumberText.h"
 
+#include <cmath>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,6 +43,16 @@ inline void refusePickOfOtherKind(AcDbObjectId id, const ACHAR* kind, const ACHA
     const std::wstring message = L"Not a " + std::wstring(kind) + L": the pick for \"" +
                                  std::wstring(shown) + L"\" found " + found;
     refuseAnswer(message);
+}
+
+/// Whether a size typed (a diameter, a width) lies within the drawing's
+/// reach, where what it gives can still be drawn and saved; one beyond it
+/// is refused as "Invalid WHAT: beyond the drawing's reach, ...".
+inline bool isSizeWithinReach(double size, std::wstring_view what) {
+    if (std::fabs(size) <= ge::kMostCoordinate)
+        return true;
+    refuseAnswer(L"Invalid " + std::wstring(what) + L": " + ge::kBeyondReach);
+    return false;
 }
 
 /// The whole of an answer as a finite number; white space before it is

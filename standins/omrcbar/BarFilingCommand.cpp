@@ -43,14 +43,20 @@ double drawingUnitsPerMetre() {
 }
 
 /// A diameter as typed, in drawing units; nothing for a cancelled prompt or
-/// a text that is not a positive finite number as a whole, which is refused.
-std::optional<double> askDiameter(const ACHAR* prompt = L"\nDiameter: ") {
+/// a text that is not a positive finite number as a whole, which is refused,
+/// as is one beyond the drawing's reach in drawing units or in metres
+/// (`perMetre` drawing units): the bar's outline and stroke would leave the
+/// finite numbers.
+std::optional<double> askDiameter(double perMetre, const ACHAR* prompt = L"\nDiameter: ") {
     constexpr const ACHAR* kInvalid = L"Invalid diameter";
     const std::optional<double> diameter = standin::askNumber(prompt, kInvalid);
     if (diameter && !(*diameter > 0.0)) {
         refuseAnswer(kInvalid);
         return std::nullopt;
     }
+    if (diameter && (!standin::isSizeWithinReach(*diameter, L"diameter") ||
+                     !standin::isSizeWithinReach(*diameter / perMetre, L"diameter")))
+        return std::nullopt;
     return diameter;
 }
 
@@ -146,7 +152,7 @@ std::unique_ptr<OmRcBarVertexArray> askPoints(double perMetre) {
 /// The bar diameter in metres and the item text every filing command opens
 /// with; nothing for a cancelled or refused answer.
 std::optional<double> askDiameterAndItem(ACHAR (&item)[kItemSize], double perMetre) {
-    const std::optional<double> diameter = askDiameter();
+    const std::optional<double> diameter = askDiameter(perMetre);
     if (!diameter || !askItem(item))
         return std::nullopt;
     return *diameter / perMetre;
@@ -197,7 +203,7 @@ void fileRingCommand() {
     const std::optional<double> diameter = askDiameterAndItem(item, perMetre);
     if (!diameter)
         return;
-    std::optional<double> ringDiameter = askDiameter(L"\nRing diameter: ");
+    std::optional<double> ringDiameter = askDiameter(perMetre, L"\nRing diameter: ");
     if (!ringDiameter)
         return;
     *ringDiameter /= perMetre;
