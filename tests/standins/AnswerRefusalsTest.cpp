@@ -564,7 +564,7 @@ TEST_F(HostileAnswers, TheSmallestCasesOfValuesOnceTakenAreRefusedAtTheirLine) {
         {L"OMRCRING 8 77 1.7e308",
          L"Invalid diameter: beyond the drawing's reach, 1e150 from the origin"},
         {L"OMRCBAR 1e151", L"Invalid diameter: beyond the drawing's reach, 1e150 from the origin"},
-        {L"OMRCROW " + rowPlacement + L" " + path + L" 50 50 1 1 1e308",
+        {L"OMRCROW " + row + L" " + path + L" 50 50 1 1 1e308",
          L"Invalid outline width: beyond the drawing's reach, 1e150 from the origin"},
         {L"OMRCEXTRACTBAR xyz", L"No bar is filed under the item xyz; no summary is made"},
         // The first summary is made; the next command's name is no item.

@@ -29,7 +29,7 @@ protected:
         CutViewModulesSession::SetUp();
         if (HasFatalFailure())
             return;
-        // A bar of 13 (0.013 m) placed at 123.25,456.5: values found once in
+        // A bar of 13 (0.013 m) placed at 123.25,456.5: values found in
         // either file.
         const Run made = runScript(L"OMRCUNITS 1000\nOMRCBAR 13 5 0,0 1000,0 \"\"\n"
                                    L"OMRCPLACE 5 123.25,456.5 124.25,456.5\n"
@@ -60,14 +60,15 @@ std::string withDxfValue(const std::string& text, const std::string& subclass,
     return edited.replace(start, end - start, value);
 }
 
-/// The container's bytes with the double `found` (once in the file) set to
-/// `value`, signed again; empty when it is not found once.
-std::vector<uint8_t> withContainerReal(std::vector<uint8_t> bytes, double found, double value) {
-    uint8_t pattern[sizeof found];
-    std::memcpy(pattern, &found, sizeof found);
-    const auto at = std::search(bytes.begin(), bytes.end(), std::begin(pattern), std::end(pattern));
-    if (at == bytes.end() ||
-        std::search(at + 1, bytes.end(), std::begin(pattern), std::end(pattern)) != bytes.end())
+/// The container's bytes with the first run of the doubles `found` starting
+/// with `value` in place of the first, signed again; empty when the run is
+/// not found.
+std::vector<uint8_t> withContainerReal(std::vector<uint8_t> bytes, const std::vector<double>& found,
+                                       double value) {
+    std::vector<uint8_t> pattern(found.size() * sizeof(double));
+    std::memcpy(pattern.data(), found.data(), pattern.size());
+    const auto at = std::search(bytes.begin(), bytes.end(), pattern.begin(), pattern.end());
+    if (at == bytes.end())
         return {};
     std::memcpy(&*at, &value, sizeof value);
     resignContainer(bytes);
@@ -82,6 +83,8 @@ std::wstring upper(std::wstring text) {
 
 TEST_F(FileValues, AValueNoDrawingCanHoldIsRefusedAtOpenNamingItsObject) {
     const std::string definition = "OmRcBarDefinition";
+    // The placement's origin: its x goes first, y and z after it.
+    const std::vector<double> placed = {123.25, 456.5, 0.0};
     const std::string placement = "OmRcBarReference";
     struct Case {
         const char* name;
@@ -90,21 +93,23 @@ TEST_F(FileValues, AValueNoDrawingCanHoldIsRefusedAtOpenNamingItsObject) {
         std::string subclass;
         std::string code;
         std::string text;
-        // The real edited in the container, when it holds one: the value
-        // found and the one written.
-        std::optional<std::pair<double, double>> real;
+        // The real edited in the container, when it holds one: the first
+        // of the run of values found, and the value written.
+        std::optional<std::pair<std::vector<double>, double>> real;
         bool opens;
     };
     const Case cases[] = {
-        {"a diameter of 0", definition, " 40", "0", std::pair(0.013, 0.0), false},
-        {"a diameter below 0", definition, " 40", "-0.016", std::pair(0.013, -0.016), false},
-        {"a diameter of 1e300", definition, " 40", "1e300", std::pair(0.013, 1e300), false},
-        {"a placement at x 1e200", placement, " 10", "1e200", std::pair(123.25, 1e200), false},
+        {"a diameter of 0", definition, " 40", "0", std::pair(std::vector{0.013}, 0.0), false},
+        {"a diameter below 0", definition, " 40", "-0.016", std::pair(std::vector{0.013}, -0.016),
+         false},
+        {"a diameter of 1e300", definition, " 40", "1e300", std::pair(std::vector{0.013}, 1e300),
+         false},
+        {"a placement at x 1e200", placement, " 10", "1e200", std::pair(placed, 1e200), false},
         {"an item that is a word", definition, "300", "xyz", std::nullopt, false},
         {"an item of 0", definition, "300", "0", std::nullopt, false},
         // Values a drawing holds open as they always did.
-        {"another diameter", definition, " 40", "0.02", std::pair(0.013, 0.02), true},
-        {"another place", placement, " 10", "-5000.5", std::pair(123.25, -5000.5), true},
+        {"another diameter", definition, " 40", "0.02", std::pair(std::vector{0.013}, 0.02), true},
+        {"another place", placement, " 10", "-5000.5", std::pair(placed, -5000.5), true},
         {"another item", definition, "300", "17", std::nullopt, true},
     };
     const std::string dxf = [&] {
