@@ -477,7 +477,7 @@ TEST_F(HostileAnswers, EachDialogFieldTakesAHostileValueAndTheDrawingSavesAndDra
     // opens.
     const Run view = runScript(L"OMRCSECTION 1500,-100 1500,600\n"
                                L"OMRCMAKECUTVIEW scale=1 titleTextHeight=50 !GenCutView 1500,200 "
-                               L"\"\" 5000,-3000 0 5000,-3950 0 0\n");
+                               L"\"\" 5000,-3000 0 0\n");
     ASSERT_TRUE(view.isOk) << toUtf8(view.diagnostic);
     const std::vector<AcDbObjectId> views = modelSpaceEntitiesOf(L"Miradex");
     ASSERT_EQ(views.size(), 1u);
