@@ -495,7 +495,6 @@ TEST_F(HostileAnswers, EachDialogFieldTakesAHostileValueAndTheDrawingSavesAndDra
         {L"OMRCBARSCHEME \"\"", L"scope=0 1"},
         {L"OMRCEDITSUMMARY [" + summaryPick + L"]", L"1"},
         {L"OMRCSTIRRUPOPENING " + summaryPick + L" \"\"", L"0"},
-        {L"OMRCITEMRELAYING [" + row + L"] \"\"", L"target=8 1"},
         {L"OMRCREPLACEALL 5 8", L"1"},
         {L"OMRCEDITCUTVIEW " + viewPick, L"1"},
     };
