@@ -211,8 +211,7 @@ class Miradex : public OmRcEntity {
     /// The view's extents as getGeomExtents gives them, with `barCuts` (the
     /// union of its bar cuts' extents; empty when none gives any) taken in
     /// place of measuring each bar cut again.
-    Acad::ErrorStatus getExtentsWithBarCuts(const AcDbExtents& barCuts,
-                                            AcDbExtents* extents) const;
+    Acad::ErrorStatus getExtentsWithBarCuts(const AcDbExtents& barCuts, AcDbExtents* extents) const;
     /// Fits the limits to `extents` (the view's extents) as computeLimits
     /// fits them to what it measures; whether they changed. The view is open
     /// for read: it is upgraded only for a change.

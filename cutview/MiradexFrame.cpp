@@ -2,6 +2,7 @@
 // shows), how it draws, snaps to the frame, its grip and its explode.
 #include "core/OmRcDrawContext.h"
 #include "cutview/CutViewState.h"
+#include "cutview/FrameCorners.h"
 #include "cutview/Miradex.h"
 #include "cutview/MiradexMark.h"
 #include "formwork/FormworkSelection.h"
@@ -107,8 +108,8 @@ AcGePoint3dArray limitsOfContents(const Miradex& view) {
     return limitsAround(extents);
 }
 
-/// Whether `limits` holds exactly the corners of `fitted`: a refresh writes
-/// the corners it computes.
+} // namespace
+
 bool sameCorners(const std::unique_ptr<AcGePoint3dArray>& limits, const AcGePoint3dArray& fitted) {
     if (!hasLimits(limits) || fitted.length() != limits->length())
         return false;
@@ -119,8 +120,6 @@ bool sameCorners(const std::unique_ptr<AcGePoint3dArray>& limits, const AcGePoin
     }
     return true;
 }
-
-} // namespace
 
 Adesk::Boolean Miradex::subWorldDraw(AcGiWorldDraw* worldDraw) {
     OmRcDrawContext context(worldDraw);

@@ -7,6 +7,7 @@
 #include "bar/placement/OmRcBarReference.h"
 #include "core/DatabaseUtilities.h"
 #include "cuts/OmRcBarCut.h"
+#include "cutview/FrameCorners.h"
 #include "cutview/Miradex.h"
 #include "description/OmShBarDescription.h"
 #include "description/OmShBarRowDimension.h"
@@ -199,24 +200,11 @@ std::optional<AcDbExtents> measureBarCut(AcDbObjectId id) {
     return extents;
 }
 
-bool sameLimits(const std::unique_ptr<AcGePoint3dArray>& limits, const AcGePoint3dArray& kept) {
-    if (limits == nullptr)
-        return kept.isEmpty();
-    if (limits->length() != kept.length())
-        return false;
-    for (int i = 0; i < kept.length(); ++i) {
-        const AcGePoint3d& point = limits->at(i);
-        if (point.x != kept[i].x || point.y != kept[i].y || point.z != kept[i].z)
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 bool UpdateBatch::fitFrame(Miradex& view) {
     KeptBarCutExtents& kept = keptExtents[view.objectId()];
-    if (kept.database != view.database() || !sameLimits(view.limits, kept.fittedLimits)) {
+    if (kept.database != view.database() || !sameCorners(view.limits, kept.fittedLimits)) {
         kept.cuts.clear();
         kept.database = view.database();
     }
@@ -262,9 +250,8 @@ void refitCutViews(UpdateBatch& batch, const AcDbObjectIdArray& viewIds) {
     for (int i = 0; i < viewIds.length(); ++i)
         // Only the frame: a view left showing nothing stays, where a REGEN
         // would erase it.
-        useRegistered(batch.registry, &ObjectOpenRegistry::getCutView, viewIds[i],
-                      AcDb::kForRead, /*openErased=*/false,
-                      [&batch](Miradex& view) { batch.fitFrame(view); });
+        useRegistered(batch.registry, &ObjectOpenRegistry::getCutView, viewIds[i], AcDb::kForRead,
+                      /*openErased=*/false, [&batch](Miradex& view) { batch.fitFrame(view); });
 }
 
 } // namespace
