@@ -7,7 +7,9 @@
 // (scope 1), U, the schedule again, REGEN, SVGOUT, and the drawing saved and
 // reopened in both forms; then a row of N bars in the cut through the same
 // commands; then the N bars filed and placed one command each into a
-// formwork whose cut view was made first; then N straight bars, N L-bars
+// formwork whose cut view was made first; then single commands (OMRCPLACE,
+// MOVE, GRIP_STRETCH, U) of one bar into an element whose view shows N bar
+// cuts, with a REGEN of that drawing; then N straight bars, N L-bars
 // (two legs and a bend) and N stirrups (a closed shape of four bends), each
 // filed, placed, drawn (REGEN, SVGOUT), saved and opened; and last
 // SETVAR PICKBOX 3 run 200 and 3,200 times, a command that changes nothing,
@@ -35,7 +37,7 @@
 // A machine without instruction counters for perf (`perf stat -e
 // instructions true` says "not supported") measures growth this way.
 // --sessions runs only the sessions named (comma-separated): bars, row,
-// viewed, shapes, setvar, and schedule (the bars' session without its
+// viewed, single, shapes, setvar, and schedule (the bars' session without its
 // edits, saves and opens, run only when named).
 // The scripts' files go to a temporary folder, removed at the end.
 #include "host/app/CommandScript.h"
@@ -457,6 +459,29 @@ public:
                                        std::to_wstring(kPitch) + L" \"\"\n");
     }
 
+    /// Single commands into the element a cut view of its N bar cuts shows:
+    /// one bar filed, placed half-way up the cut, moved, its end dragged by
+    /// a grip, the drag undone, and a REGEN of the whole drawing to weigh
+    /// them against. A command that changes one bar of a viewed element
+    /// costs what it changes, not what the view shows.
+    bool singleCommands() {
+        const std::wstring item = std::to_wstring(count + 1);
+        const std::wstring y = std::to_wstring(kPitch * (count / 2) + kPitch / 2);
+        if (!step("single OMRCBAR", L"OMRCBAR 12 " + item + L" 0,0 1000,0 \"\"\n") ||
+            !step("single OMRCPLACE", L"OMRCPLACE " + item + L" 10," + y + L" 11," + y + L"\n"))
+            return false;
+        const std::vector<std::wstring> placed = handlesOf(L"OmRcBarReference");
+        if (placed.size() != static_cast<size_t>(count) + 1) {
+            std::fprintf(stderr, "N = %d, single: %zu placements\n", count, placed.size());
+            return false;
+        }
+        const std::wstring& bar = placed.back();
+        return step("single MOVE", L"MOVE [" + bar + L"] 0,0 5,0\n") &&
+               step("single GRIP_STRETCH",
+                    L"GRIP_STRETCH " + bar + L" 1 \"\" 1015," + y + L" 915," + y + L"\n") &&
+               step("single U", L"U\n") && tell("single") && step("single REGEN", L"REGEN\n");
+    }
+
     Timings timings;
 
 private:
@@ -498,6 +523,11 @@ bool runSessions(int count, const std::filesystem::path& folder, Timings* timing
     inNewDrawing("viewed", [&] {
         return session.makeFormwork() && session.makeCutView("viewed") &&
                session.fileAndPlaceBars("viewed") && session.tell("viewed");
+    });
+    // Single commands into an element whose N bar cuts a view shows.
+    inNewDrawing("single", [&] {
+        return session.makeFormwork() && session.fileAndPlaceBars("single") &&
+               session.makeCutView("single") && session.singleCommands();
     });
     // Each shape in a drawing of its own: straight bars, L-bars, stirrups.
     const std::pair<const char*, Shape> shapes[] = {
