@@ -58,6 +58,11 @@ private:
     bool& flag;
 };
 
+/// The host's commands that look at the drawing and change nothing of it.
+bool onlyLooks(std::wstring_view commandName) {
+    return commandName == L"REGEN" || commandName == L"SVGOUT" || commandName == L"SAVEAS";
+}
+
 } // namespace
 
 UndoRecorder& UndoRecorder::instance() {
@@ -133,9 +138,11 @@ void UndoRecorder::endGroup() {
     if (database == nullptr)
         return;
     if (!isKept) {
-        // An edit that changed nothing keeps no step, yet ends the redo.
+        // An edit that changed nothing keeps no step, yet ends the redo. A
+        // command that only looks (a picture, a regeneration, a save) opens
+        // for write what it draws, and leaves the redo as it was.
         if (const auto found = histories.find(database);
-            found != histories.end() && editedInGroup && !replayedInGroup)
+            found != histories.end() && editedInGroup && !replayedInGroup && !onlyLooks(group.name))
             dropRedoable(found->second, Group{});
         return;
     }
