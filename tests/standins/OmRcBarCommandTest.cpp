@@ -459,7 +459,8 @@ TEST_F(BarPlacingCommandTest, RefusesAnAxisPointOnTheOriginAndBadUnits) {
     };
     const Case cases[] = {
         {"an X point on the origin", L"OMRCPLACE 5 10,10 10,10",
-         L"cadhost: test.scr:1: Invalid point"},
+         L"cadhost: test.scr:1: Invalid point: it lies on the origin or straight along the UCS's Z "
+         L"axis from it, which gives the bar's first leg no direction in the UCS's XY plane"},
         {"negative units", L"OMRCUNITS -1000",
          L"cadhost: test.scr:1: Invalid units: a factor from 0.000001 up to 1000000"},
         {"units that are no number", L"OMRCUNITS mm",
@@ -488,12 +489,13 @@ TEST_F(BarPlacingCommandTest, NewUnitsInADrawingThatHoldsBarsSayTheBarsDrawAtAno
     ASSERT_TRUE(run(L"OMRCBAR 12 5 0,0 150,0 \"\"\nOMRCPLACE 5 0,0 1,0\nOMRCUNITS 100\n").isOk);
     EXPECT_EQ(transcript().find(said), std::wstring::npos) << "the factor stays";
     ASSERT_TRUE(run(L"OMRCUNITS 1000\n").isOk);
-    EXPECT_NE(transcript().find(said + L": the bars filed in this drawing (1) now draw at 1000 "
-                                       L"drawing units per metre, where they drew at 100, 10 "
-                                       L"times as large against the drawing's other entities, "
-                                       L"which keep their drawing units\n"),
+    const std::wstring shown = transcript();
+    EXPECT_NE(shown.find(said + L": the bars filed in this drawing (1) now draw at 1000 "
+                                L"drawing units per metre, where they drew at 100, 10 "
+                                L"times as large against the drawing's other entities, "
+                                L"which keep their drawing units\n"),
               std::wstring::npos)
-        << std::string(transcript().begin(), transcript().end());
+        << std::string(shown.begin(), shown.end());
 }
 
 TEST_F(BarPlacingCommandTest, UnitsSetByCommandGiveTheLengthLimitInDrawingUnits) {
