@@ -1,6 +1,7 @@
 // The bar module's placing command and its drawing-unit and scale commands.
 #include "standins/omrcbar/BarFilingCommand.h"
 
+#include "bar/definition/OmRcBarDefinition.h"
 #include "bar/placement/OmRcBarReference.h"
 #include "core/DatabaseUtilities.h"
 #include "core/DictionaryUtilities.h"
@@ -12,6 +13,7 @@
 #include "formwork/OmRcFormwork.h"
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbDictionary.h"
+#include "host/db/AcDbDictionaryIterator.h"
 #include "host/db/AcDbHostApplicationServices.h"
 #include "host/db/AcDbObjectPointer.h"
 #include "host/db/AcutPrintf.h"
@@ -174,8 +176,19 @@ Adesk::UInt32 filedBarCount() {
     named->close();
     if (opened != Acad::eOk)
         return 0;
-    const AcDbDictionary* bars = AcDbDictionary::cast(found);
-    const Adesk::UInt32 count = bars != nullptr ? bars->numEntries() : 0;
+    // The dictionary keeps records of its own beside the bar definitions.
+    Adesk::UInt32 count = 0;
+    if (const AcDbDictionary* bars = AcDbDictionary::cast(found)) {
+        const std::unique_ptr<AcDbDictionaryIterator> each(bars->newIterator());
+        for (; !each->done(); each->next()) {
+            AcDbObject* entry = nullptr;
+            if (each->getObject(entry, AcDb::kForRead) != Acad::eOk)
+                continue;
+            if (OmRcBarDefinition::cast(entry) != nullptr)
+                ++count;
+            entry->close();
+        }
+    }
     found->close();
     return count;
 }
