@@ -575,6 +575,32 @@ TEST_F(HostileAnswers, TheSmallestCasesOfValuesOnceTakenAreRefusedAtTheirLine) {
          L"Invalid grip index: the entity's grips are 0 to "},
         {L"GRIP_STRETCH " + line + L" Point 5000,5000 \"\" 0,0 1,0",
          L"No grip of the entity lies at the point"},
+        // Answers a command once took and then made nothing of, in silence
+        // or with the script going on past them.
+        {L"OMRCBAR 12 72 0,0 0,0 \"\" OK",
+         L"Invalid point: it is the point before it again, and a leg needs a length"},
+        {L"OMRCBAR 12 72 0,0 \"\"", L"Invalid bar: a bar needs two points or more, and has 1"},
+        {L"OMRCBAR 1e308 72 0,0 1000,0 \"\" OK",
+         L"Invalid bar: no leg of it is longer than its diameter, and filing drops such a leg at "
+         L"an end, which leaves it none"},
+        {L"OMRCBAR 12 72 0,0 500,0 \"\" OMRCEXTRACTBAR 72 3000,1500 3300,1300 0 \"\"",
+         L"No bar of the item 72 is placed in a formwork element's cut, whose schedule would "
+         L"count it; no summary is made"},
+        {L"OMRCSTIRRUPOPENING " + placement + L" \"\" enabled=1 1",
+         L"Not a summary: the pick for \""},
+        {L"OMRCVARROW " + row + L" 5 " + guide + L" 0 \"\"",
+         L"Invalid segment: the row's bar has segments 0 to 0"},
+        {L"OMRCVARROW " + row + L" 1 " + guide + L" 0 \"\"",
+         L"Invalid segment: the row's bar has segments 0 to 0"},
+        {L"OMRCEDITSUMMARY [" + line + L"] textHeight=0.003 1",
+         L"No summary is picked (the selection found AcDbLine " + line + L"): nothing is edited"},
+        {L"OMRCEDITSUMMARY \"\" textHeight=0.003 1", L"No summary is picked: nothing is edited"},
+        {L"OMRCITEMRELAYING [" + line + L"] \"\" target=5 1",
+         L"No bar is picked: a bar placement, a bar cut or a cut summary is needed; nothing is "
+         L"relayed"},
+        {L"OMRCPLACE 5 100,100,-5 100,100,-6",
+         L"Invalid point: it lies on the origin or straight along the UCS's Z axis from it, which "
+         L"gives the bar's first leg no direction in the UCS's XY plane"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(toUtf8(c.script));
@@ -647,6 +673,17 @@ TEST_F(HostileAnswers, APointIsWithinReachInTheWorldNotOnlyInTheUcs) {
     const Run edge = runScript(L"UCS Origin 5e149,0,0\nLINE 5e149,0 0,0 \"\"\nUCS World\n");
     EXPECT_TRUE(edge.isOk) << toUtf8(edge.diagnostic);
     EXPECT_EQ(savedAndDrawn(), "");
+}
+
+// A word where the relaying asks for the bar to change is no answer: the
+// script stops at it, and the line after it never runs as a command.
+TEST_F(HostileAnswers, AWordAtTheRelayingsFirstPromptStopsTheScript) {
+    const size_t entitiesBefore = modelSpaceEntities().size();
+    const Run run = runScript(L"OMRCITEMRELAYING xyz\nLINE 0,0 1,1 \"\"\n");
+    EXPECT_FALSE(run.isOk);
+    EXPECT_TRUE(run.diagnostic.starts_with(L"cadhost: test.scr:1: \"xyz\" is no answer to "))
+        << toUtf8(run.diagnostic);
+    EXPECT_EQ(modelSpaceEntities().size(), entitiesBefore);
 }
 
 TEST_F(HostileAnswers, ASummaryAtTheAngleOfferedIsMadeAsAtAnyOther) {
