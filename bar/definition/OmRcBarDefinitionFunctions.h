@@ -95,6 +95,17 @@ double maxVertexSpan(const OmRcBarDefinition& definition, const AcGeVector3d& xA
 double firstSegmentAngle(const OmRcBarDefinition& definition, const AcGeVector3d& xAxis,
                          const AcGeVector3d& yAxis, const AcGeVector3d& zAxis);
 
+/// The turn a placement gives a definition's own frame so that the bar
+/// stands as it was typed: the definition's placement matrix (the frame the
+/// points were typed in, translation left out), turned about that frame's Z
+/// so that the first leg heads along +X (a first leg typed straight along Z
+/// has no heading: the leg after it heads along +X). A bar typed in the XY
+/// plane only keeps which way it turns: the identity when it turns left
+/// (counter-clockwise seen from +Z), the half turn about X when it turns
+/// right. A placement frame times this turn shows the bar with the bends it
+/// was typed with.
+AcGeMatrix3d typedTurn(const AcGeMatrix3d& definitionMatrix);
+
 /// Replaces the summary list by a copy of `ids`, making the list when it is
 /// missing. The definition must be open for write.
 void setSummaryIds(OmRcBarDefinition& definition, const AcDbObjectIdArray& ids);

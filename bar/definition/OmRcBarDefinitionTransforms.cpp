@@ -5,6 +5,7 @@
 // origin, shape in the local XY plane); `placement` carries it back.
 #include "bar/definition/OmRcBarDefinition.h"
 
+#include "bar/definition/OmRcBarDefinitionFunctions.h"
 #include "bar/definition/OmRcBarDefinitionHelpers.h"
 #include "core/AngleUtilities.h"
 #include "host/ge/AcGeLineSeg3d.h"
@@ -53,6 +54,36 @@ void transformChain(OmRcBarVertexArray& chain, const AcGeMatrix3d& matrix) {
 }
 
 } // namespace
+
+AcGeMatrix3d typedTurn(const AcGeMatrix3d& definitionMatrix) {
+    AcGePoint3d origin;
+    AcGeVector3d x;
+    AcGeVector3d y;
+    AcGeVector3d z;
+    definitionMatrix.getCoordSystem(origin, x, y, z);
+    // A shape in the plane it was typed in: only the side it turns to counts,
+    // and the turn is exact, so that a bar turning left is placed by the
+    // placing frame itself.
+    if (z.isParallelTo(AcGeVector3d::kZAxis)) {
+        if (z.z > 0.0)
+            return AcGeMatrix3d::kIdentity;
+        return AcGeMatrix3d::alignCoordSys(AcGePoint3d::kOrigin, AcGeVector3d::kXAxis,
+                                           AcGeVector3d::kYAxis, AcGeVector3d::kZAxis,
+                                           AcGePoint3d::kOrigin, AcGeVector3d::kXAxis,
+                                           -AcGeVector3d::kYAxis, -AcGeVector3d::kZAxis);
+    }
+    AcGeVector3d heading(x.x, x.y, 0.0);
+    if (heading.isZeroLength())
+        heading.set(y.x, y.y, 0.0);
+    const AcGeVector3d along = heading.normal();
+    const AcGeVector3d across = AcGeVector3d::kZAxis.crossProduct(along);
+    const auto inHeadingFrame = [&](const AcGeVector3d& v) {
+        return AcGeVector3d(v.dotProduct(along), v.dotProduct(across), v.z);
+    };
+    return AcGeMatrix3d::alignCoordSys(
+        AcGePoint3d::kOrigin, AcGeVector3d::kXAxis, AcGeVector3d::kYAxis, AcGeVector3d::kZAxis,
+        AcGePoint3d::kOrigin, inHeadingFrame(x), inHeadingFrame(y), inHeadingFrame(z));
+}
 
 void OmRcBarDefinition::getRoundingSteps(double* total, double* segment, double* arc) const {
     *total = totalStep;

@@ -28,30 +28,43 @@ constexpr size_t kMostFileNameCharacters = 1023;
 
 enum class FileForm { dxf, binary };
 
-/// The most drawing units a pixel of a picture shows: 2.5 mm of the real
-/// object in a drawing of a metric unit, a tenth of an inch in one of an
-/// imperial unit. A bar of 10 mm then spans 4 pixels on screen, however
-/// large the drawing. A drawing of no unit (or of one of the other codes)
-/// is taken in the unit of its measurement: millimetres or inches.
-double largestUnitsPerPixel(const AcDbDatabase& database) {
-    constexpr double kMostMillimetres = 2.5;
-    constexpr double kMostInches = 0.1;
+/// The paper unit of a drawing's pictures, the unit its linetypes' dashes
+/// are measured in: the millimetre in a drawing of a metric unit, the inch
+/// in one of an imperial unit. A drawing of no unit (or of one of the other
+/// codes) is taken in the unit of its measurement.
+struct PaperUnit {
+    /// Paper units in a drawing unit.
+    double perDrawingUnit;
+    bool metric;
+};
+
+PaperUnit paperUnitOf(const AcDbDatabase& database) {
     switch (database.insunits()) {
     case AcDb::kUnitsMillimeters:
-        return kMostMillimetres;
+        return {1.0, true};
     case AcDb::kUnitsCentimeters:
-        return kMostMillimetres / 10.0;
+        return {10.0, true};
     case AcDb::kUnitsDecimeters:
-        return kMostMillimetres / 100.0;
+        return {100.0, true};
     case AcDb::kUnitsMeters:
-        return kMostMillimetres / 1000.0;
+        return {1000.0, true};
     case AcDb::kUnitsInches:
-        return kMostInches;
+        return {1.0, false};
     case AcDb::kUnitsFeet:
-        return kMostInches / 12.0;
+        return {12.0, false};
     default:
-        return database.measurement() == AcDb::kMetric ? kMostMillimetres : kMostInches;
+        return {1.0, database.measurement() == AcDb::kMetric};
     }
+}
+
+/// The most paper units a pixel of a picture shows: 2.5 mm of the real
+/// object in a drawing of a metric unit, a tenth of an inch in one of an
+/// imperial unit. A bar of 10 mm then spans 4 pixels on screen, however
+/// large the drawing.
+double largestUnitsPerPixel(const PaperUnit& paper) {
+    constexpr double kMostMillimetres = 2.5;
+    constexpr double kMostInches = 0.1;
+    return paper.metric ? kMostMillimetres : kMostInches;
 }
 
 /// Asks which form a file has; nullopt when the command is cancelled.
@@ -138,8 +151,12 @@ void svgOutCommand() {
     const std::optional<std::wstring> fileName = askFileName();
     if (!fileName || database == nullptr)
         return;
+    // The picture is written in its paper unit, so that it looks the same
+    // whatever the drawing's unit: the same numbers, dashes and texts.
+    const PaperUnit paper = paperUnitOf(*database);
     SvgPictureOptions options;
-    options.largestUnitsPerPixel = largestUnitsPerPixel(*database);
+    options.largestUnitsPerPixel = largestUnitsPerPixel(paper);
+    options.pictureUnitsPerDrawingUnit = paper.perDrawingUnit;
     const ActiveViewport& view = hostActiveViewport();
     options.worldToView = worldToView(view.viewDirection, view.viewTwist);
     // Each primitive goes into the picture as it is drawn: a large drawing's

@@ -933,6 +933,18 @@ int pictureWidth(const SvgPictureOptions& options, const AcGeVector2d& size) {
     return static_cast<int>(std::clamp(wide, asked, kMaxPixels));
 }
 
+/// The picture's units per drawing unit the options give.
+double unitScale(const SvgPictureOptions& options) {
+    const double scale = options.pictureUnitsPerDrawingUnit;
+    return scale > 0.0 && std::isfinite(scale) ? scale : 1.0;
+}
+
+/// From world coordinates to the picture's.
+AcGeMatrix3d pictureMatrix(const SvgPictureOptions& options) {
+    const double scale = unitScale(options);
+    return scale == 1.0 ? options.worldToView : AcGeMatrix3d::scaling(scale) * options.worldToView;
+}
+
 /// A picture large enough to be written in pieces leaves its writer's
 /// buffer at about this size, rather than doubling it with the drawing.
 constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
@@ -942,10 +954,14 @@ constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
 class SvgPictureWriter::Shapes {
 public:
     Shapes(const SvgLookup& lookup, const SvgPictureOptions& options, bool onDisk)
-        : options(options), fromAbove(options.worldToView.isEqualTo(AcGeMatrix3d::kIdentity)),
-          spool(onDisk), collector(lookup, spool) {}
+        : options(options), toPicture(pictureMatrix(options)),
+          fromAbove(toPicture.isEqualTo(AcGeMatrix3d::kIdentity)), spool(onDisk),
+          collector(lookup, spool) {}
 
     SvgPictureOptions options;
+    /// From world coordinates to the picture's: the view's turn, and the
+    /// drawing's unit to the picture's.
+    AcGeMatrix3d toPicture;
     bool fromAbove;
     ShapeSpool spool;
     ShapeCollector collector;
@@ -963,7 +979,7 @@ void SvgPictureWriter::add(const RecordedPrimitive& primitive) {
         return;
     }
     RecordedPrimitive seen = primitive;
-    seen.transform = shapes->options.worldToView * primitive.transform;
+    seen.transform = shapes->toPicture * primitive.transform;
     shapes->collector.add(seen);
 }
 

@@ -27,6 +27,13 @@ struct SvgPictureOptions {
     /// drawing's small details keep their size on screen, as far as its
     /// height stays within the bounds.
     double largestUnitsPerPixel = 0.0;
+    /// How many of the picture's own units a drawing unit is (10 for a
+    /// drawing in centimetres and 1000 for one in metres, to be pictured in
+    /// millimetres; 1 when not above 0). The picture is written in its own
+    /// units, and a linetype's dashes and `largestUnitsPerPixel` are taken
+    /// in them: a drawing pictured in millimetres, whatever its unit, has
+    /// numbers, texts and dashes of one size on screen.
+    double pictureUnitsPerDrawingUnit = 1.0;
     /// The turn from world coordinates to the view's: what is drawn is its
     /// image's X and Y (a parallel projection along the view's Z, hidden
     /// lines not removed). The identity looks down on the world XY plane.
@@ -78,7 +85,8 @@ private:
 /// stands in no block that could lend it a colour. Lineweights are
 /// drawn at their width on a 96 dpi screen (the default 0.25 mm when a record
 /// has none of its own, and never thinner than a pixel), whatever the size
-/// of the drawing, and dashes at their length in drawing units.
+/// of the drawing, and dashes at their length in the picture's units (the
+/// drawing's own unless the options say otherwise).
 /// Fills are drawn where the fill type is kAcGiFillAlways (polygons, circles,
 /// sector and chord arcs); mesh and shell faces are always filled. The
 /// segments of a polyline that have a width are filled bands of that width

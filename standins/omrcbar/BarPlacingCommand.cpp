@@ -2,6 +2,7 @@
 #include "standins/omrcbar/BarFilingCommand.h"
 
 #include "bar/definition/OmRcBarDefinition.h"
+#include "bar/definition/OmRcBarDefinitionFunctions.h"
 #include "bar/placement/OmRcBarReference.h"
 #include "core/DatabaseUtilities.h"
 #include "core/DictionaryUtilities.h"
@@ -62,6 +63,35 @@ AcDbObjectId actualFormworkCut() {
     return formwork.openStatus() == Acad::eOk ? formwork->actualCutId() : AcDbObjectId::kNull;
 }
 
+/// A placement's three axes.
+struct Axes {
+    AcGeVector3d x;
+    AcGeVector3d y;
+    AcGeVector3d z;
+};
+
+/// The axes a placement of the definition takes in the placing frame (the
+/// bar's X direction and the UCS's Y and Z): the frame turned by the
+/// definition's typed turn, so that a bar typed turning right is placed
+/// turning right, and a bar that turns left by the frame as given; nothing
+/// when the definition cannot be read.
+std::optional<Axes> placingAxes(AcDbObjectId definitionId, const Axes& frame) {
+    AcDbObjectPointer<OmRcBarDefinition> definition(definitionId, AcDb::kForRead);
+    if (definition.openStatus() != Acad::eOk)
+        return std::nullopt;
+    const AcGeMatrix3d turn = typedTurn(definition->placementMatrix());
+    if (turn == AcGeMatrix3d::kIdentity)
+        return frame;
+    AcGeMatrix3d turned;
+    turned.setCoordSystem(AcGePoint3d::kOrigin, frame.x.normal(), frame.y.normal(),
+                          frame.z.normal());
+    turned *= turn;
+    AcGePoint3d origin;
+    Axes axes;
+    turned.getCoordSystem(origin, axes.x, axes.y, axes.z);
+    return axes;
+}
+
 /// Adds the new placement to its owner cut, or without one to the current
 /// space; once added the drawing owns it.
 Acad::ErrorStatus addPlacement(std::unique_ptr<OmRcBarReference> placement, AcDbObjectId cutId) {
@@ -100,10 +130,17 @@ void placeBarCommand() {
         standin::refuseAnswer(refusal.c_str());
         return;
     }
+    const std::optional<Axes> axes =
+        placingAxes(definitionId, {xAxis, zAxis.crossProduct(xAxis), zAxis});
+    if (!axes) {
+        const std::wstring refusal = L"item " + std::to_wstring(item) + L" cannot be read";
+        standin::refuseAnswer(refusal.c_str());
+        return;
+    }
     const AcDbObjectId cutId = actualFormworkCut();
     const Acad::ErrorStatus es = addPlacement(
-        std::make_unique<OmRcBarReference>(*origin, xAxis, zAxis.crossProduct(xAxis), zAxis, cutId,
-                                           definitionId, /*covers=*/nullptr, /*scale=*/1.0),
+        std::make_unique<OmRcBarReference>(*origin, axes->x, axes->y, axes->z, cutId, definitionId,
+                                           /*covers=*/nullptr, /*scale=*/1.0),
         cutId);
     if (es != Acad::eOk) {
         const std::wstring refusal =

@@ -25,6 +25,7 @@
 #include "host/db/AcDbHostApplicationServices.h"
 #include "host/db/AcDbObjectPointer.h"
 #include "host/ed/Transcript.h"
+#include "host/ge/AcGeMatrix3d.h"
 #include "host/ge/AcGeTol.h"
 #include "host/rx/AcRxClass.h"
 #include "host/rx/AcRxDynamicLinker.h"
@@ -33,7 +34,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cwchar>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -449,6 +452,113 @@ TEST_F(BarPlacingCommandTest, ARowMadeFromAPlacedBarTakesItsPlace) {
     EXPECT_EQ(transcript().find(L"takes the place"), std::wstring::npos);
     EXPECT_EQ(modelSpaceEntitiesOf(L"OmRcBarRowReference").size(), 2U);
     EXPECT_TRUE(placements().empty());
+}
+
+/// Points a millionth of a unit apart count as one.
+AcGeTol micro() {
+    AcGeTol tolerance;
+    tolerance.setEqualPoint(1e-6);
+    return tolerance;
+}
+
+/// The designed points of a placement (or of a row's first bar), in the
+/// drawing.
+std::vector<AcGePoint3d> placedPoints(AcDbObjectId id) {
+    AcDbEntity* entity = nullptr;
+    EXPECT_EQ(acdbOpenObject(entity, id, AcDb::kForRead), Acad::eOk);
+    if (entity == nullptr)
+        return {};
+    AcGePoint3dArray points;
+    EXPECT_EQ(static_cast<OmRcBarReference*>(entity)->getVertexPoints(&points, /*drawn=*/0,
+                                                                      /*barIndex=*/0),
+              Acad::eOk);
+    entity->close();
+    return std::vector<AcGePoint3d>(points.begin(), points.end());
+}
+
+// A bar stands as it was typed wherever it is placed: OMRCPLACE puts its
+// first point on the origin and turns it about the UCS's Z so that its first
+// leg heads towards the X point, and nothing else; a bar that turns right
+// turns right, a stirrup typed clockwise runs clockwise, and a bar typed in
+// space keeps its legs out of the plane. A row made from a placed bar keeps
+// its turn too. Each bar has sizes of its own, so that none is taken for
+// another filed before (a bar and its mirror image are one shape).
+TEST_F(BarPlacingCommandTest, ABarIsPlacedTurningAsItWasTyped) {
+    struct Bar {
+        const char* name;
+        std::vector<AcGePoint3d> typed;
+    };
+    const Bar bars[] = {
+        {"L turning left", {{0, 0, 0}, {1000, 0, 0}, {1000, 500, 0}}},
+        {"L turning right", {{0, 0, 0}, {1100, 0, 0}, {1100, -500, 0}}},
+        {"L typed up the Y axis turning right", {{0, 0, 0}, {0, 1200, 0}, {600, 1200, 0}}},
+        {"U turning left", {{0, 0, 0}, {0, 410, 0}, {-1000, 410, 0}, {-1000, 0, 0}}},
+        {"U turning right", {{0, 0, 0}, {0, 420, 0}, {1000, 420, 0}, {1000, 0, 0}}},
+        {"stirrup counter-clockwise",
+         {{0, 0, 0}, {224, 0, 0}, {224, 424, 0}, {0, 424, 0}, {0, 0, 0}}},
+        {"stirrup clockwise", {{0, 0, 0}, {0, 434, 0}, {234, 434, 0}, {234, 0, 0}, {0, 0, 0}}},
+        {"spatial, a leg up and one across",
+         {{0, 0, 0}, {1000, 0, 0}, {1000, 0, 500}, {1000, 300, 500}}},
+        {"spatial, starting across", {{0, 0, 0}, {0, -700, 0}, {0, -700, 300}, {400, -700, 300}}},
+    };
+    struct Direction {
+        const char* name;
+        double degrees;
+    };
+    const Direction directions[] = {{"along +X", 0.0}, {"along +Y", 90.0}, {"at 45 degrees", 45.0}};
+    const AcGePoint3d origin(5000, 3000, 0);
+    ASSERT_TRUE(run(L"OMRCUNITS 1000\n").isOk);
+    int item = 1;
+    for (const Bar& bar : bars) {
+        SCOPED_TRACE(bar.name);
+        std::wstring points;
+        for (const AcGePoint3d& p : bar.typed)
+            points += std::to_wstring(p.x) + L"," + std::to_wstring(p.y) + L"," +
+                      std::to_wstring(p.z) + L" ";
+        const Run filed = run(L"OMRCBAR 10 " + std::to_wstring(item) + L" " + points + L"\"\"\n");
+        ASSERT_TRUE(filed.isOk) << std::string(filed.diagnostic.begin(), filed.diagnostic.end());
+        ASSERT_NE(transcript().find(L"(state 1: a new bar)"), std::wstring::npos)
+            << std::string(transcript().begin(), transcript().end());
+        const AcGeVector3d firstLeg = bar.typed[1] - bar.typed[0];
+        const double heading = std::atan2(firstLeg.y, firstLeg.x);
+        for (const Direction& direction : directions) {
+            SCOPED_TRACE(direction.name);
+            const double angle = direction.degrees * std::numbers::pi / 180.0;
+            const AcGePoint3d onX = origin + AcGeVector3d(std::cos(angle), std::sin(angle), 0);
+            const std::size_t before = placements().size();
+            ASSERT_TRUE(run(L"OMRCPLACE " + std::to_wstring(item) + L" 5000,3000 " +
+                            std::to_wstring(onX.x) + L"," + std::to_wstring(onX.y) + L"\n")
+                            .isOk);
+            ASSERT_EQ(placements().size(), before + 1);
+            const std::vector<AcGePoint3d> placed = placedPoints(placements().back());
+            ASSERT_EQ(placed.size(), bar.typed.size());
+            const AcGeMatrix3d typedToPlaced =
+                AcGeMatrix3d::translation(origin - bar.typed[0]) *
+                AcGeMatrix3d::rotation(angle - heading, AcGeVector3d::kZAxis, bar.typed[0]);
+            for (std::size_t i = 0; i < placed.size(); ++i) {
+                SCOPED_TRACE(testing::Message() << "point " << i);
+                EXPECT_TRUE(placed[i].isEqualTo(typedToPlaced * bar.typed[i], micro()))
+                    << placed[i].x << "," << placed[i].y << "," << placed[i].z;
+            }
+        }
+        ++item;
+    }
+
+    // A row of the bar turning right, its bars as placed along a path from
+    // the placement's origin: its first bar stands where the placement stood.
+    const AcDbObjectId turningRight = placements()[3];
+    const std::vector<AcGePoint3d> asPlaced = placedPoints(turningRight);
+    ASSERT_TRUE(run(L"PLINE 5000,3000 5000,8000 \"\"\n").isOk);
+    const AcDbObjectId path = modelSpaceEntities().back();
+    const Run row = run(L"OMRCROW " + handlePick(turningRight) + L" " + handlePick(path) +
+                        L" 0 0 1 0 0 3 200 \"\"\n");
+    ASSERT_TRUE(row.isOk) << std::string(row.diagnostic.begin(), row.diagnostic.end());
+    const std::vector<AcDbObjectId> rows = modelSpaceEntitiesOf(L"OmRcBarRowReference");
+    ASSERT_EQ(rows.size(), 1U);
+    const std::vector<AcGePoint3d> firstBar = placedPoints(rows.front());
+    ASSERT_EQ(firstBar.size(), asPlaced.size());
+    for (std::size_t i = 0; i < firstBar.size(); ++i)
+        EXPECT_TRUE(firstBar[i].isEqualTo(asPlaced[i], micro())) << "point " << i;
 }
 
 TEST_F(BarPlacingCommandTest, RefusesAnAxisPointOnTheOriginAndBadUnits) {

@@ -9,6 +9,7 @@
 #include "bar/subclasses/OmRcBarDefinitionRing.h"
 #include "bar/subclasses/OmRcBarYardDefinition.h"
 #include "core/DictionaryUtilities.h"
+#include "host/ge/AcGeCircArc3d.h"
 #include "tests/support/BarDrawing.h"
 #include "tests/support/BarShapeBuilders.h"
 
@@ -271,7 +272,10 @@ double circleRadius(const AcGePoint3d& a, const AcGePoint3d& b, const AcGePoint3
 /// origin and turns the shape as it aligns it: its ends lie as far apart as
 /// `from` and `to`. With a ring vertex `through` it is one arc of the circle
 /// through `from`, `through` and `to`, its middle vertex on that circle;
-/// without, the straight line between its ends.
+/// without, the straight line between its ends. The arc through its middle
+/// vertex sweeps the ring's angle between `from` and `to`: a middle vertex
+/// on the far side of the circle, on the circle all the same, would make it
+/// the rest of the circle.
 void expectRingPiece(const FiledPiece& piece, const AcGePoint3d& from, const AcGePoint3d& to,
                      const std::optional<AcGePoint3d>& through) {
     ASSERT_EQ(piece.own.size(), through ? 3u : 2u);
@@ -282,8 +286,13 @@ void expectRingPiece(const FiledPiece& piece, const AcGePoint3d& from, const AcG
     EXPECT_NEAR(start.distanceTo(end), from.distanceTo(to), 1e-9) << "the piece's ends";
     if (!through)
         return;
-    EXPECT_NEAR(circleRadius(start, piece.own[1], end), circleRadius(from, *through, to), 1e-9)
+    const AcGePoint3d& middle = piece.own[1];
+    EXPECT_NEAR(circleRadius(start, middle, end), circleRadius(from, *through, to), 1e-9)
         << "the arc's circle";
+    const AcGeCircArc3d arc(start, middle, end);
+    const AcGeCircArc3d ringArc(from, *through, to);
+    EXPECT_NEAR(arc.endAng() - arc.startAng(), ringArc.endAng() - ringArc.startAng(), 1e-9)
+        << "the arc's sweep";
 }
 
 // The cut at one point makes each ring piece one arc through a ring vertex

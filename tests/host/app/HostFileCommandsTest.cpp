@@ -153,7 +153,8 @@ TEST_F(HostFileCommandsTest, SvgOutMakesThePageWideEnoughForTheDrawingsSmallDeta
 
 // The same beam, 6 m long, drawn in millimetres, centimetres, decimetres and
 // metres: a pixel shows at most 2.5 mm of it in each, so every picture is as
-// wide (its 6.6 m with the margin in 2,640 pixels).
+// wide (its 6.6 m with the margin in 2,640 pixels), and each is pictured in
+// millimetres, the same picture as the one in millimetres.
 TEST_F(HostFileCommandsTest, SvgOutShowsAtMostTwoAndAHalfMillimetresAPixelInEveryMetricUnit) {
     struct Case {
         const char* name;
@@ -165,6 +166,7 @@ TEST_F(HostFileCommandsTest, SvgOutShowsAtMostTwoAndAHalfMillimetresAPixelInEver
                           {"decimetres", L"14", L"0.1"},
                           {"metres", L"6", L"0.1"}};
     const std::wstring pick = L"[h:" + outline.handle().asText() + L"]";
+    std::string inMillimetres;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::filesystem::path picture = folder.path() / "outline.svg";
@@ -176,6 +178,9 @@ TEST_F(HostFileCommandsTest, SvgOutShowsAtMostTwoAndAHalfMillimetresAPixelInEver
         EXPECT_NE(svg.find("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"2640\""),
                   std::string::npos)
             << svg.substr(0, 200);
+        if (inMillimetres.empty())
+            inMillimetres = svg;
+        EXPECT_EQ(svg, inMillimetres);
     }
 }
 

@@ -436,6 +436,49 @@ TEST(SvgPicture, TheDrawingsLayersAndLinetypesPaintWhatIsDrawnByLayerOrWithALine
     EXPECT_EQ(attributeOf(paths[1], "stroke-dasharray"), "4 2");
 }
 
+// A drawing in centimetres or metres, pictured in millimetres, is the
+// picture of the same drawing in millimetres: its dashes are as long on the
+// page (the pattern's 15 and 7.5 are millimetres), its texts as large, and
+// every number as in millimetres, so no viewer draws a text of a few
+// hundredths as a blob, nor a dash longer than the line as a solid line.
+TEST(SvgPicture, ADrawingPicturedInMillimetresLooksTheSameInEveryUnit) {
+    AcDbDatabase db;
+    const AcDbObjectId dashed = addLinetype(db, L"Dashed", {15.0, -7.5});
+    // The scene in millimetres: a dashed leg, a circle and a text 50 high.
+    const auto picture = [&](double unitsPerMillimetre, double millimetresPerUnit) {
+        RecordingDraw recorder;
+        AcGiWorldGeometry& geometry = recorder.worldDraw().geometry();
+        AcGiSubEntityTraits& traits = recorder.worldDraw().subEntityTraits();
+        const auto at = [&](double x, double y) {
+            return AcGePoint3d(x * unitsPerMillimetre, y * unitsPerMillimetre, 0.0);
+        };
+        traits.setLineType(dashed);
+        const AcGePoint3d leg[] = {at(-6500, 4984), at(-6300, 4984), at(-6300, 4784)};
+        geometry.polyline(/*nbPoints=*/3, leg);
+        traits.setLineType(AcDbObjectId::kNull);
+        geometry.circle(at(0, 0), /*radius=*/200 * unitsPerMillimetre, AcGeVector3d::kZAxis);
+        geometry.text(at(-6516, 4895), AcGeVector3d::kZAxis, AcGeVector3d::kXAxis,
+                      /*height=*/50 * unitsPerMillimetre, /*width=*/1.0, /*oblique=*/0.0, L"250");
+        SvgPictureOptions options;
+        options.largestUnitsPerPixel = 2.5;
+        options.pictureUnitsPerDrawingUnit = millimetresPerUnit;
+        return svgPicture(recorder.primitives(), SvgDatabaseLookup(), options);
+    };
+    const std::string millimetres = picture(1.0, 1.0);
+    const std::vector<Element> elements = elementsOf(millimetres);
+    EXPECT_EQ(attributeOf(named(elements, "path").at(0), "stroke-dasharray"), "15 7.5");
+    EXPECT_EQ(attributeOf(named(elements, "text").at(0), "font-size"), "71.4");
+    struct Unit {
+        const char* name;
+        double unitsPerMillimetre;
+        double millimetresPerUnit;
+    };
+    for (const Unit& unit : {Unit{"centimetres", 0.1, 10.0}, Unit{"metres", 0.001, 1000.0}}) {
+        SCOPED_TRACE(unit.name);
+        EXPECT_EQ(picture(unit.unitsPerMillimetre, unit.millimetresPerUnit), millimetres);
+    }
+}
+
 TEST(SvgPicture, EntitiesAreDrawnInTheirOwnColoursWeightsAndLinetypes) {
     AcDbDatabase db;
     const AcDbObjectId red = addRedLayer(db, L"Red");
