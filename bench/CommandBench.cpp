@@ -7,8 +7,10 @@
 // (scope 1), U, the schedule again, REGEN, SVGOUT, and the drawing saved and
 // reopened in both forms; then a row of N bars in the cut through the same
 // commands; then the N bars filed and placed one command each into a
-// formwork whose cut view was made first; then N bars of which a cut view
-// shows every other one, scheduled with the element chosen (scope 1, as the
+// formwork whose cut view was made first; then single commands (OMRCPLACE,
+// MOVE, GRIP_STRETCH, U) of one bar into an element whose view shows N bar
+// cuts, with a REGEN of that drawing; then N bars of which a cut view shows
+// every other one, scheduled with the element chosen (scope 1, as the
 // example asks it: the view's summaries share a row with the element's),
 // and the drawing of N summaries saved and opened; then N straight bars, N L-bars
 // (two legs and a bend) and N stirrups (a closed shape of four bends), each
@@ -38,7 +40,7 @@
 // A machine without instruction counters for perf (`perf stat -e
 // instructions true` says "not supported") measures growth this way.
 // --sessions runs only the sessions named (comma-separated): bars, row,
-// viewed, half, shapes, setvar, and schedule (the bars' session without its
+// viewed, single, half, shapes, setvar, and schedule (the bars' session without its
 // edits, saves and opens, run only when named).
 // The scripts' files go to a temporary folder, removed at the end.
 #include "host/app/CommandScript.h"
@@ -492,6 +494,29 @@ public:
                                        std::to_wstring(kPitch) + L" \"\"\n");
     }
 
+    /// Single commands into the element a cut view of its N bar cuts shows:
+    /// one bar filed, placed half-way up the cut, moved, its end dragged by
+    /// a grip, the drag undone, and a REGEN of the whole drawing to weigh
+    /// them against. A command that changes one bar of a viewed element
+    /// costs what it changes, not what the view shows.
+    bool singleCommands() {
+        const std::wstring item = std::to_wstring(count + 1);
+        const std::wstring y = std::to_wstring(kPitch * (count / 2) + kPitch / 2);
+        if (!step("single OMRCBAR", L"OMRCBAR 12 " + item + L" 0,0 1000,0 \"\"\n") ||
+            !step("single OMRCPLACE", L"OMRCPLACE " + item + L" 10," + y + L" 11," + y + L"\n"))
+            return false;
+        const std::vector<std::wstring> placed = handlesOf(L"OmRcBarReference");
+        if (placed.size() != static_cast<size_t>(count) + 1) {
+            std::fprintf(stderr, "N = %d, single: %zu placements\n", count, placed.size());
+            return false;
+        }
+        const std::wstring& bar = placed.back();
+        return step("single MOVE", L"MOVE [" + bar + L"] 0,0 5,0\n") &&
+               step("single GRIP_STRETCH",
+                    L"GRIP_STRETCH " + bar + L" 1 \"\" 1015," + y + L" 915," + y + L"\n") &&
+               step("single U", L"U\n") && tell("single") && step("single REGEN", L"REGEN\n");
+    }
+
     Timings timings;
 
 private:
@@ -533,6 +558,11 @@ bool runSessions(int count, const std::filesystem::path& folder, Timings* timing
     inNewDrawing("viewed", [&] {
         return session.makeFormwork() && session.makeCutView("viewed") &&
                session.fileAndPlaceBars("viewed") && session.tell("viewed");
+    });
+    // Single commands into an element whose N bar cuts a view shows.
+    inNewDrawing("single", [&] {
+        return session.makeFormwork() && session.fileAndPlaceBars("single") &&
+               session.makeCutView("single") && session.singleCommands();
     });
     // A cut view of half the element's bars and the schedule as the
     // example asks it, saved and opened with its N summaries.

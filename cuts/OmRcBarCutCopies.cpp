@@ -1,11 +1,13 @@
 // The bar cut copied: the deep clone with the annotations that go along,
-// the write-block clone that never takes a cut, and the links of a copy.
+// the write-block clone that never takes a cut, and the links of a copy:
+// each copy is listed by the placement it names and by its view.
 //
 // A door up to cutview/ (LAYERS.md): a copied bar cut is added to its view's list.
 #include "cuts/OmRcBarCut.h"
 
 #include "bar/placement/OmRcBarReference.h"
 #include "cutview/Miradex.h"
+#include "formwork/OmRcFormworkCut.h"
 
 #include "host/db/AcDbIdMapping.h"
 #include "host/db/AcDbObjectPointer.h"
@@ -62,16 +64,35 @@ Acad::ErrorStatus OmRcBarCut::subWblockClone(AcRxObject*, AcDbObject*& clone, Ac
 
 Acad::ErrorStatus OmRcBarCut::cloneLinks(AcDbObject* owner, AcDbIdMapping& idMap,
                                          Adesk::Boolean isPrimary) {
-    const auto inClone = [&idMap](AcDbObjectId id) {
+    // A hit means the object takes part in the same clone; its copy may
+    // still be null.
+    const auto inClone = [&idMap](AcDbObjectId id, AcDbObjectId* copyId = nullptr) {
         AcDbIdPair pair(id, AcDbObjectId::kNull, /*isCloned=*/false);
-        return idMap.compute(pair);
+        const bool hit = idMap.compute(pair);
+        if (copyId != nullptr)
+            *copyId = hit ? pair.value() : AcDbObjectId::kNull;
+        return hit;
     };
-    const bool placementCloned = inClone(placementId);
-    const bool viewCloned = inClone(cutViewId);
-    const bool formworkCutCloned = inClone(formworkCutId);
-    if (!placementCloned && !viewCloned && !formworkCutCloned) {
-        // The copy gets a placement of its own, which lists it, and joins
-        // its source's view.
+    // Each copy is listed both ways: by the placement it names once the ids
+    // are translated, and by its view.
+    AcDbObjectId placementCopyId;
+    inClone(placementId, &placementCopyId);
+    AcDbObjectId formworkCutCopyId;
+    const bool formworkCutCloned = inClone(formworkCutId, &formworkCutCopyId);
+    if (inClone(cutViewId)) {
+        // The view's copy lists the copy; the placement's copy, or the
+        // placement itself when the bar is not copied, lists it too.
+        AcDbObjectPointer<OmRcBarReference> placement(
+            placementCopyId.isNull() ? placementId : placementCopyId, AcDb::kForWrite);
+        if (placement.openStatus() == Acad::eOk)
+            placement->appendCutId(objectId());
+        return Acad::eOk;
+    }
+    // The copy joins its source's view and shows a bar of its own: the copy
+    // of its bar when the bar is copied with it, else a copy made now, which
+    // goes where a bar copied with its cut goes: into its formwork cut, or
+    // into the copy of that cut when the cut is copied too.
+    if (placementCopyId.isNull()) {
         AcDbObject* placementClone = nullptr;
         {
             AcDbObjectPointer<OmRcBarReference> placement(placementId, AcDb::kForRead);
@@ -81,16 +102,23 @@ Acad::ErrorStatus OmRcBarCut::cloneLinks(AcDbObject* owner, AcDbIdMapping& idMap
         if (auto* copy = OmRcBarReference::cast(placementClone)) {
             copy->getBarPlacement(/*barIndex=*/-1, &clonePlacement);
             copy->appendCutId(objectId());
+            // The copy of the bar's formwork cut lists only the bars
+            // selected with it: it takes this one too.
+            if (formworkCutCloned && !formworkCutCopyId.isNull()) {
+                AcDbObjectPointer<OmRcFormworkCut> cutCopy(formworkCutCopyId, AcDb::kForWrite);
+                if (cutCopy.openStatus() == Acad::eOk)
+                    cutCopy->appendBarReferenceId(copy->objectId());
+            }
         }
         if (placementClone != nullptr)
             placementClone->close();
-        AcDbObjectPointer<Miradex> view(cutViewId, AcDb::kForWrite);
-        if (view.openStatus() == Acad::eOk)
-            view->addBarCut(objectId());
-    } else if (viewCloned && !placementCloned && !formworkCutCloned) {
-        AcDbObjectPointer<OmRcBarReference> placement(placementId, AcDb::kForWrite);
-        if (placement.openStatus() == Acad::eOk)
-            placement->appendCutId(objectId());
+    } else {
+        AcDbObjectPointer<OmRcBarReference> placementCopy(placementCopyId, AcDb::kForWrite);
+        if (placementCopy.openStatus() == Acad::eOk)
+            placementCopy->appendCutId(objectId());
     }
+    AcDbObjectPointer<Miradex> view(cutViewId, AcDb::kForWrite);
+    if (view.openStatus() == Acad::eOk)
+        view->addBarCut(objectId());
     return Acad::eOk;
 }

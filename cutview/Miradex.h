@@ -208,10 +208,14 @@ class Miradex : public OmRcEntity {
     /// True when the limits are those computeLimits() makes now: a
     /// refresh() would change nothing.
     bool isFitted() const;
-    /// Derives the geometry of every bar cut the view shows as the cut's
-    /// next draw builds it from its placement, so that the view's extents
-    /// are those a regeneration measures.
-    void rebuildBarCuts() const;
+    /// The view's extents as getGeomExtents gives them, with `barCuts` (the
+    /// union of its bar cuts' extents; empty when none gives any) taken in
+    /// place of measuring each bar cut again.
+    Acad::ErrorStatus getExtentsWithBarCuts(const AcDbExtents& barCuts, AcDbExtents* extents) const;
+    /// Fits the limits to `extents` (the view's extents) as computeLimits
+    /// fits them to what it measures; whether they changed. The view is open
+    /// for read: it is upgraded only for a change.
+    bool fitLimitsTo(const AcDbExtents& extents);
     /// The id of the "CUTVIEWLIMITS" layer of the working database, made
     /// when missing (red, not plotted); null when there is no database.
     static Acad::ErrorStatus createLimitsLayer(AcDbObjectId* layerId);

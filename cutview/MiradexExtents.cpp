@@ -27,15 +27,6 @@ Acad::ErrorStatus Miradex::gatherExtents(const AcDbObjectIdArray& ids, AcDbExten
     return gathered ? Acad::eOk : Acad::eDegenerateGeometry;
 }
 
-void Miradex::rebuildBarCuts() const {
-    assertReadEnabled();
-    for (const AcDbObjectId id : barCutIds) {
-        AcDbObjectPointer<OmRcBarCut> cut(id, AcDb::kForRead);
-        if (cut.openStatus() == Acad::eOk)
-            cut->rebuildGeometry();
-    }
-}
-
 Acad::ErrorStatus Miradex::subGetGeomExtents(AcDbExtents& extents) const {
     assertReadEnabled();
     AcDbObjectIdArray shown(cut2dIds);
@@ -46,6 +37,27 @@ Acad::ErrorStatus Miradex::subGetGeomExtents(AcDbExtents& extents) const {
     if (status != Acad::eOk)
         extents = AcDbExtents(origin, origin);
     return status;
+}
+
+Acad::ErrorStatus Miradex::getExtentsWithBarCuts(const AcDbExtents& barCuts,
+                                                 AcDbExtents* extents) const {
+    assertReadEnabled();
+    AcDbObjectIdArray shown(cut2dIds);
+    shown.append(titleTextId);
+    shown.append(scaleTextId);
+    // The union of extents is their bounds' minimum and maximum, the same
+    // in any order: the bar cuts' kept union joins the others' exactly.
+    const Acad::ErrorStatus others = gatherExtents(shown, extents);
+    if (barCuts.isEmpty()) {
+        if (others != Acad::eOk)
+            *extents = AcDbExtents(origin, origin);
+        return others;
+    }
+    if (others == Acad::eOk)
+        extents->addExt(barCuts);
+    else
+        *extents = barCuts;
+    return Acad::eOk;
 }
 
 Acad::ErrorStatus Miradex::getCutExtents(AcDbExtents* extents) const {

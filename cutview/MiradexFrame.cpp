@@ -2,6 +2,7 @@
 // shows), how it draws, snaps to the frame, its grip and its explode.
 #include "core/OmRcDrawContext.h"
 #include "cutview/CutViewState.h"
+#include "cutview/FrameCorners.h"
 #include "cutview/Miradex.h"
 #include "cutview/MiradexMark.h"
 #include "formwork/FormworkSelection.h"
@@ -86,12 +87,9 @@ void drawSectionLetters(const Miradex& view, OmRcDrawContext& context) {
                  /*length=*/-1, Adesk::kFalse, style, title->textStyle());
 }
 
-/// The limits of `view` as its contents give them: its extents grown on
-/// every side by a tenth of their larger size, counter-clockwise from the
-/// lower left, at z = 0.
-AcGePoint3dArray limitsOfContents(const Miradex& view) {
-    AcDbExtents extents;
-    view.getGeomExtents(extents);
+/// The limits around a view's `extents`: grown on every side by a tenth of
+/// their larger size, counter-clockwise from the lower left, at z = 0.
+AcGePoint3dArray limitsAround(const AcDbExtents& extents) {
     const AcGePoint3d& low = extents.minPoint();
     const AcGePoint3d& high = extents.maxPoint();
     const double margin = std::max(high.x - low.x, high.y - low.y) / 10.0;
@@ -103,7 +101,25 @@ AcGePoint3dArray limitsOfContents(const Miradex& view) {
     return corners;
 }
 
+/// The limits of `view` as its contents give them.
+AcGePoint3dArray limitsOfContents(const Miradex& view) {
+    AcDbExtents extents;
+    view.getGeomExtents(extents);
+    return limitsAround(extents);
+}
+
 } // namespace
+
+bool sameCorners(const std::unique_ptr<AcGePoint3dArray>& limits, const AcGePoint3dArray& fitted) {
+    if (!hasLimits(limits) || fitted.length() != limits->length())
+        return false;
+    for (int i = 0; i < fitted.length(); ++i) {
+        const AcGePoint3d& kept = limits->at(i);
+        if (fitted[i].x != kept.x || fitted[i].y != kept.y || fitted[i].z != kept.z)
+            return false;
+    }
+    return true;
+}
 
 Adesk::Boolean Miradex::subWorldDraw(AcGiWorldDraw* worldDraw) {
     OmRcDrawContext context(worldDraw);
@@ -182,17 +198,19 @@ void Miradex::computeLimits() {
 
 bool Miradex::isFitted() const {
     assertReadEnabled();
-    if (!hasLimits(limits))
+    return hasLimits(limits) && sameCorners(limits, limitsOfContents(*this));
+}
+
+bool Miradex::fitLimitsTo(const AcDbExtents& extents) {
+    assertReadEnabled();
+    AcGePoint3dArray fitted = limitsAround(extents);
+    if (sameCorners(limits, fitted))
         return false;
-    const AcGePoint3dArray fitted = limitsOfContents(*this);
-    if (fitted.length() != limits->length())
+    const Acad::ErrorStatus upgraded = upgradeOpen();
+    if (upgraded != Acad::eOk && upgraded != Acad::eWasOpenForWrite)
         return false;
-    // Exactly: a refresh writes the corners it computes.
-    for (int i = 0; i < fitted.length(); ++i) {
-        const AcGePoint3d& kept = limits->at(i);
-        if (fitted[i].x != kept.x || fitted[i].y != kept.y || fitted[i].z != kept.z)
-            return false;
-    }
+    assertWriteEnabled();
+    limits = std::make_unique<AcGePoint3dArray>(std::move(fitted));
     return true;
 }
 

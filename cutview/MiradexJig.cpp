@@ -187,8 +187,10 @@ AcEdJig::DragStatus MiradexJig::sampler() {
 }
 
 Adesk::Boolean MiradexJig::update() {
+    // The view's images lie in the drawing's plane, z 0, whatever the Z of
+    // the point it was placed at: its title stands there with them.
     if (mode == 2 && title != nullptr)
-        title->setPosition(samplePoint);
+        title->setPosition(AcGePoint3d(samplePoint.x, samplePoint.y, 0.0));
     else if (mode == 3 && title != nullptr)
         title->setRotation(sampleAngle + startAngle);
     else if (mode == 0 || mode == 1)

@@ -6,7 +6,9 @@
 #include "cutview/IdListIndex.h"
 #include "cutview/ObjectOpenRegistry.h"
 
+#include "host/db/AcDbExtents.h"
 #include "host/db/AcDbObjectId.h"
+#include "host/ge/AcGePoint3d.h"
 #include "host/rx/AcArray.h"
 #include "host/rx/AcadErrorStatus.h"
 #include "host/rx/Adesk.h"
@@ -14,7 +16,11 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
+
+class AcDbDatabase;
+class Miradex;
 
 /// The part common to the change records: the command (CMDNAMES) that made
 /// the change, or none.
@@ -126,6 +132,25 @@ private:
     IdListIndex cutViewLinkIndex;
 };
 
+/// What the end-of-command pass measured of one view's bar cuts when it last
+/// fitted the view's frame: each listed cut's extents as its image gave them
+/// then, so that the next fit measures only the cuts that changed since.
+struct KeptBarCutExtents {
+    struct Cut {
+        /// Empty for a cut that gave none.
+        AcDbExtents extents;
+        /// The fit that last found the cut listed.
+        unsigned listedIn = 0;
+    };
+    /// The drawing of the view, and the limits the pass left it with: a
+    /// view whose limits are others now (an undo put them back) is measured
+    /// whole again.
+    const AcDbDatabase* database = nullptr;
+    AcGePoint3dArray fittedLimits;
+    std::unordered_map<AcDbObjectId, Cut, ObjectIdHash> cuts;
+    unsigned fits = 0;
+};
+
 /// The record of one document: what its commands changed, and the objects
 /// opened while the changes are applied.
 class UpdateBatch {
@@ -154,6 +179,19 @@ public:
     /// Lists the text `id` (a valid one, once) as one the command changed or
     /// erased: the pass refits the view it titles or gives the scale of.
     void addModifiedText(AcDbObjectId id);
+    /// Notes that the bar cut `id` changed, was erased or unerased, whoever
+    /// changed it (an undo too): the next fit of its view measures it again.
+    void noteBarCutChanged(AcDbObjectId id) { changedBarCuts.insert(id); }
+    /// Forgets what the fits measured: the next fit of each view measures
+    /// every bar cut it shows (after a change of the drawing's unit, which
+    /// changes the size of every bar cut).
+    void forgetKeptExtents() { keptExtents.clear(); }
+    /// Fits the frame of the view (open for read) to what it shows as a
+    /// regeneration fits it, measuring only the bar cuts that changed, or
+    /// that it lists anew, since its last fit, each rebuilt as its next draw
+    /// builds it; the others give the extents kept from then. Whether the
+    /// frame changed.
+    bool fitFrame(Miradex& view);
 
     /// Starts collecting placements for "OMRCINSERTBARSTOPLANE".
     void commandWillStart(const ACHAR* commandName);
@@ -215,6 +253,11 @@ public:
     void appendReferenceChange(const ReferenceChange& change);
     ChangeSet changes;
     ObjectOpenRegistry registry;
+    /// The bar cuts changed since their view's last fit, and what each
+    /// view's last fit measured: neither is emptied with the lists, as
+    /// an undo changes bar cuts too.
+    std::unordered_set<AcDbObjectId, ObjectIdHash> changedBarCuts;
+    std::unordered_map<AcDbObjectId, KeptBarCutExtents, ObjectIdHash> keptExtents;
 
 private:
     /// Where each record of `referenceChanges` is, by placement and flag;

@@ -7,11 +7,16 @@
 #include "bar/placement/OmRcBarReference.h"
 #include "core/DatabaseUtilities.h"
 #include "cuts/OmRcBarCut.h"
+#include "cutview/FrameCorners.h"
 #include "cutview/Miradex.h"
 #include "description/OmShBarDescription.h"
 #include "description/OmShBarRowDimension.h"
 
 #include "host/db/AcDbObject.h"
+#include "host/db/AcDbObjectPointer.h"
+
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -176,25 +181,77 @@ void addViewsShowingTexts(UpdateBatch& batch, const AcDbObjectIdArray& textIds) 
                       });
 }
 
+/// The extents of the bar cut `id` as its next draw builds its image: none
+/// (empty) for a cut that does not open or gives none.
+/// Null while the pass holds the cut open for write, so that it is measured
+/// at the next fit.
+std::optional<AcDbExtents> measureBarCut(AcDbObjectId id) {
+    AcDbObjectPointer<OmRcBarCut> cut(id, AcDb::kForRead);
+    AcDbExtents extents;
+    if (cut.openStatus() == Acad::eWasOpenForWrite)
+        return std::nullopt;
+    if (cut.openStatus() != Acad::eOk)
+        return extents;
+    // A change carried to the cut may have left an image that stands a last
+    // bit apart from the one a draw builds.
+    cut->rebuildGeometry();
+    if (cut->getGeomExtents(extents) != Acad::eOk)
+        return AcDbExtents();
+    return extents;
+}
+
+} // namespace
+
+bool UpdateBatch::fitFrame(Miradex& view) {
+    KeptBarCutExtents& kept = keptExtents[view.objectId()];
+    if (kept.database != view.database() || !sameCorners(view.limits, kept.fittedLimits)) {
+        kept.cuts.clear();
+        kept.database = view.database();
+    }
+    const unsigned fit = ++kept.fits;
+    size_t listed = 0;
+    for (const AcDbObjectId id : view.barCutIds) {
+        auto [entry, isNew] = kept.cuts.try_emplace(id);
+        KeptBarCutExtents::Cut& cut = entry->second;
+        if (cut.listedIn == fit)
+            continue;
+        cut.listedIn = fit;
+        ++listed;
+        if (!isNew && changedBarCuts.erase(id) == 0)
+            continue;
+        const std::optional<AcDbExtents> measured = measureBarCut(id);
+        cut.extents = measured.value_or(AcDbExtents());
+        if (!measured)
+            changedBarCuts.insert(id);
+    }
+    if (listed != kept.cuts.size())
+        std::erase_if(kept.cuts, [&](const auto& entry) {
+            if (entry.second.listedIn == fit)
+                return false;
+            changedBarCuts.erase(entry.first);
+            return true;
+        });
+    // The union again from each cut's extents: a cut that shrank or left
+    // may have been the one that reached farthest.
+    AcDbExtents barCuts;
+    for (const auto& [id, cut] : kept.cuts)
+        barCuts.addExt(cut.extents);
+    AcDbExtents extents;
+    view.getExtentsWithBarCuts(barCuts, &extents);
+    const bool changed = view.fitLimitsTo(extents);
+    kept.fittedLimits = view.limits != nullptr ? *view.limits : AcGePoint3dArray();
+    return changed;
+}
+
+namespace {
+
 /// Fits the frame of each view of `viewIds` to what it shows now.
-void refitCutViews(ObjectOpenRegistry& registry, const AcDbObjectIdArray& viewIds) {
+void refitCutViews(UpdateBatch& batch, const AcDbObjectIdArray& viewIds) {
     for (int i = 0; i < viewIds.length(); ++i)
-        useRegistered(registry, &ObjectOpenRegistry::getCutView, viewIds[i], AcDb::kForRead,
-                      /*openErased=*/false, [](Miradex& view) {
-                          // Each bar cut as its next draw builds it: a
-                          // change carried to it may have left an image
-                          // that stands a last bit apart.
-                          view.rebuildBarCuts();
-                          if (view.isFitted())
-                              return;
-                          // Only the frame: a view left showing nothing stays,
-                          // where a REGEN would erase it.
-                          const Acad::ErrorStatus upgraded = view.upgradeOpen();
-                          if (upgraded == Acad::eOk || upgraded == Acad::eWasOpenForWrite) {
-                              view.assertWriteEnabled();
-                              view.computeLimits();
-                          }
-                      });
+        // Only the frame: a view left showing nothing stays, where a REGEN
+        // would erase it.
+        useRegistered(batch.registry, &ObjectOpenRegistry::getCutView, viewIds[i], AcDb::kForRead,
+                      /*openErased=*/false, [&batch](Miradex& view) { batch.fitFrame(view); });
 }
 
 } // namespace
@@ -226,7 +283,7 @@ void UpdateBatch::processChanges() {
     addViewsShowingTexts(*this, modifiedTexts);
     // A frame follows what its view shows at every command's end, not only
     // at a regeneration: a save in between writes what a regeneration makes.
-    refitCutViews(registry, cutViewsToRefit);
+    refitCutViews(*this, cutViewsToRefit);
 
     dropChanges();
     resumeRecording();

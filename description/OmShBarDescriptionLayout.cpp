@@ -3,6 +3,7 @@
 // away from the reference lines, and the two landings on the two sides of
 // the marker. Every layout starts from an empty cache and expands every
 // template anew; queries that need positions lay out first.
+#include "core/AngleReduction.h"
 #include "core/AngleUtilities.h"
 #include "description/OmShBarDescription.h"
 
@@ -30,12 +31,8 @@ constexpr const ACHAR* kHeightSample = L"ABCDjqgp";
 
 /// The angle from world X to `direction` about world Z, in [0, 2 pi).
 double angleFromX(const AcGeVector3d& direction) {
-    double angle = AcGeVector3d::kXAxis.angleTo(direction, AcGeVector3d::kZAxis);
-    while (angle > kFullTurn14Places)
-        angle -= kFullTurn14Places;
-    while (angle < 0.0)
-        angle += kFullTurn14Places;
-    return angle;
+    return angleWithinTurn(AcGeVector3d::kXAxis.angleTo(direction, AcGeVector3d::kZAxis),
+                           kFullTurn14Places);
 }
 
 /// +1 for a text that reads along its direction, -1 for one turned round.

@@ -2,6 +2,7 @@
 // remapping.
 #include "description/OmShDescription.h"
 
+#include "core/AngleReduction.h"
 #include "core/AngleUtilities.h"
 #include "core/ClassRegistration.h"
 #include "core/OmRcEntity.h"
@@ -26,11 +27,7 @@ OMRC_DEFINE_REGISTRATION(OmShDescription, L"OmShEntity", 23, 0, 125, nullptr, L"
 namespace {
 
 double angleInTurn(double angle) {
-    while (angle < 0.0)
-        angle += kFullTurn14Places;
-    while (angle >= kFullTurn14Places)
-        angle -= kFullTurn14Places;
-    return angle;
+    return angleWithinTurn(angle, kFullTurn14Places);
 }
 
 /// The angle from world X to `direction` about world Z, in [0, 2 pi).

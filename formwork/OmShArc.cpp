@@ -2,6 +2,7 @@
 // intersections.
 #include "formwork/OmShArc.h"
 
+#include "core/AngleReduction.h"
 #include "core/AngleUtilities.h"
 #include "core/ClassRegistration.h"
 #include "core/DxfGroupReading.h"
@@ -42,11 +43,9 @@ AcGeVector3d turned(AcGeVector3d vector, double angle, const AcGeVector3d& axis)
 }
 
 /// The sweep from `start` to `end`, the end moved up by whole turns until it
-/// is not below the start.
+/// is not below the start (in one step, however far below it stood).
 double arcSweep(double end, double start) {
-    while (end < start)
-        end += kFullTurn14Places;
-    return end - start;
+    return end >= start ? end - start : angleWithinTurn(end - start, kFullTurn14Places);
 }
 
 /// An audit's text of a repaired vector.

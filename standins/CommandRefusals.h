@@ -10,11 +10,13 @@
 #include "host/db/AcutPrintf.h"
 #include "host/ed/AcEdInput.h"
 #include "host/ed/AcEdUserInput.h"
+#include "host/ge/TypedGeometry.h"
 #include "host/rx/AcRxClass.h"
 #include "host/rx/AcadErrorStatus.h"
 #include "host/rx/AdsDefs.h"
 #include "host/rx/NumberText.h"
 
+#include <cmath>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,23 +26,18 @@ namespace standin {
 /// Refuses the answer just given with `message`, as the host does.
 using ::refuseAnswer;
 
-/// Refuses a pick at `prompt` that found `id`, an entity of another kind
-/// than `kind` ("bar cut"): the message names what was found and the
-/// prompt, as a pick that finds nothing does.
-inline void refusePickOfOtherKind(AcDbObjectId id, const ACHAR* kind, const ACHAR* prompt) {
-    AcDbObjectPointer<AcDbEntity> entity(id, AcDb::kForRead);
-    const std::wstring found =
-        entity.openStatus() == Acad::eOk
-            ? std::wstring(entity->isA()->name()) + L" h:" + id.handle().asText()
-            : L"h:" + id.handle().asText() + L", which cannot be opened";
-    std::wstring_view shown = prompt;
-    while (!shown.empty() && (shown.front() == L'\n' || shown.front() == L' '))
-        shown.remove_prefix(1);
-    while (!shown.empty() && shown.back() == L' ')
-        shown.remove_suffix(1);
-    const std::wstring message = L"Not a " + std::wstring(kind) + L": the pick for \"" +
-                                 std::wstring(shown) + L"\" found " + found;
-    refuseAnswer(message);
+/// Refuses a pick of an entity of another kind than the prompt asks for,
+/// as the host does.
+using ::refusePickOfOtherKind;
+
+/// Whether a size typed (a diameter, a width) lies within the drawing's
+/// reach, where what it gives can still be drawn and saved; one beyond it
+/// is refused as "Invalid WHAT: beyond the drawing's reach, ...".
+inline bool isSizeWithinReach(double size, std::wstring_view what) {
+    if (std::fabs(size) <= ge::kMostCoordinate)
+        return true;
+    refuseAnswer(L"Invalid " + std::wstring(what) + L": " + ge::kBeyondReach);
+    return false;
 }
 
 /// The whole of an answer as a finite number; white space before it is

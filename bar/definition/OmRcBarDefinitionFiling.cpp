@@ -20,10 +20,13 @@
 #include "host/db/AcDbDwgFiler.h"
 #include "host/db/AcDbDxfFiler.h"
 #include "host/ge/GeMath.h"
+#include "host/ge/TypedGeometry.h"
+#include "host/rx/NumberText.h"
 
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -95,6 +98,26 @@ int readCountingLost(Filer* filer, std::unique_ptr<AcDbObjectIdArray>* ids, Read
     readIdArray<Filer>(filer, ids, reader, OmVxEntity::NullIds::kept);
     const int nulls = OmVxEntity::dropNullIds(**ids);
     return filer->filerType() == AcDb::kFileFiler ? nulls : 0;
+}
+
+/// Whether a file's bar holds what a drawing can: a diameter above 0, it
+/// and every point of the chain within the drawing's reach, and an item,
+/// when given, a whole number from 1 as the items register keeps them. A
+/// file another program edited (a diameter set to 0, an item "xyz") gives
+/// a bar no drawing can draw, count or save: the readers refuse it
+/// (eInvalidInput), naming it.
+bool holdsDrawableValues(double diameter, const std::optional<std::wstring>& item,
+                         const OmRcBarVertexArray* vertices) {
+    if (!(diameter > 0.0 && diameter <= ge::kMostCoordinate))
+        return false;
+    if (item && !item->empty() &&
+        !wholeNumberIn(*item, 1, std::numeric_limits<Adesk::Int32>::max(), LeadingBlanks::refused))
+        return false;
+    for (int i = 0; vertices != nullptr && i < vertices->length(); ++i)
+        if (const OmRcBarVertex* vertex = vertices->at(i);
+            vertex != nullptr && !ge::isWithinReach(vertex->point))
+            return false;
+    return true;
 }
 
 } // namespace
@@ -385,7 +408,11 @@ Acad::ErrorStatus OmRcBarDefinition::dwgInBarFields(AcDbDwgFiler* filer, bool wi
     }
     if (filer->filerType() == AcDb::kUndoFiler)
         filer->readInt32(&checkFlags);
-    if (filer->filerStatus() == Acad::eOk && !hasFiniteReals())
+    // A file's sizes are checked as the commands check typed ones; a copy or
+    // an undo step holds what the drawing held.
+    const bool isFileRead = filer->filerType() == AcDb::kFileFiler;
+    if (filer->filerStatus() == Acad::eOk &&
+        (!hasFiniteReals() || (isFileRead && !holdsDrawableValues(diameter, item, vertices.get()))))
         return Acad::eInvalidInput;
     if (withVertices)
         rebuildGeometry(/*check=*/true, /*lengthsOnly=*/false);
@@ -607,7 +634,11 @@ Acad::ErrorStatus OmRcBarDefinition::dxfInBarFields(AcDbDxfFiler* filer, bool wi
     countedByFormwork = false;
     if (dataVersion >= kVersionWithCountedByFormwork)
         readPositional(filer, AcDb::kDxfInt8, &countedByFormwork);
-    if (filer->filerStatus() == Acad::eOk && !hasFiniteReals())
+    // A file's sizes are checked as the commands check typed ones; a copy or
+    // an undo step holds what the drawing held.
+    const bool isFileRead = filer->filerType() == AcDb::kFileFiler;
+    if (filer->filerStatus() == Acad::eOk &&
+        (!hasFiniteReals() || (isFileRead && !holdsDrawableValues(diameter, item, vertices.get()))))
         return Acad::eInvalidInput;
     // As after a DWG read: a record without the chain leaves the rebuild to
     // the subclass that files the chain, once it has read it.

@@ -72,9 +72,12 @@ bool isErasedObject(AcDbObjectId id) {
     return erased;
 }
 
-void showResourceMessage(int id) {
-    showMessage(loadResourceString(static_cast<Adesk::UInt32>(id), /*flags=*/3),
-                MB_ICONEXCLAMATION);
+/// Shows the message `id` of a check that refuses the bar, and keeps it as
+/// the insertion's refusal.
+void refuseByCheck(int id) {
+    const ACHAR* text = loadResourceString(static_cast<Adesk::UInt32>(id), /*flags=*/3);
+    globalStruct.lastInsertionRefusal = text != nullptr ? text : L"";
+    showMessage(text, MB_ICONEXCLAMATION);
 }
 
 /// One booking: the definition's addToDictionary, an OmRcException reported
@@ -223,23 +226,23 @@ void settleBooking(OmRcBarDefinition* definition, int status, Adesk::Int32 itemN
         pass->state = 2;
         break;
     case kClosureContradicts:
-        showResourceMessage(kClosureDoesNotFit);
+        refuseByCheck(kClosureDoesNotFit);
         pass->state = 0;
         break;
     case kSegmentBelowTangents:
-        showResourceMessage(kShorterThanTangents);
+        refuseByCheck(kShorterThanTangents);
         pass->state = 0;
         break;
     case kEqualShapeOtherText:
         definition->eraseDefinition(false);
-        showResourceMessage(kSameShapeOtherText);
+        refuseByCheck(kSameShapeOtherText);
         pass->state = 0;
         break;
     case Acad::eOk:
         pass->state = 1;
         break;
     default:
-        showResourceMessage(kCannotFile);
+        refuseByCheck(kCannotFile);
         pass->state = 0;
         break;
     }
@@ -302,6 +305,7 @@ int insertDefinition(OmRcBarDefinition* definition, Adesk::Int32 itemNumber,
                      bool reuseExisting) {
     InsertionPass pass;
     pass.number = itemNumber;
+    globalStruct.lastInsertionRefusal.clear();
     const ConflictAnswers answers{answerTooLong, answerSegmentTooShort, answerRingTooSmall};
     AcGeMatrix3d matrix = AcGeMatrix3d::kIdentity;
     do {
@@ -334,6 +338,10 @@ int insertDefinition(OmRcBarDefinition* definition, Adesk::Int32 itemNumber,
     globalStruct.lastInsertionMatrix = matrix;
     globalStruct.logInsertion(matrix, pass.number);
     return pass.state;
+}
+
+const std::wstring& lastInsertionRefusal() {
+    return globalStruct.lastInsertionRefusal;
 }
 
 bool isItemPlaced(Adesk::Int32 itemNumber) {

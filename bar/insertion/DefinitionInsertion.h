@@ -29,6 +29,11 @@ int insertDefinition(OmRcBarDefinition* definition, Adesk::Int32 itemNumber,
                      AcGeMatrix3d* outMatrix, bool quiet, bool retryAsOpenShape,
                      bool reuseExisting);
 
+/// The message of the check that refused the last insertion (state 0 with
+/// no answer of the user's behind it: a shape the drawing cannot file);
+/// empty when it was filed, failed, or an answer of the user gave it up.
+const std::wstring& lastInsertionRefusal();
+
 /// True when a placement of the definition filed under `itemNumber` lies in
 /// the current document's model space (not erased); paper space and blocks
 /// do not count. False on any failure.

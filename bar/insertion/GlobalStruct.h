@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class OmRcItemsRegister;
@@ -46,6 +47,9 @@ public:
 
     /// The placement matrix of the last insertion.
     AcGeMatrix3d lastInsertionMatrix;
+    /// The message of the check that refused the last insertion; empty when
+    /// none did.
+    std::wstring lastInsertionRefusal;
     /// The last insertions, at most five, and the index of the newest (-1 before any).
     std::vector<std::unique_ptr<InsertionRecord>> recentInsertions;
     Adesk::Int32 recentIndex = -1;

@@ -16,6 +16,7 @@
 
 #include "host/db/AcDbDwgFiler.h"
 #include "host/db/AcDbDxfFiler.h"
+#include "host/ge/TypedGeometry.h"
 
 #include <cstdlib>
 
@@ -63,6 +64,14 @@ AcGePoint3d pointOf(const resbuf& item) {
 
 AcGeVector3d vectorOf(const resbuf& item) {
     return {item.resval.rpoint[0], item.resval.rpoint[1], item.resval.rpoint[2]};
+}
+
+/// eInvalidInput for a file's placement whose origin lies beyond the
+/// drawing's reach, as a typed one is refused: its bar could not be drawn
+/// or saved. A copy or an undo step holds what the drawing held.
+Acad::ErrorStatus checkFileOrigin(AcDb::FilerType filerType, const AcGePoint3d& origin) {
+    return filerType == AcDb::kFileFiler && !ge::isWithinReach(origin) ? Acad::eInvalidInput
+                                                                       : Acad::eOk;
 }
 
 } // namespace
@@ -140,7 +149,9 @@ Acad::ErrorStatus OmRcBarReference::dwgInFields(AcDbDwgFiler* filer) {
     dwgInText(filer, &text1);
     if (version >= kVersionWithText2)
         dwgInText(filer, &text2);
-    return filer->filerStatus();
+    if (filer->filerStatus() != Acad::eOk)
+        return filer->filerStatus();
+    return checkFileOrigin(filer->filerType(), origin);
 }
 
 Acad::ErrorStatus OmRcBarReference::dxfOutFields(AcDbDxfFiler* filer) const {
@@ -265,5 +276,7 @@ Acad::ErrorStatus OmRcBarReference::dxfInFields(AcDbDxfFiler* filer) {
     noteLostCuts(filer->filerType());
     if (status != Acad::eOk)
         return status;
-    return filer->filerStatus();
+    if (filer->filerStatus() != Acad::eOk)
+        return filer->filerStatus();
+    return checkFileOrigin(filer->filerType(), origin);
 }

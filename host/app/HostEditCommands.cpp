@@ -433,7 +433,10 @@ void eraseCommand() {
             ++onLockedLayer;
         if (es != Acad::eOk)
             continue;
-        object->erase();
+        // An entity may refuse its erase (a section mark without its view):
+        // said, as a refused transform is.
+        if (const Acad::ErrorStatus erased = object->erase(); erased != Acad::eOk)
+            reportRefusal(id, erased);
         object->close();
     }
     if (onLockedLayer > 0)

@@ -1,6 +1,7 @@
 // Reading points, picks, numbers and keywords from script tokens.
 #include "host/app/TokenAnswer.h"
 
+#include "host/db/CoordinateConversions.h"
 #include "host/ge/TypedGeometry.h"
 #include "host/rx/NumberText.h"
 
@@ -101,9 +102,17 @@ TokenProblem pointBeyondReach() {
     return {std::wstring(L"Invalid point: ") + ge::kBeyondReach, /*isRefusal=*/true};
 }
 
-/// Whether a pick's point lies within the drawing's reach.
+/// Whether a pick's point lies within the drawing's reach, as typed in the
+/// current UCS and where it lands in the world: a UCS far from the origin
+/// would carry a point within the reach as typed beyond it.
 bool isWithinReach(const EntityPick& pick) {
-    return ge::isWithinReach(pick.point);
+    if (!ge::isWithinReach(pick.point))
+        return false;
+    const ads_point typed = {pick.point.x, pick.point.y, pick.point.z};
+    ads_point world = {0.0, 0.0, 0.0};
+    if (acdbUcs2Wcs(typed, world, /*vec=*/false) != RTNORM)
+        return true;
+    return ge::isWithinReach(AcGePoint3d(world[0], world[1], world[2]));
 }
 
 class Conversion {

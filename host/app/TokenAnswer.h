@@ -16,7 +16,8 @@
 // that reads as a number that is not finite (nan, inf, 1e999) is refused
 // wherever it is typed, unless it names a keyword of the prompt or is quoted
 // (a quoted token is text); a point, or a pick at a point, that lies beyond
-// the drawing's reach (1e150 from the origin) is refused. A refusal is the
+// the drawing's reach (1e150 from the origin), as typed in the current UCS
+// or where it lands in the world, is refused. A refusal is the
 // answer's, in words ("Invalid point: ..."), as a command refuses an answer
 // it cannot take.
 #pragma once

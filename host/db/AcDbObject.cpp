@@ -206,7 +206,7 @@ Acad::ErrorStatus AcDbObject::openById(AcDbObject*& obj, AcDbObjectId id, AcDb::
     } else if (mode == AcDb::kForNotify) {
         // A notice may lead to a change.
         if (object->recordsUndoOnOpen())
-            UndoRecorder::instance().recordChange(object);
+            UndoRecorder::instance().recordNotice(object);
     } else {
         // A read changes nothing, unless the object's class keeps a cache in
         // what it saves: any other object a command only reads is not copied.

@@ -58,6 +58,11 @@ private:
     bool& flag;
 };
 
+/// The host's commands that look at the drawing and change nothing of it.
+bool onlyLooks(std::wstring_view commandName) {
+    return commandName == L"REGEN" || commandName == L"SVGOUT" || commandName == L"SAVEAS";
+}
+
 } // namespace
 
 UndoRecorder& UndoRecorder::instance() {
@@ -83,6 +88,7 @@ void UndoRecorder::beginGroup(AcDbDatabase* database, std::wstring_view commandN
     if (recorded.capacity() > kKeptRoom)
         recorded = std::vector<AcDbObjectId>();
     replayedInGroup = false;
+    editedInGroup = false;
 }
 
 void UndoRecorder::endGroup() {
@@ -129,8 +135,17 @@ void UndoRecorder::endGroup() {
                 std::make_unique<std::pair<HeaderValues, HeaderValues>>(headerBefore, after);
     const bool isKept =
         !group.changes.empty() || !group.partials.empty() || group.header != nullptr;
-    if (database == nullptr || !isKept)
+    if (database == nullptr)
         return;
+    if (!isKept) {
+        // An edit that changed nothing keeps no step, yet ends the redo. A
+        // command that only looks (a picture, a regeneration, a save) opens
+        // for write what it draws, and leaves the redo as it was.
+        if (const auto found = histories.find(database);
+            found != histories.end() && editedInGroup && !replayedInGroup && !onlyLooks(group.name))
+            dropRedoable(found->second, Group{});
+        return;
+    }
     History& history = histories[database];
     for (Change& change : group.changes) {
         if (std::vector<Adesk::UInt8> after; keepAsEdits(change, after))
@@ -170,10 +185,11 @@ void UndoRecorder::dropRedoable(History& history, const Group& next) {
         history.heads.erase(id);
 }
 
-bool UndoRecorder::startsRecord(const AcDbObject* object) {
+bool UndoRecorder::startsRecord(const AcDbObject* object, bool isEdit) {
     if (replaying || recordingDatabase == nullptr ||
         (object->isResident() ? object->database() : nullptr) != recordingDatabase)
         return false;
+    editedInGroup = editedInGroup || isEdit;
     AcDbStub* const stub = object->objectId().stub();
     if (stub->undoStamp >> 1 == groupNumber)
         return false;
@@ -187,7 +203,15 @@ bool UndoRecorder::isAppendedInGroup(const AcDbObject* object) const {
 }
 
 void UndoRecorder::recordChange(AcDbObject* object) {
-    if (!startsRecord(object))
+    recordState(object, /*isEdit=*/true);
+}
+
+void UndoRecorder::recordNotice(AcDbObject* object) {
+    recordState(object, /*isEdit=*/false);
+}
+
+void UndoRecorder::recordState(AcDbObject* object, bool isEdit) {
+    if (!startsRecord(object, isEdit))
         return;
     // Writing the object's stream may record others (a read of one that
     // keeps a cache): its step takes its place in the list only once its
@@ -208,7 +232,7 @@ void UndoRecorder::recordRead(AcDbObject* object) {
     if (!replaying && recordingDatabase != nullptr &&
         (object->isResident() ? object->database() : nullptr) == recordingDatabase &&
         keepsSavedCache(object->isA()))
-        recordChange(object);
+        recordState(object, /*isEdit=*/false);
 }
 
 bool UndoRecorder::keepsSavedCache(const AcRxClass* objectClass) {
@@ -227,7 +251,7 @@ bool UndoRecorder::keepsSavedCache(const AcRxClass* objectClass) {
 }
 
 void UndoRecorder::recordAppend(AcDbObject* object) {
-    if (!startsRecord(object))
+    if (!startsRecord(object, /*isEdit=*/true))
         return;
     object->objectId().stub()->undoStamp |= 1;
     if (!current.partials.empty())
@@ -244,6 +268,7 @@ AcDbDwgFiler* UndoRecorder::partialFiler(const AcDbObject* object) {
                   !isAppendedInGroup(object);
     if (!records)
         return nullptr;
+    editedInGroup = editedInGroup || !replaying;
     // The record before ends first: the list it goes to may move.
     sealRecord();
     std::vector<std::vector<Adesk::UInt8>>* target = replayRecords;

@@ -40,10 +40,14 @@
 //
 // Objects that the replay cannot open for write (open elsewhere) are left as
 // they are and counted. A group that changed nothing is not kept, a command's
-// neither: it keeps nothing, U after it undoes the command before, and what
-// was undone stays for REDO. A group in which a replay ran (UNDO, U, REDO) is
-// not history itself. A group kept makes the undone groups unrecoverable by
-// REDO.
+// neither: it keeps nothing, and U after it undoes the command before. A group
+// in which a replay ran (UNDO, U, REDO) is not history itself. A group kept
+// makes the undone groups unrecoverable by REDO, and so does one that opened
+// an object of its drawing for write or added one, though it changed nothing
+// in the end (an erase the object refused): U after it answers for it, so
+// REDO after that U must give back the state it left, not the state after a
+// command undone before it. What was undone stays for REDO only over groups
+// that just looked (a read, a save, a view).
 #pragma once
 
 #include "host/db/AcDbObjectId.h"
@@ -118,6 +122,9 @@ public:
 
     /// Records `object` before its first change in the group.
     void recordChange(AcDbObject* object);
+    /// Records `object`, just opened for notify, before a change the notice
+    /// may lead to; the open alone is no edit of the group's.
+    void recordNotice(AcDbObject* object);
     /// Records `object`, just opened for read, when its class keeps a cache
     /// in what it saves (keepsSavedCache): the state as the command found it.
     void recordRead(AcDbObject* object);
@@ -247,8 +254,12 @@ private:
 
     /// Starts the record of `id` in the open group, unless the object is
     /// not of the group's drawing, is recorded already, or a replay runs;
-    /// false then.
-    bool startsRecord(const AcDbObject* object);
+    /// false then. `isEdit`: the object is opened to be changed (or added),
+    /// not only read, which the group notes even when it is recorded already.
+    bool startsRecord(const AcDbObject* object, bool isEdit);
+    /// Records `object` as it is before the group changes it: at an open for
+    /// write (`isEdit`) or a read open of a class that keeps a cache.
+    void recordState(AcDbObject* object, bool isEdit);
     /// True when the open group added `object`, one of its drawing.
     bool isAppendedInGroup(const AcDbObject* object) const;
     /// The state of `object` as it is, read without opening it the way the
@@ -331,5 +342,8 @@ private:
     int depth = 0;
     /// True once a replay ran in the open group.
     bool replayedInGroup = false;
+    /// True once the open group opened an object of its drawing for write,
+    /// added one or took a partial record, outside a replay.
+    bool editedInGroup = false;
     bool replaying = false;
 };

@@ -1,13 +1,16 @@
 // acedEntSel and the keyword it may leave for acedGetInput.
 #include "host/ed/AcEdInput.h"
 
+#include "host/db/AcDbEntity.h"
 #include "host/db/AcDbObjectId.h"
+#include "host/db/AcDbObjectPointer.h"
 #include "host/db/AcutPrintf.h"
 #include "host/ed/AcEdUserInput.h"
 #include "host/ed/EntityPicker.h"
 #include "host/ed/HostVariables.h"
 #include "host/ed/ScriptedAnswers.h"
 #include "host/ed/Transcript.h"
+#include "host/rx/AcRxClass.h"
 
 #include <algorithm>
 #include <array>
@@ -50,6 +53,21 @@ void refuseAnswer(std::wstring_view message) {
     const std::wstring shown(message);
     acutPrintf(L"\n*%ls*\n", shown.c_str());
     hostScriptedAnswers().refuseLast(message);
+}
+
+void refusePickOfOtherKind(AcDbObjectId id, const ACHAR* kind, const ACHAR* prompt) {
+    AcDbObjectPointer<AcDbEntity> entity(id, AcDb::kForRead);
+    const std::wstring found =
+        entity.openStatus() == Acad::eOk
+            ? std::wstring(entity->isA()->name()) + L" h:" + id.handle().asText()
+            : L"h:" + id.handle().asText() + L", which cannot be opened";
+    std::wstring_view shown = prompt;
+    while (!shown.empty() && (shown.front() == L'\n' || shown.front() == L' '))
+        shown.remove_prefix(1);
+    while (!shown.empty() && shown.back() == L' ')
+        shown.remove_suffix(1);
+    refuseAnswer(L"Not a " + std::wstring(kind) + L": the pick for \"" + std::wstring(shown) +
+                 L"\" found " + found);
 }
 
 int acedEntSel(const ACHAR* prompt, ads_name name, ads_point point) {

@@ -9,6 +9,8 @@
 
 #include "host/rx/AdsDefs.h"
 
+class AcDbObjectId;
+
 #include <string>
 #include <string_view>
 
@@ -45,3 +47,8 @@ void keepLastKeyword(std::wstring_view word);
 /// message and fails the command, so nothing after it is read as a
 /// command.
 void refuseAnswer(std::wstring_view message);
+
+/// Refuses a pick at `prompt` that found `id`, an entity of another kind
+/// than `kind` ("bar cut"): the message names what was found and the
+/// prompt, as a pick that finds nothing does.
+void refusePickOfOtherKind(AcDbObjectId id, const ACHAR* kind, const ACHAR* prompt);

@@ -41,7 +41,9 @@ double twistShowingAxis(const AcGeVector3d& viewDirection, const AcGeVector3d& x
     const AcGeVector3d seen = AcGeMatrix3d::worldToPlane(viewDirection) * xAxis;
     if (std::hypot(seen.x, seen.y) <= 1e-12)
         return 0.0;
-    return -std::atan2(seen.y, seen.x);
+    // No twist is +0: a negated 0 would be saved as -0.0 where a drawing
+    // seen in plan read 0.0.
+    return 0.0 - std::atan2(seen.y, seen.x);
 }
 
 ActiveViewport& hostActiveViewport() {

@@ -9,6 +9,7 @@
 #include "host/ge/AcGePoint2d.h"
 #include "host/ge/AcGeVector2d.h"
 #include "host/ge/GeMath.h"
+#include "host/ge/TypedGeometry.h"
 #include "host/gi/PlineBands.h"
 #include "host/win/Utf8Text.h"
 
@@ -457,9 +458,11 @@ Paint ShapeCollector::bandPaint(const RecordedPrimitive& primitive) const {
 }
 
 void ShapeCollector::addPath(PathShape shape) {
+    // Beyond the drawing's reach the extents, and the view box and stroke
+    // widths measured on them, would leave the finite numbers.
     for (const PlanPoints& part : shape.parts)
         for (const AcGePoint2d& point : part)
-            if (!std::isfinite(point.x) || !std::isfinite(point.y))
+            if (!std::isfinite(point.x) || !std::isfinite(point.y) || !ge::isWithinReach(point))
                 return;
     for (const PlanPoints& part : shape.parts)
         for (const AcGePoint2d& point : part)
@@ -605,7 +608,8 @@ void ShapeCollector::addText(const RecordedPrimitive& primitive) {
     text.text = shownCharacters(drawn.string, drawn.raw);
     text.paint = paintOf(primitive, /*filled=*/true);
     if (!std::isfinite(text.position.x) || !std::isfinite(text.position.y) ||
-        !std::isfinite(text.angle) || !std::isfinite(text.height))
+        !std::isfinite(text.angle) || !std::isfinite(text.height) ||
+        !ge::isWithinReach(text.position) || !(text.height <= ge::kMostCoordinate))
         return;
 
     AcGiTextStyle metric = drawn.textStyle;
@@ -629,7 +633,7 @@ void ShapeCollector::addEndless(const RecordedPrimitive& primitive, bool bothWay
     const std::vector<AcGePoint3d> world = primitive.worldPoints();
     const AcGePoint2d base = plan(world[0]);
     const AcGeVector2d direction = (plan(world[1]) - base).normal();
-    if (!allFinite(world) || direction.isZeroLength())
+    if (!allFinite(world) || direction.isZeroLength() || !ge::isWithinReach(base))
         return;
     spool.put(EndlessShape{base, direction, bothWays, paintOf(primitive, /*filled=*/false)});
 }

@@ -86,7 +86,8 @@ private:
 ///
 /// The same primitives give the same bytes: numbers are written with a fixed
 /// count of decimals, chosen so that one decimal step is below a tenth of a
-/// pixel. A primitive with a coordinate that is not finite is left out.
+/// pixel. A primitive with a coordinate that is not finite, or beyond the
+/// drawing's reach, is left out: every number the picture holds is finite.
 std::string svgPicture(std::span<const RecordedPrimitive> primitives, const SvgLookup& lookup,
                        const SvgPictureOptions& options = {});
 

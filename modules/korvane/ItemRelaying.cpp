@@ -258,6 +258,13 @@ AcDbObjectIdArray selectRelayedPlacements(const ConcreteTexts& texts, AcDbObject
             first.isValid())
             placements.append(first);
     }
+    // Picks that found no bar would relay nothing: they are refused in
+    // words, and Enter says that nothing is relayed.
+    if (placements.isEmpty() && status == kCrossingSelected)
+        refuseAnswer(L"No bar is picked: a bar placement, a bar cut or a cut summary is needed; "
+                     L"nothing is relayed");
+    else if (placements.isEmpty() && status != kCrossingMissing && status != RTCAN)
+        acutPrintf(L"\nNothing is relayed: no bar is picked\n");
     if (placements.isEmpty())
         return placements;
     if (isVariableDefinition(*source)) {

@@ -23,23 +23,24 @@ constexpr UINT kSummaryPrompt = 5910;
 constexpr UINT kOpeningPointPrompt = 5945;
 
 /// The summary the user picks, its opening parameters read into `opening`;
-/// null when the pick ends without one. Picks of anything else are asked again.
+/// null when the pick ends without one. A pick of anything else is
+/// refused in words, rather than asked again without one: what the answers
+/// after it meant for the opening would otherwise run as commands.
 AcDbObjectId pickSummary(const std::wstring& prompt, OpeningParameters* opening) {
-    for (;;) {
-        acutPrintf(L"\n");
-        ads_name entity = {0, 0};
-        ads_point picked = {0, 0, 0};
-        if (acedEntSel(prompt.c_str(), entity, picked) != RTNORM)
-            return AcDbObjectId::kNull;
-        AcDbObjectId id;
-        if (acdbGetObjectId(id, entity) != Acad::eOk)
-            continue;
-        AcDbObjectPointer<Korvane> summary(id, AcDb::kForRead);
-        if (summary.openStatus() != Acad::eOk)
-            continue;
-        summary->getOpeningParameters(opening);
-        return id;
+    acutPrintf(L"\n");
+    ads_name entity = {0, 0};
+    ads_point picked = {0, 0, 0};
+    AcDbObjectId id;
+    if (acedEntSel(prompt.c_str(), entity, picked) != RTNORM ||
+        acdbGetObjectId(id, entity) != Acad::eOk)
+        return AcDbObjectId::kNull;
+    AcDbObjectPointer<Korvane> summary(id, AcDb::kForRead);
+    if (summary.openStatus() != Acad::eOk) {
+        refusePickOfOtherKind(id, L"summary", prompt.c_str());
+        return AcDbObjectId::kNull;
     }
+    summary->getOpeningParameters(opening);
+    return id;
 }
 
 /// True for the summary of a ring, whose figure is a circle: it has no ends

@@ -1,6 +1,7 @@
 // The cut-view module's command that makes a new cut view.
 #include "modules/miradex/MakeCutView.h"
 
+#include "core/AngleReduction.h"
 #include "core/AngleUtilities.h"
 #include "core/DatabaseUtilities.h"
 #include "core/LayerLocking.h"
@@ -328,12 +329,10 @@ AcGePoint3d worldToUcs(const AcGePoint3d& worldPoint) {
 }
 
 double angleDifference(double a, double b) {
-    double difference = a - b;
-    while (difference < 0.0)
-        difference += kTwoPi;
-    while (difference > kTwoPi)
-        difference -= kTwoPi;
-    return difference;
+    const double difference = a - b;
+    // A difference of a whole turn stays one.
+    return difference >= 0.0 && difference <= kTwoPi ? difference
+                                                     : angleWithinTurn(difference, kTwoPi);
 }
 
 void computeCutPlane(const AcGePoint3d& first, const AcGePoint3d& second,

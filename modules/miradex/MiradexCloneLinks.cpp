@@ -147,6 +147,21 @@ void showMarkCopy(AcDbObjectId copyId, const AcDbIdMapping& mapping) {
         view->addShownMark(copyId);
 }
 
+/// A bar cut the copy still labels with its source, which lists the source,
+/// lists the copy too: it tells the copy of a change or an erase as it
+/// tells the source.
+void listWithSharedCuts(const OmShBarDescription& copy, AcDbObjectId sourceId) {
+    AcDbObjectIdArray labelled;
+    copy.getReferencedIds(labelled, /*expand=*/false);
+    for (const AcDbObjectId cutId : labelled) {
+        AcDbObjectPointer<OmRcBarCut> barCut(cutId, AcDb::kForRead);
+        if (barCut.openStatus() == Acad::eOk && barCut->annotationIds != nullptr &&
+            barCut->annotationIds->contains(sourceId) &&
+            !barCut->annotationIds->contains(copy.objectId()))
+            barCut->appendAnnotation(copy.objectId());
+    }
+}
+
 /// The copied description keeps its lines to copied bar cuts and loses
 /// those to bar cuts that were not copied.
 void relinkDescriptionCopy(OmShBarDescription* copy, const AcDbIdMapping& mapping) {
@@ -182,6 +197,7 @@ void relinkDescriptionCopy(OmShBarDescription* copy, const AcDbIdMapping& mappin
     copy->removeReferenceLines(notCopied);
     copy->cloneMark = 0;
     copy->downgradeOpen();
+    listWithSharedCuts(*copy, sourceId);
 }
 
 } // namespace

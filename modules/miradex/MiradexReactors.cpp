@@ -145,6 +145,7 @@ void refitViewsAfterScaleOrUnitChange(UpdateBatch& batch) {
         (units.drawingScale() == batch.drawingScaleAtStart &&
          units.sizeFactor() == batch.sizeFactorAtStart))
         return;
+    batch.forgetKeptExtents();
     for (const AcDbObjectId& id : modelSpaceEntitiesOfClass(drawing, Miradex::desc()))
         batch.addCutViewToRefit(id);
 }
@@ -185,6 +186,8 @@ void noteObjectAppended(const AcDbObject* object) {
 }
 
 void recordObjectModified(UpdateBatch& batch, const AcDbObject* object) {
+    if (object != nullptr && OmRcBarCut::cast(object) != nullptr)
+        batch.noteBarCutChanged(object->objectId());
     if (object == nullptr || batch.isRecordingSuspended())
         return;
     if (Miradex::cast(object) != nullptr)
@@ -209,6 +212,8 @@ void recordObjectModified(UpdateBatch& batch, const AcDbObject* object) {
 }
 
 void recordObjectErased(UpdateBatch& batch, const AcDbObject* object, bool erased) {
+    if (object != nullptr && OmRcBarCut::cast(object) != nullptr)
+        batch.noteBarCutChanged(object->objectId());
     if (object == nullptr || batch.isRecordingSuspended())
         return;
     if (Miradex::cast(object) != nullptr) {
@@ -303,6 +308,7 @@ void refitViewsOfOpenedDrawing(AcDbDatabase* database) {
     UpdateBatch* batch = currentBatch();
     if (batch == nullptr)
         return;
+    batch->forgetKeptExtents();
     // Only a view that names no title, scale text or section may have lost
     // one: any other keeps the frame it was saved with, unless the file
     // lacked a 2D cut it showed. The refit measures the bar cuts as they

@@ -49,9 +49,10 @@ bool isElementCommand(const ACHAR* name);
 
 /// An appended bar cut refreshes its cached bar definition id.
 void noteObjectAppended(const AcDbObject* object);
-/// Records a modified bar cut or bar placement in `batch`.
+/// Records a modified bar cut or bar placement in `batch`; a bar cut is noted
+/// as changed for its view's next fit even while recording is suspended.
 void recordObjectModified(UpdateBatch& batch, const AcDbObject* object);
-/// Records an erased or unerased cut view or bar cut in `batch`.
+/// Records an erased or unerased cut view or bar cut in `batch`, as above.
 void recordObjectErased(UpdateBatch& batch, const AcDbObject* object, bool erased);
 /// Erases each bar cut of model space whose placement the drawing lost when
 /// it was read, as an erase of the placement erases its cuts, and says so;

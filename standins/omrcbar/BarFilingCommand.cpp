@@ -20,6 +20,7 @@
 
 #include <cmath>
 #include <cwchar>
+#include <cwctype>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -43,14 +44,20 @@ double drawingUnitsPerMetre() {
 }
 
 /// A diameter as typed, in drawing units; nothing for a cancelled prompt or
-/// a text that is not a positive finite number as a whole, which is refused.
-std::optional<double> askDiameter(const ACHAR* prompt = L"\nDiameter: ") {
+/// a text that is not a positive finite number as a whole, which is refused,
+/// as is one beyond the drawing's reach in drawing units or in metres
+/// (`perMetre` drawing units): the bar's outline and stroke would leave the
+/// finite numbers.
+std::optional<double> askDiameter(double perMetre, const ACHAR* prompt = L"\nDiameter: ") {
     constexpr const ACHAR* kInvalid = L"Invalid diameter";
     const std::optional<double> diameter = standin::askNumber(prompt, kInvalid);
     if (diameter && !(*diameter > 0.0)) {
         refuseAnswer(kInvalid);
         return std::nullopt;
     }
+    if (diameter && (!standin::isSizeWithinReach(*diameter, L"diameter") ||
+                     !standin::isSizeWithinReach(*diameter / perMetre, L"diameter")))
+        return std::nullopt;
     return diameter;
 }
 
@@ -84,9 +91,33 @@ void loadBarSettings(VxDataBar& settings) {
         settings = *current;
 }
 
+/// A message's sentence as a clause after a colon: its first letter small
+/// and its full stop dropped.
+std::wstring asClause(std::wstring sentence) {
+    if (!sentence.empty())
+        sentence.front() = static_cast<wchar_t>(std::towlower(sentence.front()));
+    if (sentence.ends_with(L'.'))
+        sentence.pop_back();
+    return sentence;
+}
+
 /// Says how filing ended, with the insertion workflow's state beside it: the
-/// item the bar now has, or why it has none.
+/// item the bar now has, or why it has none. A bar that a check refused (a
+/// shape the drawing cannot file, after its message) or that filing failed
+/// to file was made of the answers: they are refused, and the script stops
+/// there rather than go on without the bar. An answer of the user's that
+/// gave the bar up (No to a long bar, a clash kept) is only reported.
 void reportFiling(const ACHAR* item, int state, Adesk::Int32 filedAs) {
+    if (state == 0 && !lastInsertionRefusal().empty()) {
+        refuseAnswer(L"Item " + std::wstring(item) + L" is not filed: " +
+                     asClause(lastInsertionRefusal()));
+        return;
+    }
+    if (state < 0) {
+        refuseAnswer(L"Item " + std::wstring(item) + L" is not filed: filing failed (state " +
+                     std::to_wstring(state) + L")");
+        return;
+    }
     switch (state) {
     case 1:
         acutPrintf(L"\nItem %s filed as item %d (state 1: a new bar)\n", item, filedAs);
@@ -97,12 +128,9 @@ void reportFiling(const ACHAR* item, int state, Adesk::Int32 filedAs) {
                    item, filedAs, filedAs);
         return;
     case 0:
-        acutPrintf(L"\nItem %s is not filed: refused by the answer or the check above "
-                   L"(state 0)\n",
-                   item);
+        acutPrintf(L"\nItem %s is not filed: given up by the answer above (state 0)\n", item);
         return;
     default:
-        acutPrintf(L"\nItem %s is not filed: filing failed (state %d)\n", item, state);
         return;
     }
 }
@@ -122,13 +150,19 @@ void fileAndReport(std::unique_ptr<OmRcBarDefinition> definition, const ACHAR* i
 }
 
 /// The picked points until Enter, in metres; nothing for a cancelled prompt
-/// or a point beyond the drawing's reach, which is refused: the bar's
-/// lengths and drawing would leave the finite numbers.
+/// or a refused answer: a point beyond the drawing's reach (the bar's
+/// lengths and drawing would leave the finite numbers), the point before it
+/// again (a leg of no length), or Enter before two points (a bar of no leg).
 std::unique_ptr<OmRcBarVertexArray> askPoints(double perMetre) {
     auto chain = std::make_unique<OmRcBarVertexArray>();
     for (;;) {
         ads_point picked = {};
         const int answer = acedGetPoint(/*basePoint=*/nullptr, L"\nPoint: ", picked);
+        if (answer == RTNONE && chain->length() < 2) {
+            refuseAnswer(L"Invalid bar: a bar needs two points or more, and has " +
+                         std::to_wstring(chain->length()));
+            return nullptr;
+        }
         if (answer == RTNONE)
             return chain;
         if (answer != RTNORM)
@@ -139,6 +173,11 @@ std::unique_ptr<OmRcBarVertexArray> askPoints(double perMetre) {
             refuseAnswer(std::wstring(L"Invalid point: ") + ge::kBeyondReach);
             return nullptr;
         }
+        if (!chain->isEmpty() && chain->lastVertex()->point == inMetres) {
+            refuseAnswer(L"Invalid point: it is the point before it again, and a leg needs a "
+                         L"length");
+            return nullptr;
+        }
         chain->append(new OmRcBarVertex(inMetres));
     }
 }
@@ -146,7 +185,7 @@ std::unique_ptr<OmRcBarVertexArray> askPoints(double perMetre) {
 /// The bar diameter in metres and the item text every filing command opens
 /// with; nothing for a cancelled or refused answer.
 std::optional<double> askDiameterAndItem(ACHAR (&item)[kItemSize], double perMetre) {
-    const std::optional<double> diameter = askDiameter();
+    const std::optional<double> diameter = askDiameter(perMetre);
     if (!diameter || !askItem(item))
         return std::nullopt;
     return *diameter / perMetre;
@@ -161,6 +200,13 @@ void fileBarCommand() {
     const std::unique_ptr<OmRcBarVertexArray> chain = askPoints(perMetre);
     if (chain == nullptr)
         return;
+    // Filing drops an end leg no longer than the diameter: a bar of none
+    // longer would be filed as no bar at all.
+    if (OmRcBarVertexArray simplified(*chain); !simplifyVertexChain(simplified, *diameter)) {
+        refuseAnswer(L"Invalid bar: no leg of it is longer than its diameter, and filing drops "
+                     L"such a leg at an end, which leaves it none");
+        return;
+    }
 
     // The bar library's factory makes the bar from the picked points and the
     // bar settings, and files it through the insertion workflow.
@@ -197,7 +243,7 @@ void fileRingCommand() {
     const std::optional<double> diameter = askDiameterAndItem(item, perMetre);
     if (!diameter)
         return;
-    std::optional<double> ringDiameter = askDiameter(L"\nRing diameter: ");
+    std::optional<double> ringDiameter = askDiameter(perMetre, L"\nRing diameter: ");
     if (!ringDiameter)
         return;
     *ringDiameter /= perMetre;

@@ -1,6 +1,7 @@
 // The bar module's placing command and its drawing-unit and scale commands.
 #include "standins/omrcbar/BarFilingCommand.h"
 
+#include "bar/definition/OmRcBarDefinition.h"
 #include "bar/placement/OmRcBarReference.h"
 #include "core/DatabaseUtilities.h"
 #include "core/DictionaryUtilities.h"
@@ -10,6 +11,10 @@
 #include "core/UnitSettings.h"
 #include "core/UnitsAndInputs.h"
 #include "formwork/OmRcFormwork.h"
+#include "host/db/AcDbDatabase.h"
+#include "host/db/AcDbDictionary.h"
+#include "host/db/AcDbDictionaryIterator.h"
+#include "host/db/AcDbHostApplicationServices.h"
 #include "host/db/AcDbObjectPointer.h"
 #include "host/db/AcutPrintf.h"
 #include "host/db/CoordinateConversions.h"
@@ -82,7 +87,9 @@ void placeBarCommand() {
     const AcGeVector3d zAxis = ucsZAxis();
     const AcGeVector3d xAxis = (*onXAxis - *origin).orthoProject(zAxis);
     if (xAxis.isZeroLength()) {
-        standin::refuseAnswer(L"Invalid point");
+        standin::refuseAnswer(L"Invalid point: it lies on the origin or straight along the UCS's "
+                              L"Z axis from it, which gives the bar's first leg no direction in "
+                              L"the UCS's XY plane");
         return;
     }
     // An item merged into another has left the register with its number:
@@ -157,12 +164,59 @@ Adesk::Int16 insunitsOf(double unitsPerMetre) {
     return 0;
 }
 
+/// The count of bars filed in the working drawing.
+Adesk::UInt32 filedBarCount() {
+    AcDbDatabase* const database = acdbHostApplicationServices()->workingDatabase();
+    AcDbDictionary* named = nullptr;
+    if (database == nullptr ||
+        database->getNamedObjectsDictionary(named, AcDb::kForRead) != Acad::eOk)
+        return 0;
+    AcDbObject* found = nullptr;
+    const Acad::ErrorStatus opened = named->getAt(L"OMRC_BAR_DICT", found, AcDb::kForRead);
+    named->close();
+    if (opened != Acad::eOk)
+        return 0;
+    // The dictionary keeps records of its own beside the bar definitions.
+    Adesk::UInt32 count = 0;
+    if (const AcDbDictionary* bars = AcDbDictionary::cast(found)) {
+        const std::unique_ptr<AcDbDictionaryIterator> each(bars->newIterator());
+        for (; !each->done(); each->next()) {
+            AcDbObject* entry = nullptr;
+            if (each->getObject(entry, AcDb::kForRead) != Acad::eOk)
+                continue;
+            if (OmRcBarDefinition::cast(entry) != nullptr)
+                ++count;
+            entry->close();
+        }
+    }
+    found->close();
+    return count;
+}
+
+/// Says that the bars filed before the drawing units changed from
+/// `perMetreBefore` now draw at the new factor: they keep their sizes in
+/// metres, while the drawing's other entities keep their drawing units, so
+/// placed bars grow or shrink against their concrete.
+void reportBarsRescaled(double perMetreBefore) {
+    const double perMetre = UnitsAndInputs().sizeFactor();
+    const Adesk::UInt32 bars = filedBarCount();
+    if (bars == 0 || perMetre == perMetreBefore)
+        return;
+    acutPrintf(
+        L"\nBars keep their sizes in metres: the bars filed in this drawing (%u) now draw at "
+        L"%g drawing units per metre, where they drew at %g, %g times as large against "
+        L"the drawing's other entities, which keep their drawing units\n",
+        static_cast<unsigned>(bars), perMetre, perMetreBefore, perMetre / perMetreBefore);
+}
+
 /// Files the drawing units and has the drawing name its unit, so that
 /// other programs read its lengths in it.
 void setDrawingUnitsCommand() {
+    const double perMetreBefore = UnitsAndInputs().sizeFactor();
     if (!setUnitFactor(L"\nDrawing units per metre: ", &UnitSettings::unitsPerMetre,
                        L"Invalid units"))
         return;
+    reportBarsRescaled(perMetreBefore);
     UnitsAndInputs units;
     const UnitSettings* settings = units.getSettingPtr();
     resbuf code{};

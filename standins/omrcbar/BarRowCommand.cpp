@@ -206,6 +206,8 @@ bool askHidingAndWidth(OmRcBarRowSettings& settings) {
         standin::refuseAnswer(L"Invalid outline width: a length of 0 or more is needed");
         return false;
     }
+    if (!standin::isSizeWithinReach(*width, L"outline width"))
+        return false;
     settings.hiding = hiding;
     settings.outlineWidth = *width;
     return true;

@@ -4,6 +4,7 @@
 // and its variants rebuilt.
 #include "standins/omrcbar/BarFilingCommand.h"
 
+#include "bar/definition/OmRcBarDefinition.h"
 #include "bar/rows/OmRcBarRowVarReference.h"
 #include "core/DatabaseUtilities.h"
 #include "core/PolylineUtilities.h"
@@ -15,8 +16,10 @@
 #include "host/ed/AcEdUserInput.h"
 #include "standins/CommandRefusals.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -68,10 +71,27 @@ struct Guides {
     AcArray<int> states;
 };
 
-/// One guide: the segment it leads, its polyline (copied) and the side;
-/// Enter ends the guides (false in *more). False for a cancelled or refused
-/// answer.
-bool askGuide(Guides& guides, bool* more) {
+/// The segments of the bar shape the row `rowId` shows, at most the
+/// kMostSegments a guide may lead; 0 when its definition does not open.
+int segmentsOfRow(AcDbObjectId rowId) {
+    AcDbObjectId definitionId;
+    {
+        AcDbObjectPointer<OmRcBarRowReference> row(rowId, AcDb::kForRead);
+        if (row.openStatus() != Acad::eOk)
+            return 0;
+        definitionId = row->getDefinitionId();
+    }
+    AcDbObjectPointer<OmRcBarDefinition> definition(definitionId, AcDb::kForRead);
+    if (definition.openStatus() != Acad::eOk)
+        return 0;
+    return std::min(definition->getSegmentCount(), kMostSegments);
+}
+
+/// One guide: the segment it leads, one of the `segments` of the row's bar,
+/// its polyline (copied) and the side; Enter ends the guides (false in
+/// *more). False for a cancelled or refused answer: a segment the bar does
+/// not have would guide nothing.
+bool askGuide(Guides& guides, int segments, bool* more) {
     constexpr const ACHAR* kGuidePrompt = L"\nGuide polyline: ";
     int segment = 0;
     const int given = acedGetInt(
@@ -82,8 +102,11 @@ bool askGuide(Guides& guides, bool* more) {
         return true;
     if (given != RTNORM)
         return false;
-    if (segment < 0 || segment >= kMostSegments) {
-        standin::refuseAnswer(L"Invalid segment: 0 to 63");
+    if (segment < 0 || segment >= segments) {
+        standin::refuseAnswer(segments > 0 ? L"Invalid segment: the row's bar has segments 0 to " +
+                                                 std::to_wstring(segments - 1)
+                                           : std::wstring(L"Invalid segment: the row's bar has "
+                                                          L"no segment"));
         return false;
     }
     int side = 0;
@@ -163,8 +186,9 @@ void variableRowCommand() {
         return;
     }
     Guides guides;
+    const int segments = segmentsOfRow(*rowId);
     for (bool more = true; more;)
-        if (!askGuide(guides, &more))
+        if (!askGuide(guides, segments, &more))
             return;
     makeVariableRow(*rowId, guides);
 }

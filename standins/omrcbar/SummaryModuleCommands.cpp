@@ -10,6 +10,8 @@
 // figure.
 #include "core/DictionaryUtilities.h"
 #include "core/ProductMessageBox.h"
+#include "host/db/AcDbEntity.h"
+#include "host/db/AcDbObjectPointer.h"
 #include "host/db/AcutPrintf.h"
 #include "host/ed/AcEdCommandStack.h"
 #include "host/ed/AcEdUserInput.h"
@@ -17,6 +19,7 @@
 #include "host/win/WinModule.h"
 #include "standins/CommandRefusals.h"
 #include "standins/omrcbar/BarFilingCommand.h"
+#include "summary/Korvane.h"
 
 #include <array>
 #include <optional>
@@ -90,28 +93,50 @@ void replaceAllCommand() {
         });
 }
 
-/// The ids of the entities the user selects; empty when nothing was.
-AcDbObjectIdArray selectedIds() {
-    AcDbObjectIdArray ids;
+/// The summaries among the entities the user selects; nothing for a
+/// cancelled selection. A selection that holds no summary would edit
+/// nothing: it is refused in words, naming what it found.
+std::optional<AcDbObjectIdArray> selectedSummaries() {
     ads_name selection = {0, 0};
-    if (acedSSGet(/*mode=*/nullptr, nullptr, nullptr, /*filter=*/nullptr, selection) != RTNORM)
-        return ids;
+    const int result = acedSSGet(/*mode=*/nullptr, nullptr, nullptr, /*filter=*/nullptr, selection);
+    if (result == RTCAN)
+        return std::nullopt;
+    AcDbObjectIdArray summaries;
+    std::wstring found;
     Adesk::Int32 length = 0;
-    acedSSLength(selection, &length);
+    if (result == RTNORM)
+        acedSSLength(selection, &length);
     for (Adesk::Int32 i = 0; i < length; ++i) {
         ads_name entity = {0, 0};
         AcDbObjectId id;
-        if (acedSSName(selection, i, entity) == RTNORM && acdbGetObjectId(id, entity) == Acad::eOk)
-            ids.append(id);
+        if (acedSSName(selection, i, entity) != RTNORM || acdbGetObjectId(id, entity) != Acad::eOk)
+            continue;
+        AcDbObjectPointer<AcDbEntity> picked(id, AcDb::kForRead);
+        if (picked.openStatus() != Acad::eOk)
+            continue;
+        if (picked->isKindOf(Korvane::desc()))
+            summaries.append(id);
+        else if (found.empty())
+            found = std::wstring(picked->isA()->name()) + L" h:" + id.handle().asText();
     }
-    acedSSFree(selection);
-    return ids;
+    if (result == RTNORM)
+        acedSSFree(selection);
+    if (summaries.isEmpty()) {
+        standin::refuseAnswer(
+            L"No summary is picked" +
+            (found.empty() ? std::wstring() : L" (the selection found " + found + L")") +
+            L": nothing is edited");
+        return std::nullopt;
+    }
+    return summaries;
 }
 
 void editSummaryCommand() {
-    AcDbObjectIdArray ids = selectedIds();
+    std::optional<AcDbObjectIdArray> ids = selectedSummaries();
+    if (!ids)
+        return;
     callSummaryModule<EditSummaryFunction>("EditSummary",
-                                           [&ids](EditSummaryFunction edit) { edit(&ids); });
+                                           [&ids](EditSummaryFunction edit) { edit(&*ids); });
 }
 
 void stirrupOpeningCommand() {

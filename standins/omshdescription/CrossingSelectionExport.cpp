@@ -1,6 +1,7 @@
 // The description module's crossing selection: the user selects items (one
 // pick each, or a bracketed list), and those of the item class or of one of
-// the further classes are kept; a word typed instead is handed back.
+// the further classes are kept; a word typed instead is handed back to a
+// caller that takes one.
 #include "host/db/AcDbObject.h"
 #include "host/ed/AcEdInput.h"
 #include "host/ed/EntityPicker.h"
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <span>
 #include <string>
 #include <type_traits>
 
@@ -54,9 +56,14 @@ OM_EXPORT Adesk::Int32 SelectByCrossing(const ACHAR* prompt, AcDbObjectIdArray* 
     using Kind = ScriptedAnswers::Kind;
     constexpr std::array kAccepted = {Kind::selection, Kind::pick,  Kind::keyword,
                                       Kind::text,      Kind::empty, Kind::cancel};
+    // A caller without a buffer for a typed word takes none: a word is no
+    // answer to its prompt, rather than one that ends its selection unsaid.
+    constexpr std::array kOnlyPicks = {Kind::selection, Kind::pick, Kind::empty, Kind::cancel};
     const std::wstring question =
         showInputPrompt(/*prompt=*/nullptr, prompt != nullptr ? prompt : L"\nSelect objects: ");
-    ScriptedAnswers::Request request{question, kAccepted};
+    ScriptedAnswers::Request request{question, typedText != nullptr
+                                                   ? std::span<const Kind>(kAccepted)
+                                                   : std::span<const Kind>(kOnlyPicks)};
     request.keywords = keywords != nullptr ? keywords : L"";
     const std::optional<ScriptedAnswer> answer = hostScriptedAnswers().takeOneOf(request);
     if (!answer)

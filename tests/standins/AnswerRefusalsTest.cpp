@@ -9,6 +9,7 @@
 // -1, 0, Enter, a word and a control character; each is either taken, and
 // the drawing then saves in both forms and draws a picture of finite
 // numbers, or refused at its own line with exit 1.
+#include "tests/support/CaseTimeLimit.h"
 #include "tests/support/ScriptSession.h"
 
 #include "host/db/AcDbCircle.h"
@@ -21,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -260,22 +262,43 @@ std::wstring replaced(std::wstring script, const std::wstring& answer) {
     return script.replace(at, 1, answer);
 }
 
+/// The values no number and no text of a prompt or a field may hold
+/// without a check: a text longer than any room, a number of many digits,
+/// the largest numbers, a huge angle, no numbers, -1, 0, a word and a
+/// control character.
+std::vector<std::wstring> hostileValues() {
+    return {std::wstring(300, L'x'),
+            std::wstring(70, L'0') + L"5",
+            L"1e308",
+            L"-1e308",
+            L"1e16",
+            L"-1e16",
+            L"nan",
+            L"inf",
+            L"-1",
+            L"0",
+            L"xyz",
+            L"\x01"};
+}
+
+/// Long enough for any case of the tables below on a loaded machine; a
+/// case that runs past it hangs.
+constexpr std::chrono::seconds kCaseTimeLimit{120};
+
+/// Whether a script that did not run to its end stopped where a hostile
+/// answer on its line 2 may stop it: refused at that line, its command
+/// failed with the reason in words, or an answer taken (Enter ending a
+/// command early) left the answers after it to stop the script there.
+bool stoppedAtOrAfterItsAnswer(const std::wstring& diagnostic) {
+    return diagnostic.starts_with(L"cadhost: test.scr:2: ") ||
+           diagnostic.starts_with(L"cadhost: test.scr:1: command ") ||
+           diagnostic.starts_with(L"cadhost: test.scr:3: ");
+}
+
 TEST_F(HostileAnswers, EachIsTakenAndTheDrawingSavesAndDrawsOrItIsRefusedAtItsLine) {
-    const std::wstring hostile[] = {
-        std::wstring(300, L'x'),
-        std::wstring(70, L'0') + L"5",
-        L"1e308",
-        L"-1e308",
-        L"1e308,1e308",
-        L"-1e308,-1e308,-1e308",
-        L"nan",
-        L"inf",
-        L"-1",
-        L"0",
-        L"\"\"",
-        L"xyz",
-        L"\x01",
-    };
+    // Besides the values, points beyond the reach and Enter.
+    std::vector<std::wstring> hostile = hostileValues();
+    hostile.insert(hostile.end(), {L"1e308,1e308", L"-1e308,-1e308,-1e308", L"\"\""});
     const std::wstring l = L"[" + line + L"]";
     // Each script puts the hostile answer, @, on a line of its own; the
     // answers after it, on the next line, finish the command soundly. A
@@ -402,26 +425,120 @@ TEST_F(HostileAnswers, EachIsTakenAndTheDrawingSavesAndDrawsOrItIsRefusedAtItsLi
         for (const std::wstring& answer : hostile) {
             const std::wstring script = replaced(prompt.script, answer);
             SCOPED_TRACE(toUtf8(script.substr(0, 120)));
+            const CaseTimeLimit limit(toUtf8(script.substr(0, 120)), kCaseTimeLimit);
             const Run run = runScript(script + L"\n");
             if (run.isOk)
                 continue;
-            // Refused at its line, or its command failed with the reason
-            // in words; an answer taken (Enter ending a command early) may
-            // leave the answers after it to stop the script there.
-            const bool isAtItsLine = run.diagnostic.starts_with(L"cadhost: test.scr:2: ");
-            const bool isCommandFailure =
-                run.diagnostic.starts_with(L"cadhost: test.scr:1: command ");
-            const bool isAfterIt = run.diagnostic.starts_with(L"cadhost: test.scr:3: ");
             if (isGated(answer))
-                EXPECT_TRUE(isAtItsLine) << toUtf8(run.diagnostic);
+                EXPECT_TRUE(run.diagnostic.starts_with(L"cadhost: test.scr:2: "))
+                    << toUtf8(run.diagnostic);
             else
-                EXPECT_TRUE(isAtItsLine || isCommandFailure || isAfterIt) << toUtf8(run.diagnostic);
+                EXPECT_TRUE(stoppedAtOrAfterItsAnswer(run.diagnostic)) << toUtf8(run.diagnostic);
         }
         SCOPED_TRACE(toUtf8(prompt.script.substr(0, 120)));
         EXPECT_EQ(savedAndDrawn(), "");
         if (!prompt.reset.empty())
             runScript(prompt.reset);
     }
+}
+
+/// The fields of the first dialog with fields that a transcript shows, as a
+/// script edits them: `name`, or `name[0]` for a field that lists entries.
+std::vector<std::wstring> dialogFieldsShown(const std::wstring& transcript) {
+    std::vector<std::wstring> fields;
+    std::wistringstream lines(transcript);
+    bool inDialog = false;
+    for (std::wstring text; std::getline(lines, text);) {
+        if (text.starts_with(L"[dialog ")) {
+            if (!fields.empty())
+                break;
+            inDialog = true;
+            continue;
+        }
+        if (!inDialog)
+            continue;
+        static const std::wregex field(LR"(^([A-Za-z_][A-Za-z0-9_]*): (.*)$)");
+        static const std::wregex button(LR"(^\[[^\]]+\]$)");
+        std::wsmatch found;
+        if (std::regex_match(text, found, field)) {
+            const std::wstring shown = found[2];
+            const bool isList = shown.starts_with(L"[") || (!shown.starts_with(L"\"") &&
+                                                            shown.find(L' ') != std::wstring::npos);
+            fields.push_back(found[1].str() + (isList ? L"[0]" : L""));
+        } else if (!std::regex_match(text, button)) {
+            inDialog = false;
+        }
+    }
+    return fields;
+}
+
+TEST_F(HostileAnswers, EachDialogFieldTakesAHostileValueAndTheDrawingSavesAndDrawsOrRefusesIt) {
+    // A view of a section across the element, whose dialog OMRCEDITCUTVIEW
+    // opens.
+    const Run view = runScript(L"OMRCSECTION 1500,-100 1500,600\n"
+                               L"OMRCMAKECUTVIEW scale=1 titleTextHeight=50 !GenCutView 1500,200 "
+                               L"\"\" 5000,-3000 0 0\n");
+    ASSERT_TRUE(view.isOk) << toUtf8(view.diagnostic);
+    const std::vector<AcDbObjectId> views = modelSpaceEntitiesOf(L"Miradex");
+    ASSERT_EQ(views.size(), 1u);
+    const std::wstring viewPick = L"[" + handlePick(views.front()) + L"]";
+    // Besides the values, a field left empty.
+    std::vector<std::wstring> hostile = hostileValues();
+    hostile.push_back(L"");
+    /// The answers that open a dialog, and those that end it soundly after
+    /// the field's edit, on a line of its own between them.
+    struct DialogEntry {
+        std::wstring opening;
+        std::wstring closing;
+    };
+    const DialogEntry entries[] = {
+        {L"OMRCBARSCHEME \"\"", L"scope=0 1"},
+        {L"OMRCEDITSUMMARY [" + summaryPick + L"]", L"1"},
+        {L"OMRCSTIRRUPOPENING " + summaryPick + L" \"\"", L"0"},
+        {L"OMRCREPLACEALL 5 8", L"1"},
+        {L"OMRCEDITCUTVIEW " + viewPick, L"1"},
+    };
+    // Takes back what the command run last made, and only that: a command
+    // that changed nothing made no undo step, and U would take back an
+    // earlier one, which REDO brings again.
+    const auto undoCommand = [this](const std::wstring& opening) {
+        const std::wstring command = opening.substr(0, opening.find(L' '));
+        hostTranscript().clear();
+        runScript(L"U\n");
+        if (hostTranscript().text().find(L"Undone: " + command) == std::wstring::npos)
+            runScript(L"REDO\n");
+    };
+    for (const DialogEntry& entry : entries) {
+        SCOPED_TRACE(toUtf8(entry.opening));
+        hostTranscript().clear();
+        const Run sound = runScript(entry.opening + L"\n" + entry.closing + L"\n");
+        ASSERT_TRUE(sound.isOk) << toUtf8(sound.diagnostic);
+        const std::vector<std::wstring> fields = dialogFieldsShown(hostTranscript().text());
+        undoCommand(entry.opening);
+        ASSERT_FALSE(fields.empty()) << "no dialog field shown:\n"
+                                     << toUtf8(hostTranscript().text());
+        for (const std::wstring& field : fields) {
+            for (const std::wstring& answer : hostile) {
+                const std::wstring script = entry.opening + L"\n\"" + field + L"=" + answer +
+                                            L"\"\n" + entry.closing + L"\n";
+                const std::string name = toUtf8(script.substr(0, 160));
+                SCOPED_TRACE(name);
+                const Run run = [&] {
+                    const CaseTimeLimit limit(name, kCaseTimeLimit);
+                    return runScript(script);
+                }();
+                if (!run.isOk) {
+                    EXPECT_TRUE(stoppedAtOrAfterItsAnswer(run.diagnostic))
+                        << toUtf8(run.diagnostic);
+                    continue;
+                }
+                // Taken: what it made saves and draws, and goes again.
+                EXPECT_EQ(savedAndDrawn(), "");
+                undoCommand(entry.opening);
+            }
+        }
+    }
+    EXPECT_EQ(savedAndDrawn(), "");
 }
 
 TEST_F(HostileAnswers, TheSmallestCasesOfValuesOnceTakenAreRefusedAtTheirLine) {
@@ -440,6 +557,14 @@ TEST_F(HostileAnswers, TheSmallestCasesOfValuesOnceTakenAreRefusedAtTheirLine) {
         {L"PLINE 1e308,1e308 -1e308,-1e308 \"\"", beyond},
         {L"UCS 1e308,0 \"\"", beyond},
         {L"OMRCSECTION 1e308,1e308 3000,3010", beyond},
+        // A size whose bar or outline could not be drawn: the ring's stroke
+        // and outline would leave the finite numbers.
+        {L"OMRCRING 1e308", L"Invalid diameter: beyond the drawing's reach, 1e150 from the origin"},
+        {L"OMRCRING 8 77 1.7e308",
+         L"Invalid diameter: beyond the drawing's reach, 1e150 from the origin"},
+        {L"OMRCBAR 1e151", L"Invalid diameter: beyond the drawing's reach, 1e150 from the origin"},
+        {L"OMRCROW " + row + L" " + path + L" 50 50 1 1 1e308",
+         L"Invalid outline width: beyond the drawing's reach, 1e150 from the origin"},
         {L"OMRCEXTRACTBAR xyz", L"No bar is filed under the item xyz; no summary is made"},
         // The first summary is made; the next command's name is no item.
         {L"OMRCEXTRACTBAR 5 3000,1500 3300,1300 0 CIRCLE 0,0 1",
@@ -450,6 +575,32 @@ TEST_F(HostileAnswers, TheSmallestCasesOfValuesOnceTakenAreRefusedAtTheirLine) {
          L"Invalid grip index: the entity's grips are 0 to "},
         {L"GRIP_STRETCH " + line + L" Point 5000,5000 \"\" 0,0 1,0",
          L"No grip of the entity lies at the point"},
+        // Answers a command once took and then made nothing of, in silence
+        // or with the script going on past them.
+        {L"OMRCBAR 12 72 0,0 0,0 \"\" OK",
+         L"Invalid point: it is the point before it again, and a leg needs a length"},
+        {L"OMRCBAR 12 72 0,0 \"\"", L"Invalid bar: a bar needs two points or more, and has 1"},
+        {L"OMRCBAR 1e308 72 0,0 1000,0 \"\" OK",
+         L"Invalid bar: no leg of it is longer than its diameter, and filing drops such a leg at "
+         L"an end, which leaves it none"},
+        {L"OMRCBAR 12 72 0,0 500,0 \"\" OMRCEXTRACTBAR 72 3000,1500 3300,1300 0 \"\"",
+         L"No bar of the item 72 is placed in a formwork element's cut, whose schedule would "
+         L"count it; no summary is made"},
+        {L"OMRCSTIRRUPOPENING " + placement + L" \"\" enabled=1 1",
+         L"Not a summary: the pick for \""},
+        {L"OMRCVARROW " + row + L" 5 " + guide + L" 0 \"\"",
+         L"Invalid segment: the row's bar has segments 0 to 0"},
+        {L"OMRCVARROW " + row + L" 1 " + guide + L" 0 \"\"",
+         L"Invalid segment: the row's bar has segments 0 to 0"},
+        {L"OMRCEDITSUMMARY [" + line + L"] textHeight=0.003 1",
+         L"No summary is picked (the selection found AcDbLine " + line + L"): nothing is edited"},
+        {L"OMRCEDITSUMMARY \"\" textHeight=0.003 1", L"No summary is picked: nothing is edited"},
+        {L"OMRCITEMRELAYING [" + line + L"] \"\" target=5 1",
+         L"No bar is picked: a bar placement, a bar cut or a cut summary is needed; nothing is "
+         L"relayed"},
+        {L"OMRCPLACE 5 100,100,-5 100,100,-6",
+         L"Invalid point: it lies on the origin or straight along the UCS's Z axis from it, which "
+         L"gives the bar's first leg no direction in the UCS's XY plane"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(toUtf8(c.script));
@@ -464,6 +615,75 @@ TEST_F(HostileAnswers, TheSmallestCasesOfValuesOnceTakenAreRefusedAtTheirLine) {
         EXPECT_EQ(modelSpaceEntities().size(), entitiesBefore + c.madeBefore);
         EXPECT_EQ(savedAndDrawn(), "");
     }
+}
+
+TEST_F(HostileAnswers, AnAngleOfAnyMagnitudeEndsAtOnce) {
+    // The summary's description angle was brought into a turn a turn at a
+    // time: 1e16 degrees never ended.
+    for (const wchar_t* angle : {L"1e16", L"-1e16", L"1e150", L"1e300"}) {
+        const std::wstring script = L"OMRCEDITSUMMARY [" + summaryPick + L"] descriptionAngle=" +
+                                    angle + L" textHeight=" + angle + L" 1\n";
+        SCOPED_TRACE(toUtf8(script));
+        const Run run = [&] {
+            const CaseTimeLimit limit(toUtf8(script), kCaseTimeLimit);
+            return runScript(script);
+        }();
+        if (!run.isOk)
+            EXPECT_TRUE(run.diagnostic.starts_with(L"cadhost: test.scr:1: "))
+                << toUtf8(run.diagnostic);
+        EXPECT_EQ(savedAndDrawn(), "");
+    }
+    const std::wstring angleOnly =
+        L"OMRCEDITSUMMARY [" + summaryPick + L"] descriptionAngle=1e16 1\n";
+    const CaseTimeLimit limit(toUtf8(angleOnly), kCaseTimeLimit);
+    const Run run = runScript(angleOnly);
+    EXPECT_TRUE(run.isOk) << toUtf8(run.diagnostic);
+    EXPECT_EQ(savedAndDrawn(), "");
+}
+
+TEST_F(HostileAnswers, APointIsWithinReachInTheWorldNotOnlyInTheUcs) {
+    const std::wstring beyond = L"Invalid point: beyond the drawing's reach, 1e150 from the origin";
+    struct Case {
+        const char* name;
+        std::wstring script;
+        int refusedAt;
+    };
+    const Case cases[] = {
+        // 9e149 in the UCS lands at 1.8e150 in the world.
+        {"a polyline's point", L"UCS Origin 9e149,9e149,0\nPLINE 9e149,9e149 100,100 \"\"", 2},
+        {"a pick", L"UCS Origin 9e149,9e149,0\nERASE [9e149,0]", 2},
+        // Each origin typed within the reach of the UCS before it.
+        {"a chained UCS origin", L"UCS Origin 9e149,9e149,0\nUCS Origin 9e149,9e149,0", 2},
+        {"a UCS by three points", L"UCS Origin 9e149,0,0\nUCS 9e149,0 \"\"", 2},
+        {"a bar's point", L"UCS Origin -9e149,0,0\nOMRCBAR 12 70 0,0 -9e149,0 \"\"", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        hostTranscript().clear();
+        const size_t entitiesBefore = modelSpaceEntities().size();
+        const Run run = runScript(c.script + L"\nCIRCLE 0,0 1\n");
+        EXPECT_FALSE(run.isOk);
+        EXPECT_EQ(run.diagnostic,
+                  L"cadhost: test.scr:" + std::to_wstring(c.refusedAt) + L": " + beyond);
+        EXPECT_EQ(modelSpaceEntities().size(), entitiesBefore);
+        EXPECT_EQ(savedAndDrawn(), "");
+        ASSERT_TRUE(runScript(L"UCS World\n").isOk);
+    }
+    // At the edge of the reach both ways, a point is taken.
+    const Run edge = runScript(L"UCS Origin 5e149,0,0\nLINE 5e149,0 0,0 \"\"\nUCS World\n");
+    EXPECT_TRUE(edge.isOk) << toUtf8(edge.diagnostic);
+    EXPECT_EQ(savedAndDrawn(), "");
+}
+
+// A word where the relaying asks for the bar to change is no answer: the
+// script stops at it, and the line after it never runs as a command.
+TEST_F(HostileAnswers, AWordAtTheRelayingsFirstPromptStopsTheScript) {
+    const size_t entitiesBefore = modelSpaceEntities().size();
+    const Run run = runScript(L"OMRCITEMRELAYING xyz\nLINE 0,0 1,1 \"\"\n");
+    EXPECT_FALSE(run.isOk);
+    EXPECT_TRUE(run.diagnostic.starts_with(L"cadhost: test.scr:1: \"xyz\" is no answer to "))
+        << toUtf8(run.diagnostic);
+    EXPECT_EQ(modelSpaceEntities().size(), entitiesBefore);
 }
 
 TEST_F(HostileAnswers, ASummaryAtTheAngleOfferedIsMadeAsAtAnyOther) {

@@ -16,6 +16,7 @@
 #include "host/db/AcDbObject.h"
 #include "host/db/UndoRecorder.h"
 #include "host/ed/AcEdCommandStack.h"
+#include "host/ed/Transcript.h"
 #include "host/rx/AcRxClass.h"
 #include "host/rx/AcRxDynamicLinker.h"
 #include "host/win/Utf8Text.h"
@@ -133,15 +134,16 @@ TEST_P(ExampleUndoPartTest, UAndRedoAfterEachCommandAndEraseAndUOfEachEntityGive
     // drawing comes and goes as the ERASE alone left it, the summaries'
     // links to their placements too, whatever the undo left for the next
     // command's pass. A section mark, erased only with its views, refuses
-    // an ERASE of its own: that ERASE changes nothing and is no undo step (U
-    // after it would undo the command before and REDO redo the ERASE undone
-    // before it), so the table passes over it.
+    // an ERASE of its own, which says so: that ERASE changes nothing and is
+    // no undo step, yet it ends the redo: REDO after it gives back nothing,
+    // not the ERASE of the entity before it, which was undone.
     const std::string final = saved();
     const std::vector<AcDbObjectId> entities = modelSpaceEntities();
     for (size_t index = static_cast<size_t>(GetParam()); index < entities.size(); index += kParts) {
         const AcDbObjectId id = entities[index];
         SCOPED_TRACE(toUtf8(handlePick(id)));
         const size_t groupsBeforeErase = history.undoableGroups(drawing());
+        hostTranscript().clear();
         const Run erase = runScript(L"ERASE [" + handlePick(id) + L"]\n");
         ASSERT_TRUE(erase.isOk) << toUtf8(erase.diagnostic);
         const std::string erased = saved();
@@ -153,6 +155,12 @@ TEST_P(ExampleUndoPartTest, UAndRedoAfterEachCommandAndEraseAndUOfEachEntityGive
             EXPECT_EQ(toUtf8(object->isA()->name()), "MiradexMark")
                 << "only a section mark refuses to be erased alone";
             object->close();
+            EXPECT_THAT(
+                toUtf8(hostTranscript().text()),
+                testing::HasSubstr("Entity " + toUtf8(id.handle().asText()) + " refused (3: "))
+                << "the refusal is said";
+            runHostCommand(L"REDO");
+            EXPECT_EQ(saved(), final) << "REDO after the refused ERASE";
             continue;
         }
         runHostCommand(L"U");

@@ -297,7 +297,10 @@ TEST_F(OmRcBarCommandTest, AVariableRowsGuideOutsideTheRowIsRefused) {
         std::wstring script;
         std::wstring refusal;
     } cases[] = {
-        {"a guide of segment 64", varRow + L"64", L"Invalid segment: 0 to 63"},
+        {"a guide of segment 64", varRow + L"64",
+         L"Invalid segment: the row's bar has segments 0 to 0"},
+        {"a guide of a segment the straight bar lacks", varRow + L"1",
+         L"Invalid segment: the row's bar has segments 0 to 0"},
         {"a guide on side 5", varRow + L"0 " + handlePick(path) + L" 5",
          L"Invalid side: 0 guides the segment's start, 1 its end"},
     };
@@ -322,7 +325,7 @@ TEST_F(OmRcBarCommandTest, BarsUpTo12MetresInTheDrawingsUnitsFileAndLongerOnesAr
     for (const wchar_t* line :
          {L"Item 1 filed as item 1 (state 1: a new bar)\n",
           L"Item 2 filed as item 2 (state 1: a new bar)\n", L"longer than the longest bar",
-          L"Item 3 is not filed: refused by the answer or the check above (state 0)\n"})
+          L"Item 3 is not filed: given up by the answer above (state 0)\n"})
         EXPECT_NE(transcript.find(line), std::wstring::npos)
             << std::string(transcript.begin(), transcript.end());
 }
@@ -456,7 +459,8 @@ TEST_F(BarPlacingCommandTest, RefusesAnAxisPointOnTheOriginAndBadUnits) {
     };
     const Case cases[] = {
         {"an X point on the origin", L"OMRCPLACE 5 10,10 10,10",
-         L"cadhost: test.scr:1: Invalid point"},
+         L"cadhost: test.scr:1: Invalid point: it lies on the origin or straight along the UCS's Z "
+         L"axis from it, which gives the bar's first leg no direction in the UCS's XY plane"},
         {"negative units", L"OMRCUNITS -1000",
          L"cadhost: test.scr:1: Invalid units: a factor from 0.000001 up to 1000000"},
         {"units that are no number", L"OMRCUNITS mm",
@@ -472,6 +476,26 @@ TEST_F(BarPlacingCommandTest, RefusesAnAxisPointOnTheOriginAndBadUnits) {
         EXPECT_EQ(done.diagnostic, c.diagnostic);
         EXPECT_TRUE(placements().empty());
     }
+}
+
+// Bars keep their sizes in metres and the rest of the drawing its drawing
+// units: a new factor in a drawing that holds bars draws them at another
+// size against their concrete, and the command says so; with no bar filed,
+// or the factor it had, there is nothing to say.
+TEST_F(BarPlacingCommandTest, NewUnitsInADrawingThatHoldsBarsSayTheBarsDrawAtAnotherSize) {
+    const std::wstring said = L"Bars keep their sizes in metres";
+    ASSERT_TRUE(run(L"OMRCUNITS 100\n").isOk);
+    EXPECT_EQ(transcript().find(said), std::wstring::npos) << "no bar is filed yet";
+    ASSERT_TRUE(run(L"OMRCBAR 12 5 0,0 150,0 \"\"\nOMRCPLACE 5 0,0 1,0\nOMRCUNITS 100\n").isOk);
+    EXPECT_EQ(transcript().find(said), std::wstring::npos) << "the factor stays";
+    ASSERT_TRUE(run(L"OMRCUNITS 1000\n").isOk);
+    const std::wstring shown = transcript();
+    EXPECT_NE(shown.find(said + L": the bars filed in this drawing (1) now draw at 1000 "
+                                L"drawing units per metre, where they drew at 100, 10 "
+                                L"times as large against the drawing's other entities, "
+                                L"which keep their drawing units\n"),
+              std::wstring::npos)
+        << std::string(shown.begin(), shown.end());
 }
 
 TEST_F(BarPlacingCommandTest, UnitsSetByCommandGiveTheLengthLimitInDrawingUnits) {
@@ -495,8 +519,7 @@ TEST_F(BarPlacingCommandTest, UnitsSetByCommandGiveTheLengthLimitInDrawingUnits)
     EXPECT_NE(transcript().find(L"Item 1 filed as item 1 (state 1: a new bar)\n"),
               std::wstring::npos);
     EXPECT_NE(transcript().find(L"longer than the longest bar"), std::wstring::npos);
-    EXPECT_NE(transcript().find(
-                  L"Item 2 is not filed: refused by the answer or the check above (state 0)\n"),
+    EXPECT_NE(transcript().find(L"Item 2 is not filed: given up by the answer above (state 0)\n"),
               std::wstring::npos);
 }
 

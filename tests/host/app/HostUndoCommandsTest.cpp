@@ -30,12 +30,28 @@ void moveFirstVertexCommand() {
     outline->close();
 }
 
+/// Picks an entity and opens it for write, changing nothing: an edit the
+/// entity refused.
+void openForWriteCommand() {
+    ads_name picked;
+    ads_point at;
+    if (acedEntSel(/*prompt=*/nullptr, picked, at) != RTNORM)
+        return;
+    AcDbObjectId id;
+    acdbGetObjectId(id, picked);
+    AcDbObject* object = nullptr;
+    if (acdbOpenObject(object, id, AcDb::kForWrite) == Acad::eOk)
+        object->close();
+}
+
 class HostUndoCommandsTest : public omrc::test::ScriptSession {
 protected:
     void SetUp() override {
         ScriptSession::SetUp();
         acedRegCmds->addCommand(L"UNDOTESTS", L"MOVEFIRST", L"MOVEFIRST", ACRX_CMD_MODAL,
                                 moveFirstVertexCommand);
+        acedRegCmds->addCommand(L"UNDOTESTS", L"OPENFORWRITE", L"OPENFORWRITE", ACRX_CMD_MODAL,
+                                openForWriteCommand);
         ASSERT_TRUE(runScript(L"PLINE 0,0 6000,0 6000,500 0,500 Close").isOk);
         outline = modelSpaceEntities().front();
         drawn = stateOf(outline);
@@ -106,6 +122,37 @@ TEST_F(HostUndoCommandsTest, ACommandWithChangesEndsTheRedo) {
     run(L"REDO");
     EXPECT_NE(hostTranscript().text().find(L"Nothing to redo\n"), std::wstring::npos);
     EXPECT_EQ(stateOf(outline), drawn);
+}
+
+TEST_F(HostUndoCommandsTest, AnEditThatChangedNothingEndsTheRedoAndALookDoesNot) {
+    // U after such an edit undoes the command before it: REDO after that U
+    // gives back the drawing that U found, never the state after a command
+    // undone before the edit.
+    struct Case {
+        const char* name;
+        std::wstring between;
+        bool redoes;
+    };
+    const std::wstring pick = omrc::test::handlePick(outline);
+    const Case cases[] = {
+        {"an open for write that changed nothing", L"OPENFORWRITE " + pick, false},
+        {"a REGEN, which only looks", L"REGEN", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto before = stateOf(outline);
+        run(L"MOVEFIRST " + pick + L" 100,100");
+        const auto moved = stateOf(outline);
+        run(L"U\n" + c.between);
+        ASSERT_EQ(stateOf(outline), before);
+        hostTranscript().clear();
+        run(L"REDO");
+        EXPECT_EQ(stateOf(outline), c.redoes ? moved : before);
+        EXPECT_EQ(hostTranscript().text().find(L"Nothing to redo\n") == std::wstring::npos,
+                  c.redoes);
+        if (c.redoes)
+            run(L"U");
+    }
 }
 
 } // namespace

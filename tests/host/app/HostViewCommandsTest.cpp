@@ -15,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -32,6 +34,22 @@ protected:
     Run run(const std::wstring& script) {
         hostTranscript().clear();
         return runScript(script);
+    }
+
+    /// The view direction and twist of the drawing's "*Active" record, which
+    /// the drawing saves.
+    static std::pair<AcGeVector3d, double> savedView() {
+        AcDbViewportTable* table = nullptr;
+        EXPECT_EQ(acdbOpenObject(table, drawing()->viewportTableId(), AcDb::kForRead), Acad::eOk);
+        AcDbViewportTableRecord* record = nullptr;
+        std::pair<AcGeVector3d, double> view{AcGeVector3d(), 1.0};
+        if (table != nullptr && table->getAt(L"*Active", record, AcDb::kForRead) == Acad::eOk) {
+            view = {record->viewDirection(), record->viewTwist()};
+            record->close();
+        }
+        if (table != nullptr)
+            table->close();
+        return view;
     }
 
     /// The ends of the last line of model space.
@@ -153,21 +171,22 @@ TEST_F(HostViewCommandsTest, PlanShowsTheUcsXAxisToTheRightAndVpointLooksFromAWo
     EXPECT_TRUE((front * AcGeVector3d::kZAxis).isEqualTo(AcGeVector3d::kYAxis));
 }
 
+// A drawing already seen in plan keeps a twist of +0 through PLAN: a -0
+// would be saved as -0.0 where the drawing read 0.0.
+TEST_F(HostViewCommandsTest, PlanOfAViewAlreadyInPlanKeepsItsTwistZero) {
+    const auto savedTwist = [] { return savedView().second; };
+    for (const wchar_t* plan : {L"PLAN W", L"PLAN C", L"PLAN \"\"", L"PLAN W"}) {
+        SCOPED_TRACE(std::wstring(plan));
+        ASSERT_TRUE(run(plan).isOk);
+        EXPECT_EQ(hostActiveViewport().viewTwist, 0.0);
+        EXPECT_FALSE(std::signbit(hostActiveViewport().viewTwist));
+        EXPECT_EQ(savedTwist(), 0.0);
+        EXPECT_FALSE(std::signbit(savedTwist()));
+    }
+}
+
 TEST_F(HostViewCommandsTest, TheSavedViewFollowsTheEditorsViewAsItChangesAndUndoTakesBothBack) {
-    // The drawing's "*Active" record, which the drawing saves.
-    const auto saved = [] {
-        AcDbViewportTable* table = nullptr;
-        EXPECT_EQ(acdbOpenObject(table, drawing()->viewportTableId(), AcDb::kForRead), Acad::eOk);
-        AcDbViewportTableRecord* record = nullptr;
-        AcGeVector3d direction;
-        if (table != nullptr && table->getAt(L"*Active", record, AcDb::kForRead) == Acad::eOk) {
-            direction = record->viewDirection();
-            record->close();
-        }
-        if (table != nullptr)
-            table->close();
-        return direction;
-    };
+    const auto saved = [] { return savedView().first; };
     UndoRecorder& undo = UndoRecorder::instance();
     const size_t steps = undo.undoableGroups(drawing());
     ASSERT_TRUE(run(L"VPOINT 0,-1,0").isOk);

@@ -43,6 +43,30 @@ TEST_F(BarSchemeCommandTest, MakesTheSummariesOfTheSelectedCutView) {
     EXPECT_EQ(modelSpaceEntitiesOf(L"Korvane").size(), 2u) << toUtf8(shown);
 }
 
+// A number typed at the selection is the summaries' angle and ends the
+// selection as Enter does: the dialog opens next, so a view picked after
+// the angle is no answer to it and stops the script.
+TEST_F(BarSchemeCommandTest, AnAngleTypedAtTheSelectionEndsItAndTheDialogOpensNext) {
+    const std::vector<AcDbObjectId> views = modelSpaceEntitiesOf(L"Miradex");
+    ASSERT_EQ(views.size(), 1u);
+    hostTranscript().clear();
+    const Run angleOnly = runScript(L"OMRCBARSCHEME 30 scope=0 1\n");
+    ASSERT_TRUE(angleOnly.isOk) << toUtf8(angleOnly.diagnostic);
+    const std::wstring shown = hostTranscript().text();
+    const std::wstring prompt = L"type the angle of the summaries <";
+    const size_t asked = shown.find(prompt);
+    ASSERT_NE(asked, std::wstring::npos) << toUtf8(shown);
+    EXPECT_EQ(shown.find(prompt, asked + 1), std::wstring::npos) << "asked once: " << toUtf8(shown);
+    EXPECT_NE(shown.find(L"[dialog showSummaryDlg]\n"), std::wstring::npos) << toUtf8(shown);
+
+    const Run viewAfter =
+        runScript(L"OMRCBARSCHEME 30 [" + handlePick(views[0]) + L"] scope=0 1\nCIRCLE 0,0 1\n");
+    EXPECT_FALSE(viewAfter.isOk);
+    EXPECT_TRUE(viewAfter.diagnostic.starts_with(L"cadhost: test.scr:1: "))
+        << toUtf8(viewAfter.diagnostic);
+    EXPECT_TRUE(modelSpaceEntitiesOf(L"AcDbCircle").empty());
+}
+
 // The dialog's own check: a scope it does not offer is refused with its
 // message, the script stops there and no summary is made.
 TEST_F(BarSchemeCommandTest, TheSummaryDialogRefusesAScopeItDoesNotOffer) {
