@@ -9,7 +9,10 @@
 // commands; then the N bars filed and placed one command each into a
 // formwork whose cut view was made first; then single commands (OMRCPLACE,
 // MOVE, GRIP_STRETCH, U) of one bar into an element whose view shows N bar
-// cuts, with a REGEN of that drawing; then N straight bars, N L-bars
+// cuts, with a REGEN of that drawing; then N bars of which a cut view shows
+// every other one, scheduled with the element chosen (scope 1, as the
+// example asks it: the view's summaries share a row with the element's),
+// and the drawing of N summaries saved and opened; then N straight bars, N L-bars
 // (two legs and a bend) and N stirrups (a closed shape of four bends), each
 // filed, placed, drawn (REGEN, SVGOUT), saved and opened; and last
 // SETVAR PICKBOX 3 run 200 and 3,200 times, a command that changes nothing,
@@ -37,7 +40,7 @@
 // A machine without instruction counters for perf (`perf stat -e
 // instructions true` says "not supported") measures growth this way.
 // --sessions runs only the sessions named (comma-separated): bars, row,
-// viewed, single, shapes, setvar, and schedule (the bars' session without its
+// viewed, single, half, shapes, setvar, and schedule (the bars' session without its
 // edits, saves and opens, run only when named).
 // The scripts' files go to a temporary folder, removed at the end.
 #include "host/app/CommandScript.h"
@@ -96,6 +99,10 @@ constexpr const wchar_t* kModules[] = {L"OmRcBar.arx", L"Korvane.arx", L"Miradex
 
 /// Spacing of the bars across the cut, in drawing units (millimetres).
 constexpr int kPitch = 40;
+/// Where a bar starts along the cut: near its left edge, in front of the
+/// section's plane at x 250, or past it.
+constexpr int kNearStart = 10;
+constexpr int kPastSection = 400;
 
 /// The diameters of the bars filed, in turn (mm): the first set for the
 /// first 11,500 items, each further set for the next as their lengths
@@ -342,14 +349,16 @@ public:
         return true;
     }
 
-    /// The formwork element "Beam" of one cut, a rectangle wide enough for
-    /// the longest bar and high enough for `count` bars `kPitch` apart; it
-    /// is the current element and its cut the actual one.
-    bool makeFormwork() {
+    /// The formwork element "Beam" of one cut, a rectangle `width` wide,
+    /// enough for the longest bar, and high enough for `count` bars
+    /// `kPitch` apart; it is the current element and its cut the actual
+    /// one.
+    bool makeFormwork(int width = 12000) {
         const std::wstring top = std::to_wstring(kPitch * (count + 1));
+        const std::wstring right = std::to_wstring(width);
         return step("setup", L"SETVAR MEASUREMENT 1\nOMRCUNITS 1000\n"
-                             L"PLINE 0,0 12000,0 12000," +
-                                 top + L" 0," + top +
+                             L"PLINE 0,0 " +
+                                 right + L",0 " + right + L"," + top + L" 0," + top +
                                  L" Close\n"
                                  L"OMRCCUT A-A 1 [6000,0]\n"
                                  L"OMRCFORMWORK 2000 Beam [6000,0]\n");
@@ -372,7 +381,10 @@ public:
     /// tenth (a straight bar 10,490 mm at most for 10,000 items); past the
     /// shape's lengths (11,500 items of a straight bar) the lengths start
     /// again with other diameters.
-    bool fileAndPlaceBars(const std::string& kind, Shape shape = Shape::kStraight) {
+    /// With `oddPastSection` the odd items start at `kPastSection`, past
+    /// the section's plane, so that a cut view shows the even items alone.
+    bool fileAndPlaceBars(const std::string& kind, Shape shape = Shape::kStraight,
+                          bool oddPastSection = false) {
         const int diameterCount = static_cast<int>(std::size(kDiameters[0]));
         const ShapeLengths lengths = lengthsOf(shape);
         if (count / diameterCount / lengths.steps >= static_cast<int>(std::size(kDiameters))) {
@@ -389,9 +401,32 @@ public:
             const int length = lengths.shortest + 10 * (turn % lengths.steps);
             filing += L"OMRCBAR " + std::to_wstring(diameter) + L" " + number + L" " +
                       shapePoints(shape, length) + L" \"\"\n";
-            placing += L"OMRCPLACE " + number + L" 10," + y + L" 11," + y + L"\n";
+            const int x = oddPastSection && item % 2 == 1 ? kPastSection : kNearStart;
+            placing += L"OMRCPLACE " + number + L" " + std::to_wstring(x) + L"," + y + L" " +
+                       std::to_wstring(x + 1) + L"," + y + L"\n";
         }
         return step(kind + " OMRCBAR", filing) && step(kind + " OMRCPLACE", placing);
+    }
+
+    /// The schedule as the example asks it, of a cut view that shows half
+    /// the element's bars: scope 1 with the element chosen, so that its
+    /// row holds the view's summaries beside the element's; then the
+    /// drawing of N summaries saved and opened in both forms.
+    bool scheduleHalfViewed() {
+        const std::vector<std::wstring> views = handlesOf(L"Miradex");
+        if (views.size() != 1) {
+            std::fprintf(stderr, "N = %d, half: %zu cut views\n", count, views.size());
+            return false;
+        }
+        const std::wstring dxf = (files / "half.dxf").wstring();
+        const std::wstring container = (files / "half.cdwg").wstring();
+        return step("half SCHEME element", L"OMRCBARSCHEME [" + views.front() +
+                                               L"] scope=1 formworkChoice=1 "
+                                               L"\"formworkFlags[0]=1\" 1\n") &&
+               tell("half") && step("half SAVEAS Dxf", L"SAVEAS Dxf \"" + dxf + L"\"\n") &&
+               step("half SAVEAS Binary", L"SAVEAS Binary \"" + container + L"\"\n") &&
+               step("half OPEN Dxf", L"OPEN Dxf \"" + dxf + L"\"\n") &&
+               step("half OPEN Binary", L"OPEN Binary \"" + container + L"\"\n");
     }
 
     /// The placed bars of one shape drawn, pictured, saved and opened.
@@ -528,6 +563,13 @@ bool runSessions(int count, const std::filesystem::path& folder, Timings* timing
     inNewDrawing("single", [&] {
         return session.makeFormwork() && session.fileAndPlaceBars("single") &&
                session.makeCutView("single") && session.singleCommands();
+    });
+    // A cut view of half the element's bars and the schedule as the
+    // example asks it, saved and opened with its N summaries.
+    inNewDrawing("half", [&] {
+        return session.makeFormwork(kPastSection + 12000) &&
+               session.fileAndPlaceBars("half", Shape::kStraight, /*oddPastSection=*/true) &&
+               session.makeCutView("half") && session.scheduleHalfViewed();
     });
     // Each shape in a drawing of its own: straight bars, L-bars, stirrups.
     const std::pair<const char*, Shape> shapes[] = {

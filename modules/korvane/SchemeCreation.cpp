@@ -27,7 +27,9 @@
 #include "host/win/QuotedFormat.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <new>
@@ -55,6 +57,9 @@ constexpr std::size_t kBandShareOfRow = 4;
 /// Gaps near a box's length that the frontier checks before it leaves the
 /// search to reading every box.
 constexpr int kMostGapsChecked = 16;
+/// How many times the row's size the searches of repeated candidates may
+/// read in all to make their sorted offsets again.
+constexpr std::size_t kRereadsOfRow = 2;
 
 AcGeVector3d flattened(AcGeVector3d vector) {
     vector.z = 0.0;
@@ -318,6 +323,41 @@ bool sameDirection(const AcGeVector3d& a, const AcGeVector3d& b) {
     return a.x == b.x && a.y == b.y && a.z == b.z;
 }
 
+bool sameBits(double a, double b) {
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
+/// Whether two points or vectors are the same to the bit: a zero's sign
+/// changes the offsets worked out from it.
+template <class Triple> bool sameBits(const Triple& a, const Triple& b) {
+    return sameBits(a.x, b.x) && sameBits(a.y, b.y) && sameBits(a.z, b.z);
+}
+
+/// Whether `value` keeps one place in a sorted list whatever the sort:
+/// false when it is not finite or when it is a zero and the list holds a
+/// zero of the other sign (noted among `zeros`, positive and negative),
+/// which sorting may put before or after it.
+bool sortsOneWay(double value, bool zeros[2]) {
+    if (!std::isfinite(value))
+        return false;
+    if (value != 0.0)
+        return true;
+    zeros[std::signbit(value) ? 1 : 0] = true;
+    return !(zeros[0] && zeros[1]);
+}
+
+/// Puts `value` into the ascending `values` after its equals: its place.
+std::size_t insertSorted(std::vector<double>* values, double value) {
+    if (values->empty() || !(value < values->back())) {
+        values->push_back(value);
+        return values->size() - 1;
+    }
+    const auto place = std::ranges::upper_bound(*values, value);
+    const auto position = static_cast<std::size_t>(place - values->begin());
+    values->insert(place, value);
+    return position;
+}
+
 } // namespace
 
 Adesk::Int32 createSummaries(SchemeGroupArray* inPlane, SchemeGroupArray* edgeOn,
@@ -440,6 +480,9 @@ void summaryRowDirections(double rowAngle, AcGeVector3d* u, AcGeVector3d* v) {
 double findFreeOffset(const OccupiedRects& rects, const AcGePoint3d& candidate,
                       const AcGeVector3d& along, const AcGeVector3d& across, double acrossExtent,
                       double alongExtent) {
+    if (const std::optional<double> offset = rects.freeOffsetOfRepeatedCandidate(
+            candidate, along, across, acrossExtent, alongExtent))
+        return *offset;
     if (const std::optional<double> offset =
             rects.freeOffsetAtFrontier(candidate, along, across, acrossExtent, alongExtent))
         return *offset;
@@ -459,6 +502,9 @@ double findFreeOffsetReadingEveryBox(const OccupiedRects& rects, const AcGePoint
 void OccupiedRects::clear() {
     boxes.clear();
     index = RowIndex();
+    repeated = RepeatedSearch();
+    lastSearch = SearchKey();
+    boxesReadAgain = 0;
 }
 
 void OccupiedRects::catchUp(const AcGeVector3d& along, const AcGeVector3d& across) const {
@@ -601,6 +647,110 @@ std::optional<double> OccupiedRects::freeOffsetAtFrontier(const AcGePoint3d& can
             return end;
     }
     return offsets(boxes.size() - 1).end;
+}
+
+std::optional<std::pair<double, double>>
+OccupiedRects::offsetsOfRepeatedSearch(std::size_t position, double acrossExtent) const {
+    const OccupiedRect& rect = boxes[position];
+    const double offsetAcross = (rect.origin - repeated.candidate).dotProduct(repeated.across);
+    if (!(-rect.across < offsetAcross))
+        return std::nullopt; // left out whatever the extent across
+    if (!(offsetAcross < acrossExtent)) {
+        repeated.smallestOffsetLeft = std::min(repeated.smallestOffsetLeft, offsetAcross);
+        return std::nullopt;
+    }
+    repeated.largestOffsetRead = std::max(repeated.largestOffsetRead, offsetAcross);
+    const AlongOffsets offsets = offsetsAlong(rect, repeated.candidate, repeated.along);
+    return std::pair(offsets.start, offsets.end);
+}
+
+bool OccupiedRects::readIntoRepeatedSearch(std::size_t position, double acrossExtent) const {
+    const std::optional<std::pair<double, double>> offsets =
+        offsetsOfRepeatedSearch(position, acrossExtent);
+    if (!offsets)
+        return true;
+    const auto [start, end] = *offsets;
+    if (!sortsOneWay(start, repeated.zeros[0]) || !sortsOneWay(end, repeated.zeros[1]))
+        return false;
+    // The gap before a start's place and the one from an end's place on
+    // change; the rest keep their values.
+    const std::size_t startPlace = insertSorted(&repeated.starts, start);
+    const std::size_t endPlace = insertSorted(&repeated.ends, end);
+    repeated.gapsValid =
+        std::min({repeated.gapsValid, startPlace > 0 ? startPlace - 1 : 0, endPlace});
+    return true;
+}
+
+bool OccupiedRects::makeRepeatedSearch(const AcGePoint3d& candidate, const AcGeVector3d& along,
+                                       const AcGeVector3d& across, double acrossExtent) const {
+    repeated = RepeatedSearch();
+    repeated.candidate = candidate;
+    repeated.along = along;
+    repeated.across = across;
+    repeated.largestOffsetRead = -std::numeric_limits<double>::infinity();
+    repeated.smallestOffsetLeft = std::numeric_limits<double>::infinity();
+    boxesReadAgain += boxes.size();
+    for (; repeated.readCount < boxes.size(); ++repeated.readCount) {
+        const std::optional<std::pair<double, double>> offsets =
+            offsetsOfRepeatedSearch(repeated.readCount, acrossExtent);
+        if (!offsets)
+            continue;
+        if (!sortsOneWay(offsets->first, repeated.zeros[0]) ||
+            !sortsOneWay(offsets->second, repeated.zeros[1]))
+            return false;
+        repeated.starts.push_back(offsets->first);
+        repeated.ends.push_back(offsets->second);
+    }
+    std::ranges::sort(repeated.starts);
+    std::ranges::sort(repeated.ends);
+    repeated.isMade = true;
+    return true;
+}
+
+std::optional<double> OccupiedRects::freeOffsetOfRepeatedCandidate(const AcGePoint3d& candidate,
+                                                                   const AcGeVector3d& along,
+                                                                   const AcGeVector3d& across,
+                                                                   double acrossExtent,
+                                                                   double alongExtent) const {
+    if (!isFinite(along) || !isFinite(across) || !isFinite(candidate.asVector()) ||
+        !std::isfinite(acrossExtent) || !std::isfinite(alongExtent))
+        return std::nullopt;
+    const bool isRepeated = lastSearch.isSet && sameBits(lastSearch.candidate, candidate) &&
+                            sameBits(lastSearch.along, along) &&
+                            sameBits(lastSearch.across, across);
+    lastSearch = {candidate, along, across, true};
+    bool isKept = repeated.isMade && sameBits(repeated.candidate, candidate) &&
+                  sameBits(repeated.along, along) && sameBits(repeated.across, across) &&
+                  repeated.largestOffsetRead < acrossExtent &&
+                  acrossExtent <= repeated.smallestOffsetLeft;
+    for (; isKept && repeated.readCount < boxes.size(); ++repeated.readCount)
+        isKept = readIntoRepeatedSearch(repeated.readCount, acrossExtent);
+    if (!isKept) {
+        repeated.isMade = false;
+        if (!isRepeated || boxesReadAgain > kRereadsOfRow * boxes.size() ||
+            !makeRepeatedSearch(candidate, along, across, acrossExtent)) {
+            repeated.isMade = false;
+            return std::nullopt;
+        }
+    }
+
+    // The search over the sorted offsets: the first gap from an end to the
+    // next start longer than the box, found through the largest gap up to
+    // each end.
+    const std::vector<double>& starts = repeated.starts;
+    const std::vector<double>& ends = repeated.ends;
+    if (starts.empty() || starts.front() > alongExtent)
+        return 0.0;
+    std::vector<double>& largest = repeated.largestGapSoFar;
+    largest.resize(starts.size() - 1);
+    for (std::size_t i = repeated.gapsValid; i < largest.size(); ++i) {
+        const double gap = starts[i + 1] - ends[i];
+        largest[i] = i == 0 ? gap : std::max(largest[i - 1], gap);
+    }
+    repeated.gapsValid = largest.size();
+    const auto first = std::ranges::upper_bound(largest, alongExtent);
+    return first != largest.end() ? ends[static_cast<std::size_t>(first - largest.begin())]
+                                  : ends.back();
 }
 
 Adesk::Int32 addOccupiedRect(OccupiedRects* rects, const AcGePoint3d& origin, double acrossExtent,

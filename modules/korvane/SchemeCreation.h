@@ -91,6 +91,21 @@ public:
                                                const AcGeVector3d& across, double acrossExtent,
                                                double alongExtent) const;
 
+    /// The offset findFreeOffset answers, for a candidate the search before
+    /// asked about too (the summaries of definitions all start from the
+    /// row start): the offsets of that candidate's boxes are kept sorted
+    /// from one search to the next, with the longest gap up to each, and
+    /// only the boxes that joined since are read. Nullopt for a candidate
+    /// met once, when a box that joined since lies between the extents
+    /// across asked before and now, when the offsets could sort otherwise
+    /// (zeros of both signs, a value that is not finite), or when the row
+    /// has been read again too often for its size.
+    std::optional<double> freeOffsetOfRepeatedCandidate(const AcGePoint3d& candidate,
+                                                        const AcGeVector3d& along,
+                                                        const AcGeVector3d& across,
+                                                        double acrossExtent,
+                                                        double alongExtent) const;
+
 private:
     /// What the index knows of the boxes, for one pair of row directions;
     /// boxes with a value that is not finite are kept apart and always read.
@@ -131,10 +146,60 @@ private:
     double roundingMargin(const AcGePoint3d& candidate, double acrossExtent,
                           double alongExtent) const;
 
+    /// The sorted offsets along the row of the boxes a repeated candidate's
+    /// search reads, as that search works them out. The boxes it reads are
+    /// those whose offset across the row is above minus their extent
+    /// across and below the extent asked: every extent above the largest
+    /// offset of the boxes read and not above the smallest of those left
+    /// out reads the same boxes.
+    struct RepeatedSearch {
+        AcGePoint3d candidate;
+        AcGeVector3d along;
+        AcGeVector3d across;
+        bool isMade = false;
+        std::size_t readCount = 0;
+        double largestOffsetRead = 0.0;
+        double smallestOffsetLeft = 0.0;
+        std::vector<double> starts;
+        std::vector<double> ends;
+        /// The largest of starts[i + 1] - ends[i] up to each i, worked out
+        /// up to `gapsValid`.
+        std::vector<double> largestGapSoFar;
+        std::size_t gapsValid = 0;
+        /// Whether either list holds a zero of either sign.
+        bool zeros[2][2] = {{false, false}, {false, false}};
+    };
+    /// The candidate and directions of the search before.
+    struct SearchKey {
+        AcGePoint3d candidate;
+        AcGeVector3d along;
+        AcGeVector3d across;
+        bool isSet = false;
+    };
+
+    /// The offsets along the row of the box at `position` when a search
+    /// of `acrossExtent` across from `repeated`'s candidate reads it, with
+    /// the extents that read the same boxes narrowed to it; nullopt when
+    /// the search leaves it out.
+    std::optional<std::pair<double, double>> offsetsOfRepeatedSearch(std::size_t position,
+                                                                     double acrossExtent) const;
+    /// Reads the box at `position` into `repeated`, its offsets into their
+    /// sorted places; false when the offsets could sort otherwise.
+    bool readIntoRepeatedSearch(std::size_t position, double acrossExtent) const;
+    /// Makes `repeated` for the candidate from every box of the row; false
+    /// when the offsets could sort otherwise.
+    bool makeRepeatedSearch(const AcGePoint3d& candidate, const AcGeVector3d& along,
+                            const AcGeVector3d& across, double acrossExtent) const;
+
     std::vector<OccupiedRect> boxes;
     /// Kept up by the const searches as boxes join: the row's content is
     /// the boxes alone.
     mutable RowIndex index;
+    mutable RepeatedSearch repeated;
+    mutable SearchKey lastSearch;
+    /// The boxes read by every making of `repeated`, against which the
+    /// row's size bounds how often it is made again.
+    mutable std::size_t boxesReadAgain = 0;
 };
 
 /// What every placement of one createSummaries call shares: the settings,

@@ -13,6 +13,7 @@
 #include "bar/placement/OmRcBarReference.h"
 #include "bar/subclasses/OmRcBarYardDefinition.h"
 #include "core/DatabaseUtilities.h"
+#include "core/ObjectIdHash.h"
 #include "formwork/OmRcFormwork.h"
 #include "formwork/OmRcFormworkCut.h"
 #include "summary/Korvane.h"
@@ -30,6 +31,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -529,10 +531,12 @@ bool countsIn(const Korvane& summary, const AcDbObjectIdArray& formworks) {
 /// one of kind 1 makes the first kind 1 summary of its list its main
 /// summary, as an ERASE of its main summary hands the role on.
 void handOnRolesOfLostSummaries(const AcDbObjectIdArray& summaries) {
-    AcDbObjectIdArray definitions;
+    // Each definition once, in the order of its first summary, through the
+    // set beside the list: every OPEN passes here with all the summaries.
+    UniqueIdList definitions;
     for (const AcDbObjectId& id : summaries) {
         AcDbObjectPointer<Korvane> summary(id, AcDb::kForRead);
-        if (summary.openStatus() == Acad::eOk && !definitions.contains(summary->definitionId))
+        if (summary.openStatus() == Acad::eOk)
             definitions.append(summary->definitionId);
     }
     for (const AcDbObjectId& definitionId : definitions) {
@@ -605,8 +609,10 @@ void dropLostPlacements(AcDbDatabase* database) {
                        id.handle().asText().c_str());
     }
     const AcDbObjectIdArray formworks = formworksOfLostPlacements(database);
+    std::unordered_set<AcDbObjectId, ObjectIdHash> handled(followed.begin(), followed.end());
+    handled.insert(newMains.begin(), newMains.end());
     for (const AcDbObjectId& id : summaries) {
-        if (followed.contains(id) || newMains.contains(id))
+        if (handled.contains(id))
             continue;
         AcDbObjectPointer<Korvane> summary(id, AcDb::kForWrite);
         if (summary.openStatus() != Acad::eOk || summary->isA() == KorvaneCut::desc() ||

@@ -221,6 +221,91 @@ TEST(FindFreeOffset, AtTheFrontierOfAPileItFindsWhatReadingEveryBoxFinds) {
     }
 }
 
+TEST(FindFreeOffset, ACandidateAskedAgainTakesTheSamePlacesAsReadingEveryBox) {
+    // The summaries of definitions all start from the row start, beside
+    // the summaries of a view's bars that piled up elsewhere across the
+    // row first; some boxes join the row elsewhere in between, in gaps of
+    // the row start's band, across its edge and far away, so that the kept
+    // offsets take boxes in their middle and the extents across asked meet
+    // boxes between them.
+    const struct {
+        const char* name;
+        AcGeVector3d along;
+        /// Every how many summaries a box joins elsewhere, and how far
+        /// across from the row start it may lie.
+        int elsewhereEvery;
+        double elsewhereAcross;
+    } cases[] = {
+        {"along X, the row start's band alone", AcGeVector3d::kXAxis, 0, 0.0},
+        {"down the drawing, boxes among the summaries", {0, -1, 0}, 3, 6.0},
+        {"turned by an angle that rounds, boxes across the band's edge",
+         AcGeVector3d(std::cos(1.0), std::sin(1.0), 0.0), 2, 12.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AcGeVector3d across = AcGeVector3d::kZAxis.crossProduct(c.along);
+        const AcGePoint3d start(1000.125, -250.5, 0.0);
+        OccupiedRects row;
+        for (int i = 0; i < 100; ++i)
+            row.push_back({start + across * 20000.0 + c.along * (7.0 * i), 3.0, 7.0});
+        std::mt19937 random(106);
+        std::uniform_real_distribution<double> extent(2.0, 9.0);
+        std::uniform_real_distribution<double> elsewhereAcross(-c.elsewhereAcross,
+                                                               c.elsewhereAcross);
+        std::uniform_real_distribution<double> elsewhereAlong(0.0, 900.0);
+        for (int i = 0; i < 400; ++i) {
+            const double acrossExtent = extent(random);
+            const double alongExtent = extent(random);
+            expectSameOffset(row, start, c.along, across, acrossExtent, alongExtent);
+            const double offset = findFreeOffsetReadingEveryBox(row, start, c.along, across,
+                                                                acrossExtent, alongExtent);
+            // Below the row start across, as a description below its
+            // figure puts a summary's corner.
+            row.push_back({start + c.along * offset - across * 0.5, acrossExtent, alongExtent});
+            if (c.elsewhereEvery > 0 && i % c.elsewhereEvery == 0) {
+                const AcGePoint3d elsewhere =
+                    start + across * elsewhereAcross(random) + c.along * elsewhereAlong(random);
+                expectSameOffset(row, elsewhere, c.along, across, 1.0, 1.0);
+                row.push_back({elsewhere, extent(random), extent(random)});
+            }
+        }
+        // With the row start's band alone the kept offsets answer; boxes
+        // across the band's edge may leave the search to the others.
+        if (c.elsewhereEvery == 0)
+            EXPECT_TRUE(
+                row.freeOffsetOfRepeatedCandidate(start, c.along, across, 5.0, 5.0).has_value());
+    }
+}
+
+TEST(FindFreeOffset, OffsetsThatCouldSortEitherWayAreLeftToReadingEveryBox) {
+    // Boxes of no extent at the candidate: a zero offset of either sign, as
+    // the corner's coordinates give it, and one box that is not finite.
+    const double kNegativeZero = -0.0;
+    const double kInfinity = std::numeric_limits<double>::infinity();
+    const AcGePoint3d candidate = AcGePoint3d::kOrigin;
+    const struct {
+        const char* name;
+        OccupiedRects row;
+    } cases[] = {
+        {"zeros of both signs",
+         {{{kNegativeZero, kNegativeZero, kNegativeZero}, 1.0, 0.0},
+          {{0.0, 0.0, 0.0}, 1.0, 0.0},
+          {{3.0, 0.0, 0.0}, 1.0, 1.0}}},
+        {"a box reaching without end", {{{0.0, 0.0, 0.0}, 1.0, kInfinity}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const double alongExtent : {0.0, 1.0, 2.5}) {
+            expectSameOffset(c.row, candidate, AcGeVector3d::kXAxis, AcGeVector3d::kYAxis, 1.0,
+                             alongExtent);
+            EXPECT_FALSE(c.row
+                             .freeOffsetOfRepeatedCandidate(candidate, AcGeVector3d::kXAxis,
+                                                            AcGeVector3d::kYAxis, 1.0, alongExtent)
+                             .has_value());
+        }
+    }
+}
+
 class SchemeCreationTest : public KorvaneModuleTest {
 protected:
     void SetUp() override {
