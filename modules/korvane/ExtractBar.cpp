@@ -214,9 +214,8 @@ void takePickedCut(AcDbObjectId picked, const AcGePoint3d& pickPoint, SchemeGrou
 }
 
 /// The typed item into the group; false ends the loop. A text that names no
-/// filed bar (a word, the next command's name), a yard bar, or a bar placed
-/// in no formwork element's cut, whose summary would count nothing, is
-/// refused in words, for no summary can be made of it.
+/// filed bar (a word, the next command's name) or a yard bar is refused in
+/// words, for no summary can be made of it.
 bool takeTypedItem(const TextBuffer& text, SchemeGroup* group) {
     const std::wstring item(text.data());
     if (getDictionaryEntry(text.data(), &group->definitionId, kBarDictionary) != Acad::eOk) {
@@ -224,25 +223,19 @@ bool takeTypedItem(const TextBuffer& text, SchemeGroup* group) {
         refuseAnswer(L"No bar is filed under the item " + item + L"; no summary is made");
         return false;
     }
+    AcDbObjectId placement;
+    if (findExtractSource(group->definitionId, &placement) == Acad::eOk)
+        group->addIds(placement, &placement);
     AcDbObjectPointer<OmRcBarDefinition> definition(group->definitionId, AcDb::kForRead);
-    if (definition.openStatus() == Acad::eOk &&
-        OmRcBarYardDefinition::cast(definition.object()) != nullptr) {
+    if (definition.openStatus() != Acad::eOk)
+        return true;
+    if (OmRcBarYardDefinition::cast(definition.object()) != nullptr) {
         group->definitionId = AcDbObjectId();
         refuseAnswer(L"The item " + item +
                      L" is a yard bar, which has no summary of its own; no summary is made");
         return false;
     }
-    AcDbObjectId placement;
-    if (findExtractSource(group->definitionId, &placement) != Acad::eOk) {
-        group->definitionId = AcDbObjectId();
-        refuseAnswer(L"No bar of the item " + item +
-                     L" is placed in a formwork element's cut, whose schedule would count it; "
-                     L"no summary is made");
-        return false;
-    }
-    group->addIds(placement, &placement);
-    if (definition.openStatus() == Acad::eOk)
-        group->matrix = definition->placementMatrix();
+    group->matrix = definition->placementMatrix();
     return true;
 }
 

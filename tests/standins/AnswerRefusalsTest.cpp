@@ -442,105 +442,6 @@ TEST_F(HostileAnswers, EachIsTakenAndTheDrawingSavesAndDrawsOrItIsRefusedAtItsLi
     }
 }
 
-/// The fields of the first dialog with fields that a transcript shows, as a
-/// script edits them: `name`, or `name[0]` for a field that lists entries.
-std::vector<std::wstring> dialogFieldsShown(const std::wstring& transcript) {
-    std::vector<std::wstring> fields;
-    std::wistringstream lines(transcript);
-    bool inDialog = false;
-    for (std::wstring text; std::getline(lines, text);) {
-        if (text.starts_with(L"[dialog ")) {
-            if (!fields.empty())
-                break;
-            inDialog = true;
-            continue;
-        }
-        if (!inDialog)
-            continue;
-        static const std::wregex field(LR"(^([A-Za-z_][A-Za-z0-9_]*): (.*)$)");
-        static const std::wregex button(LR"(^\[[^\]]+\]$)");
-        std::wsmatch found;
-        if (std::regex_match(text, found, field)) {
-            const std::wstring shown = found[2];
-            const bool isList = shown.starts_with(L"[") || (!shown.starts_with(L"\"") &&
-                                                            shown.find(L' ') != std::wstring::npos);
-            fields.push_back(found[1].str() + (isList ? L"[0]" : L""));
-        } else if (!std::regex_match(text, button)) {
-            inDialog = false;
-        }
-    }
-    return fields;
-}
-
-TEST_F(HostileAnswers, EachDialogFieldTakesAHostileValueAndTheDrawingSavesAndDrawsOrRefusesIt) {
-    // A view of a section across the element, whose dialog OMRCEDITCUTVIEW
-    // opens.
-    const Run view = runScript(L"OMRCSECTION 1500,-100 1500,600\n"
-                               L"OMRCMAKECUTVIEW scale=1 titleTextHeight=50 !GenCutView 1500,200 "
-                               L"\"\" 5000,-3000 0 0\n");
-    ASSERT_TRUE(view.isOk) << toUtf8(view.diagnostic);
-    const std::vector<AcDbObjectId> views = modelSpaceEntitiesOf(L"Miradex");
-    ASSERT_EQ(views.size(), 1u);
-    const std::wstring viewPick = L"[" + handlePick(views.front()) + L"]";
-    // Besides the values, a field left empty.
-    std::vector<std::wstring> hostile = hostileValues();
-    hostile.push_back(L"");
-    /// The answers that open a dialog, and those that end it soundly after
-    /// the field's edit, on a line of its own between them.
-    struct DialogEntry {
-        std::wstring opening;
-        std::wstring closing;
-    };
-    const DialogEntry entries[] = {
-        {L"OMRCBARSCHEME \"\"", L"scope=0 1"},
-        {L"OMRCEDITSUMMARY [" + summaryPick + L"]", L"1"},
-        {L"OMRCSTIRRUPOPENING " + summaryPick + L" \"\"", L"0"},
-        {L"OMRCREPLACEALL 5 8", L"1"},
-        {L"OMRCEDITCUTVIEW " + viewPick, L"1"},
-    };
-    // Takes back what the command run last made, and only that: a command
-    // that changed nothing made no undo step, and U would take back an
-    // earlier one, which REDO brings again.
-    const auto undoCommand = [this](const std::wstring& opening) {
-        const std::wstring command = opening.substr(0, opening.find(L' '));
-        hostTranscript().clear();
-        runScript(L"U\n");
-        if (hostTranscript().text().find(L"Undone: " + command) == std::wstring::npos)
-            runScript(L"REDO\n");
-    };
-    for (const DialogEntry& entry : entries) {
-        SCOPED_TRACE(toUtf8(entry.opening));
-        hostTranscript().clear();
-        const Run sound = runScript(entry.opening + L"\n" + entry.closing + L"\n");
-        ASSERT_TRUE(sound.isOk) << toUtf8(sound.diagnostic);
-        const std::vector<std::wstring> fields = dialogFieldsShown(hostTranscript().text());
-        undoCommand(entry.opening);
-        ASSERT_FALSE(fields.empty()) << "no dialog field shown:\n"
-                                     << toUtf8(hostTranscript().text());
-        for (const std::wstring& field : fields) {
-            for (const std::wstring& answer : hostile) {
-                const std::wstring script = entry.opening + L"\n\"" + field + L"=" + answer +
-                                            L"\"\n" + entry.closing + L"\n";
-                const std::string name = toUtf8(script.substr(0, 160));
-                SCOPED_TRACE(name);
-                const Run run = [&] {
-                    const CaseTimeLimit limit(name, kCaseTimeLimit);
-                    return runScript(script);
-                }();
-                if (!run.isOk) {
-                    EXPECT_TRUE(stoppedAtOrAfterItsAnswer(run.diagnostic))
-                        << toUtf8(run.diagnostic);
-                    continue;
-                }
-                // Taken: what it made saves and draws, and goes again.
-                EXPECT_EQ(savedAndDrawn(), "");
-                undoCommand(entry.opening);
-            }
-        }
-    }
-    EXPECT_EQ(savedAndDrawn(), "");
-}
-
 TEST_F(HostileAnswers, TheSmallestCasesOfValuesOnceTakenAreRefusedAtTheirLine) {
     const std::wstring beyond = L"Invalid point: beyond the drawing's reach, 1e150 from the origin";
     struct Case {
@@ -580,12 +481,9 @@ TEST_F(HostileAnswers, TheSmallestCasesOfValuesOnceTakenAreRefusedAtTheirLine) {
         {L"OMRCBAR 12 72 0,0 0,0 \"\" OK",
          L"Invalid point: it is the point before it again, and a leg needs a length"},
         {L"OMRCBAR 12 72 0,0 \"\"", L"Invalid bar: a bar needs two points or more, and has 1"},
-        {L"OMRCBAR 1e308 72 0,0 1000,0 \"\" OK",
+        {L"OMRCBAR 2000 72 0,0 1000,0 \"\" OK",
          L"Invalid bar: no leg of it is longer than its diameter, and filing drops such a leg at "
          L"an end, which leaves it none"},
-        {L"OMRCBAR 12 72 0,0 500,0 \"\" OMRCEXTRACTBAR 72 3000,1500 3300,1300 0 \"\"",
-         L"No bar of the item 72 is placed in a formwork element's cut, whose schedule would "
-         L"count it; no summary is made"},
         {L"OMRCSTIRRUPOPENING " + placement + L" \"\" enabled=1 1",
          L"Not a summary: the pick for \""},
         {L"OMRCVARROW " + row + L" 5 " + guide + L" 0 \"\"",

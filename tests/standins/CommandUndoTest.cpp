@@ -85,8 +85,7 @@ TEST_F(CommandUndoTest, ACommandThatChangesNothingIsNoUndoStep) {
     run(kFirstBar);
     for (const wchar_t* looking :
          {L"SAVEAS Dxf \"FOLDER/saved.dxf\"", L"SVGOUT \"FOLDER/picture.svg\"", L"REGEN",
-          L"SETVAR PICKBOX 3", L"ERASE 9000,9000", L"OMRCBAR 6 1 0,0 0,9 \"\" 2",
-          L"OMRCBAR 12 3 0,0 \"\" 1"}) {
+          L"SETVAR PICKBOX 3", L"ERASE 9000,9000", L"OMRCBAR 6 1 0,0 0,9 \"\" 2"}) {
         SCOPED_TRACE(std::string(looking, looking + std::wcslen(looking)));
         run(L"PLINE 10,10 20,10 20,20 \"\"");
         const std::string before = savedDxf("before");

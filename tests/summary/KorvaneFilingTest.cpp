@@ -83,6 +83,8 @@ class KorvaneFilingTest : public testing::Test {
 protected:
     KorvaneFilingTest() {
         auto definition = makeDefinition({{0, 0, 0}, {100, 0, 0}, {100, 50, 0}});
+        // A drawing's file holds no bar of no diameter: its readers refuse it.
+        definition->diameter = 12;
         definitionId = drawing.addDefinition(std::move(definition));
         formworkId = drawing.addFormwork(2.0);
     }

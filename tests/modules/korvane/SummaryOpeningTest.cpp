@@ -107,7 +107,7 @@ TEST_F(SummaryOpeningTest, TheDialogGetsTheOpeningAndTheRecordIsWrittenBackWhate
         SCOPED_TRACE(c.name);
         // A summary of no definition erases itself once rebuilt: one each.
         summary = appendToModelSpace(new Korvane());
-        EXPECT_EQ(open({pickOf(other), pickOf(summary), c.point, std::wstring(L"enabled=1"),
+        EXPECT_EQ(open({pickOf(summary), c.point, std::wstring(L"enabled=1"),
                         std::wstring(L"firstSideCount=2"), 0}),
                   TRUE);
         EXPECT_TRUE(hostScriptedAnswers().allAnswered());
