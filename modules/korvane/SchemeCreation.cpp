@@ -302,6 +302,14 @@ bool isFinite(const AcGeVector3d& vector) {
     return std::isfinite(vector.x) && std::isfinite(vector.y) && std::isfinite(vector.z);
 }
 
+/// Whether a search for a free offset is asked in finite terms, as the
+/// shortcuts take it; the search that reads every box answers the rest.
+bool isFiniteSearch(const AcGePoint3d& candidate, const AcGeVector3d& along,
+                    const AcGeVector3d& across, double acrossExtent, double alongExtent) {
+    return isFinite(along) && isFinite(across) && isFinite(candidate.asVector()) &&
+           std::isfinite(acrossExtent) && std::isfinite(alongExtent);
+}
+
 /// The sum of the magnitudes of the terms of `point`'s dot products with
 /// both row directions: what the rounding of those products, or of a
 /// difference of points taken along the directions, is proportional to.
@@ -606,8 +614,7 @@ std::optional<double> OccupiedRects::freeOffsetAtFrontier(const AcGePoint3d& can
                                                           const AcGeVector3d& across,
                                                           double acrossExtent,
                                                           double alongExtent) const {
-    if (boxes.empty() || !isFinite(along) || !isFinite(across) || !isFinite(candidate.asVector()) ||
-        !std::isfinite(acrossExtent) || !std::isfinite(alongExtent))
+    if (boxes.empty() || !isFiniteSearch(candidate, along, across, acrossExtent, alongExtent))
         return std::nullopt;
     catchUp(along, across);
     if (!index.isInOrder)
@@ -712,8 +719,7 @@ std::optional<double> OccupiedRects::freeOffsetOfRepeatedCandidate(const AcGePoi
                                                                    const AcGeVector3d& across,
                                                                    double acrossExtent,
                                                                    double alongExtent) const {
-    if (!isFinite(along) || !isFinite(across) || !isFinite(candidate.asVector()) ||
-        !std::isfinite(acrossExtent) || !std::isfinite(alongExtent))
+    if (!isFiniteSearch(candidate, along, across, acrossExtent, alongExtent))
         return std::nullopt;
     const bool isRepeated = lastSearch.isSet && sameBits(lastSearch.candidate, candidate) &&
                             sameBits(lastSearch.along, along) &&
