@@ -502,8 +502,10 @@ public:
     bool singleCommands() {
         const std::wstring item = std::to_wstring(count + 1);
         const std::wstring y = std::to_wstring(kPitch * (count / 2) + kPitch / 2);
-        if (!step("single OMRCBAR", L"OMRCBAR 12 " + item + L" 0,0 1000,0 \"\"\n") ||
-            !step("single OMRCPLACE", L"OMRCPLACE " + item + L" 10," + y + L" 11," + y + L"\n"))
+        // A length no bar of the session has (theirs go by tens), so that
+        // filing makes a new item rather than answering with an equal bar.
+        if (!step("one OMRCBAR", L"OMRCBAR 12 " + item + L" 0,0 1005,0 \"\"\n") ||
+            !step("one OMRCPLACE", L"OMRCPLACE " + item + L" 10," + y + L" 11," + y + L"\n"))
             return false;
         const std::vector<std::wstring> placed = handlesOf(L"OmRcBarReference");
         if (placed.size() != static_cast<size_t>(count) + 1) {
@@ -511,10 +513,10 @@ public:
             return false;
         }
         const std::wstring& bar = placed.back();
-        return step("single MOVE", L"MOVE [" + bar + L"] 0,0 5,0\n") &&
-               step("single GRIP_STRETCH",
-                    L"GRIP_STRETCH " + bar + L" 1 \"\" 1015," + y + L" 915," + y + L"\n") &&
-               step("single U", L"U\n") && tell("single") && step("single REGEN", L"REGEN\n");
+        return step("one MOVE", L"MOVE [" + bar + L"] 0,0 5,0\n") &&
+               step("one GRIP_STRETCH",
+                    L"GRIP_STRETCH " + bar + L" 1 \"\" 1020," + y + L" 920," + y + L"\n") &&
+               step("one U", L"U\n") && tell("single") && step("one REGEN", L"REGEN\n");
     }
 
     Timings timings;
