@@ -182,7 +182,14 @@ private:
     /// The piece stream: UInt32 m, then each piece's class name and stream.
     Acad::ErrorStatus writePieces(OmRcOwnerDeepCloneFiler& stream) const;
 
-    // Changed by the const grip and stretch-point queries.
+    /// Appends the pieces' grip points, modes and ids, and answers where
+    /// each piece's points start (counted from the list's length at the
+    /// start); changes nothing of the owner.
+    AcDbIntArray collectGripPoints(AcGePoint3dArray& gripPoints, AcDbIntArray& osnapModes,
+                                   AcDbIntArray& geomIds) const;
+
+    // Changed by the const grip and stretch-point queries; not saved as it
+    // is (dwgOutFields saves the starts of a grip query made then).
     mutable AcDbIntArray gripStarts{/*physicalLength=*/0, /*growLength=*/8};
     Adesk::UInt32 ownerVersion = 0;
 };

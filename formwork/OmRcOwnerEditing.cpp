@@ -78,15 +78,21 @@ Acad::ErrorStatus OmRcOwner::subGetGeomExtents(AcDbExtents& extents) const {
     return Acad::eOk;
 }
 
+AcDbIntArray OmRcOwner::collectGripPoints(AcGePoint3dArray& gripPoints, AcDbIntArray& osnapModes,
+                                          AcDbIntArray& geomIds) const {
+    AcDbIntArray starts(pieces.length());
+    const int start = gripPoints.length();
+    for (const AcDbEntity* piece : pieces) {
+        starts.append(gripPoints.length() - start);
+        piece->getGripPoints(gripPoints, osnapModes, geomIds);
+    }
+    return starts;
+}
+
 Acad::ErrorStatus OmRcOwner::subGetGripPoints(AcGePoint3dArray& gripPoints,
                                               AcDbIntArray& osnapModes,
                                               AcDbIntArray& geomIds) const {
-    gripStarts.removeAll();
-    const int start = gripPoints.length();
-    for (const AcDbEntity* piece : pieces) {
-        gripStarts.append(gripPoints.length() - start);
-        piece->getGripPoints(gripPoints, osnapModes, geomIds);
-    }
+    gripStarts = collectGripPoints(gripPoints, osnapModes, geomIds);
     return Acad::eOk;
 }
 

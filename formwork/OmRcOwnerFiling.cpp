@@ -111,8 +111,14 @@ Acad::ErrorStatus OmRcOwner::dwgOutFields(AcDbDwgFiler* filer) const {
         return es;
     filer->writeUInt32(kClassMark);
     filer->writeUInt32(ownerVersion);
-    filer->writeUInt32(static_cast<Adesk::UInt32>(gripStarts.length()));
-    for (const int start : gripStarts)
+    // The starts a grip query finds now, not those of the last query: what
+    // is saved does not hang on which query ran last, nor on whether one did.
+    AcGePoint3dArray points;
+    AcDbIntArray osnapModes;
+    AcDbIntArray geomIds;
+    const AcDbIntArray starts = collectGripPoints(points, osnapModes, geomIds);
+    filer->writeUInt32(static_cast<Adesk::UInt32>(starts.length()));
+    for (const int start : starts)
         filer->writeUInt32(static_cast<Adesk::UInt32>(start));
     OmRcOwnerDeepCloneFiler stream(filer);
     writePieces(stream);

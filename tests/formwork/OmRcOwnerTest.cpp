@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -42,6 +43,7 @@ public:
     using OmRcOwner::pieceDraw;
     using OmRcOwner::pieces;
     using OmRcOwner::subGetGripPoints;
+    using OmRcOwner::subGetStretchPoints;
     using OmRcOwner::subIntersectWith;
     using OmRcOwner::subMoveGripPointsAt;
     using OmRcOwner::subMoveStretchPointsAt;
@@ -167,6 +169,37 @@ TEST_F(OmRcOwnerTest, DwgFilesTheGripStartsTheStreamAndEachPiecesLayerAndLinetyp
     EXPECT_STREQ(copy.pieces[1]->isA()->name(), L"AcDbSolid");
     EXPECT_EQ(copy.pieces[0]->layerId(), layer);
     EXPECT_EQ(copy.pieceGripStarts().length(), 2);
+}
+
+TEST_F(OmRcOwnerTest, WhatAnOwnerSavesDoesNotHangOnAGripOrStretchQuery) {
+    // A query answers where each piece's points start; a STRETCH whose window
+    // finds nothing still asks, and must leave the saved owner as it was.
+    const auto savedAfter = [](const std::function<void(TestOwner&)>& query) {
+        TestOwner owner;
+        owner.pieces.append(new OmShLine(AcGePoint3d(0, 0, 0), AcGePoint3d(4, 0, 0)));
+        owner.pieces.append(new OmShLine(AcGePoint3d(0, 1, 0), AcGePoint3d(4, 1, 0)));
+        query(owner);
+        DwgMemoryFiler out;
+        EXPECT_EQ(owner.dwgOutFields(&out), Acad::eOk);
+        return out.bytes();
+    };
+    const std::vector<Adesk::UInt8> unasked = savedAfter([](TestOwner&) {});
+    const std::pair<const char*, std::function<void(TestOwner&)>> queries[] = {
+        {"grip query",
+         [](TestOwner& owner) {
+             AcGePoint3dArray points;
+             AcDbIntArray modes;
+             AcDbIntArray ids;
+             owner.subGetGripPoints(points, modes, ids);
+         }},
+        {"stretch query",
+         [](TestOwner& owner) {
+             AcGePoint3dArray points;
+             owner.subGetStretchPoints(points);
+         }},
+    };
+    for (const auto& [name, query] : queries)
+        EXPECT_EQ(savedAfter(query), unasked) << name;
 }
 
 TEST_F(OmRcOwnerTest, AnEmptyOwnerFilesAFourByteStreamListsNothingAndSitsAtTheOrigin) {
