@@ -502,9 +502,9 @@ public:
     bool singleCommands() {
         const std::wstring item = std::to_wstring(count + 1);
         const std::wstring y = std::to_wstring(kPitch * (count / 2) + kPitch / 2);
-        // A length no bar of the session has (theirs go by tens), so that
+        // A shape no bar of the session has (theirs are straight), so that
         // filing makes a new item rather than answering with an equal bar.
-        if (!step("one OMRCBAR", L"OMRCBAR 12 " + item + L" 0,0 1005,0 \"\"\n") ||
+        if (!step("one OMRCBAR", L"OMRCBAR 12 " + item + L" 0,0 1005,0 1005,300 \"\"\n") ||
             !step("one OMRCPLACE", L"OMRCPLACE " + item + L" 10," + y + L" 11," + y + L"\n"))
             return false;
         const std::vector<std::wstring> placed = handlesOf(L"OmRcBarReference");
