@@ -6,17 +6,32 @@
 #include "host/rx/AcRxDynamicLinker.h"
 #include "host/win/Utf8Text.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
 namespace omrc::sessions {
 
-FuzzedSession fuzzSession(SessionRunner& runner, uint64_t seed, int length) {
+FuzzedSession fuzzSession(SessionRunner& runner, uint64_t seed, int length, bool isChecked) {
     FuzzedSession session;
     SessionGenerator generator(seed);
+    // Which commands run back to back: a source of its own, so that the
+    // commands drawn stay those of the seed.
+    SessionRandom chains(seed ^ 0x5EC7105u);
+    int chained = 0;
     runner.startDrawing();
     // Commands that do not run are drawn again, a few times over at most.
     while (static_cast<int>(runner.runCount()) < length && session.drawn < 3 * length) {
         const std::wstring command = generator.next(lookAtDrawing());
         ++session.drawn;
-        const SessionRunner::Step step = runner.step(command);
+        if (chained == 0 && chains.oneIn(8))
+            chained = chains.between(1, 3);
+        const bool isChained =
+            !isChecked || (chained > 0 && static_cast<int>(runner.runCount()) + 1 < length);
+        chained = std::max(0, chained - 1);
+        const SessionRunner::Step step = runner.step(command, isChained);
         generator.ran(step.isRun);
         if (step.finding) {
             session.finding = step.finding;
@@ -25,6 +40,49 @@ FuzzedSession fuzzSession(SessionRunner& runner, uint64_t seed, int length) {
     }
     session.commands = runner.ran();
     return session;
+}
+
+void Census::add(const std::vector<SessionCommand>& session) {
+    ++sessions;
+    bool hasRow = false;
+    for (const SessionCommand& command : session) {
+        std::string name = toUtf8(command.line.substr(0, command.line.find(L' ')));
+        std::transform(name.begin(), name.end(), name.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+        Count& count = commands[name];
+        ++count.drawn;
+        ++(command.isRefused ? count.refused : count.taken);
+        hasRow = hasRow || (name == "OMRCROW" && !command.isRefused);
+    }
+    sessionsWithRows += hasRow ? 1 : 0;
+}
+
+std::string Census::text() const {
+    std::string text = "command                  drawn  taken  refused\n";
+    for (const auto& [name, count] : commands) {
+        char line[128];
+        std::snprintf(line, sizeof line, "%-24s %6d %6d %8d\n", name.c_str(), count.drawn,
+                      count.taken, count.refused);
+        text += line;
+    }
+    return text + "rows taken in " + std::to_string(sessionsWithRows) + " of " +
+           std::to_string(sessions) + " sessions\n";
+}
+
+std::vector<std::string> referenceCommands(const std::filesystem::path& reference) {
+    std::ifstream in(reference);
+    std::vector<std::string> names;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.starts_with("### "))
+            continue;
+        std::istringstream heading(line.substr(4));
+        for (std::string name; std::getline(heading, name, ',');) {
+            name.erase(0, name.find_first_not_of(' '));
+            name.erase(name.find_last_not_of(' ') + 1);
+            names.push_back(name);
+        }
+    }
+    return names;
 }
 
 std::vector<std::string> findingHeader(uint64_t seed, const Finding& finding,

@@ -5,6 +5,8 @@
 #include "tests/sessions/SessionRunner.h"
 
 #include <cstdint>
+#include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,8 +23,33 @@ struct FuzzedSession {
 };
 
 /// A session of `length` commands that ran (or until a check fails) from
-/// `seed`, on a new drawing of `runner`.
-FuzzedSession fuzzSession(SessionRunner& runner, uint64_t seed, int length);
+/// `seed`, on a new drawing of `runner`. Now and then a few commands run
+/// back to back, checked after the last of them; unchecked, every command
+/// runs so (only a refused command's drawing is checked), to see what the
+/// session takes.
+FuzzedSession fuzzSession(SessionRunner& runner, uint64_t seed, int length, bool isChecked = true);
+
+/// What sessions gave their commands: per command, how many were drawn,
+/// taken (run without a refusal) and refused.
+struct Census {
+    struct Count {
+        int drawn = 0;
+        int taken = 0;
+        int refused = 0;
+    };
+    std::map<std::string, Count> commands;
+    int sessions = 0;
+    /// Sessions in which a row (OMRCROW) was taken.
+    int sessionsWithRows = 0;
+
+    void add(const std::vector<SessionCommand>& session);
+    /// A table, a command a line, then the sessions with rows.
+    std::string text() const;
+};
+
+/// The commands of the reference: its third-level headings ("MOVE, COPY"
+/// names two).
+std::vector<std::string> referenceCommands(const std::filesystem::path& reference);
 
 /// The comment lines a found session's script opens with.
 std::vector<std::string> findingHeader(uint64_t seed, const Finding& finding,

@@ -4,7 +4,8 @@
 //
 //   session_fuzz [--sessions N] [--first-seed S] [--length L]
 //                [--ignore CHECK,...] [--out DIR] [--shrink RUNS] [--keep-all 1]
-//   session_fuzz --replay SCRIPT [--ignore CHECK,...]
+//                [--time-limit SECONDS]
+//   session_fuzz --replay SCRIPT [--ignore CHECK,...] [--time-limit SECONDS]
 //
 // N sessions (100) from seed S (1) on, each of L commands (60). Checks named
 // by --ignore are made but not reported (faults known already). Found
@@ -16,6 +17,10 @@
 // refused command stays in a session and in its script, marked "; refused".
 // --replay runs one script so, every command checked but those --ignore
 // names and each marked refused expected to be refused, and says what failed.
+// A command that runs longer than SECONDS (10; 0 for no limit) is a hang:
+// the process says which and ends with status 3, the session so far kept in
+// running.scr. A run ends with a census: per command, how many were drawn,
+// taken and refused, and in how many sessions a row was taken.
 #include "tests/sessions/SessionFuzz.h"
 #include "tests/support/EditorFixture.h"
 
@@ -42,6 +47,7 @@ struct Options {
     std::filesystem::path replay;
     int shrinkRuns = 400;
     bool keepAll = false;
+    double timeLimit = 10;
 };
 
 bool parse(int argc, char** argv, Options& options) {
@@ -62,6 +68,8 @@ bool parse(int argc, char** argv, Options& options) {
             options.replay = value;
         else if (option == "--out")
             options.out = value;
+        else if (option == "--time-limit")
+            options.timeLimit = std::atof(value.c_str());
         else if (option == "--ignore") {
             std::istringstream names(value);
             for (std::string name; std::getline(names, name, ',');)
@@ -79,7 +87,8 @@ int main(int argc, char** argv) {
     Options options;
     if (!parse(argc, argv, options)) {
         std::fputs("usage: session_fuzz [--sessions N] [--first-seed S] [--length L] "
-                   "[--ignore CHECK,...] [--out DIR] [--shrink RUNS] | --replay SCRIPT\n",
+                   "[--ignore CHECK,...] [--out DIR] [--shrink RUNS] [--keep-all 1] "
+                   "[--time-limit SECONDS] | --replay SCRIPT\n",
                    stderr);
         return 2;
     }
@@ -98,6 +107,7 @@ int main(int argc, char** argv) {
             // The drawings close before the modules go.
             SessionRunner runner(out / "work");
             runner.ignore(options.ignored);
+            runner.limitEachCommandTo(options.timeLimit);
             finding = runner.run(session, SessionRunner::Marks::held);
             if (finding)
                 std::printf("session_fuzz: after command %zu the check \"%s\" fails: %s\n",
@@ -113,9 +123,11 @@ int main(int argc, char** argv) {
     std::map<std::string, int> found;
     long commands = 0;
     long drawn = 0;
+    Census census;
     {
         SessionRunner runner(out / "work");
         runner.ignore(options.ignored);
+        runner.limitEachCommandTo(options.timeLimit);
         for (int index = 0; index < options.sessions; ++index) {
             const uint64_t seed = options.firstSeed + static_cast<uint64_t>(index);
             std::printf("session_fuzz: seed %llu\n", static_cast<unsigned long long>(seed));
@@ -125,6 +137,7 @@ int main(int argc, char** argv) {
             runner.keepSessionIn({});
             commands += static_cast<long>(runner.runCount());
             drawn += session.drawn;
+            census.add(session.commands);
             if (!session.finding) {
                 if (options.keepAll)
                     writeSession(out / ("seed-" + std::to_string(seed) + ".scr"),
@@ -163,7 +176,7 @@ int main(int argc, char** argv) {
                 commands, drawn);
     for (const auto& [check, count] : found)
         std::printf(", %d failing \"%s\"", count, check.c_str());
-    std::printf("\n");
+    std::printf("\n%s", census.text().c_str());
     std::filesystem::remove(out / "running.scr");
     acrxDynamicLinker->unloadAllApps();
     removeHostCommands();

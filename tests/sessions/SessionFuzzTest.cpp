@@ -3,6 +3,7 @@
 // found, shrunk, replayed with the same checks. A seed that fails prints
 // its session shrunk, as a script to keep in tests/fixtures/sessions.
 #include "tests/sessions/SessionFuzz.h"
+#include "tests/sessions/SessionGenerator.h"
 #include "tests/support/DrawingFiles.h"
 #include "tests/support/ExampleSession.h"
 
@@ -24,19 +25,20 @@ namespace {
 using namespace omrc::sessions;
 using omrc::test::ExampleSession;
 
-/// The seeds the test command replays, and how many commands each runs.
-/// Seeds whose sessions keep every check, among them each that once met a
-/// fault mended since; a seed that meets a fault being mended joins once it
-/// keeps them. More seeds keep them than the list holds: it stays a few
-/// CPU-minutes long.
-constexpr uint64_t kSeeds[] = {1,  3,  4,  5,  6,  7,  10,  12,  16,  17,  20,  23,  35,
-                               36, 41, 43, 49, 56, 91, 206, 213, 219, 220, 519, 560, 568};
+/// The seeds the test command replays, and how many commands each runs: a
+/// plain range, not seeds chosen because they pass, as long as a few
+/// CPU-minutes allow.
+constexpr uint64_t kFirstSeed = 1;
+constexpr uint64_t kSeedCount = 32;
 constexpr int kLength = 60;
+/// A command that runs longer is a hang (the sanitizers slow it down).
+constexpr double kTimeLimit = 60;
 
 class SessionFuzzTest : public ExampleSession, public testing::WithParamInterface<uint64_t> {};
 
 TEST_P(SessionFuzzTest, EveryCommandOfTheSeedsSessionKeepsTheChecks) {
     SessionRunner runner(folder.path() / "session");
+    runner.limitEachCommandTo(kTimeLimit);
     const FuzzedSession session = fuzzSession(runner, GetParam(), kLength);
     EXPECT_EQ(runner.runCount(), static_cast<size_t>(kLength))
         << "the session ran short: most commands drawn did not run";
@@ -56,7 +58,31 @@ TEST_P(SessionFuzzTest, EveryCommandOfTheSeedsSessionKeepsTheChecks) {
                   << written.rdbuf();
 }
 
-INSTANTIATE_TEST_SUITE_P(FixedSeeds, SessionFuzzTest, testing::ValuesIn(kSeeds));
+INSTANTIATE_TEST_SUITE_P(FixedSeeds, SessionFuzzTest,
+                         testing::Range(kFirstSeed, kFirstSeed + kSeedCount));
+
+// The replayed seeds' sessions take every command of the reference at least
+// once, so that no command goes unchecked: the list is the reference's own
+// headings. The sessions run unchecked here, as the seeds draw them.
+TEST_F(ExampleSession, TheReplayedSeedsTakeEveryCommandOfTheReference) {
+    const std::vector<std::string> reference =
+        referenceCommands(std::filesystem::path(OMRC_SOURCE_DIR) / "docs/commands.md");
+    ASSERT_GT(reference.size(), 40u) << "the reference's headings were not read";
+    Census census;
+    {
+        SessionRunner runner(folder.path() / "session");
+        runner.limitEachCommandTo(kTimeLimit);
+        for (uint64_t seed = kFirstSeed; seed < kFirstSeed + kSeedCount; ++seed)
+            census.add(fuzzSession(runner, seed, kLength, false).commands);
+    }
+    for (const std::string& name : reference) {
+        const auto count = census.commands.find(name);
+        EXPECT_TRUE(count != census.commands.end() && count->second.taken > 0)
+            << name << " is never taken by the replayed seeds (drawn "
+            << (count == census.commands.end() ? 0 : count->second.drawn) << " times)";
+    }
+    EXPECT_GT(census.sessionsWithRows * 2, census.sessions) << census.text();
+}
 
 /// The sessions the fuzzer found, each kept as a script.
 std::vector<std::string> foundSessions() {
@@ -174,6 +200,47 @@ TEST_F(KeptSessionTest, ARefusedCommandIsKeptMarkedAndReplayedAsItRan) {
         EXPECT_NE(finding->detail.find(c.said), std::string::npos) << finding->detail;
         EXPECT_FALSE(runner.run(marked, SessionRunner::Marks::ignored)) << c.flipped;
     }
+}
+
+// Commands run back to back and a file's edit are kept in a script and
+// replayed as they ran: the edit as the runner's own step, which cadhost
+// passes by, and the file it edited opened as another program left it.
+TEST_F(KeptSessionTest, ChainedCommandsAndAFilesEditAreKeptAndReplayed) {
+    SessionRunner runner(folder.path() / "session");
+    runner.startDrawing();
+    EXPECT_FALSE(runner.step(L"LINE 0,0 100,0 \"\"", true).finding);
+    EXPECT_FALSE(runner.step(L"LINE 0,50 100,50 \"\"").finding);
+    const std::vector<SeenEntity> lines = lookAtDrawing();
+    ASSERT_EQ(lines.size(), 2u);
+    const std::wstring first = lines[0].pick.substr(2);
+    for (const std::wstring& line :
+         {L"SAVEAS Dxf e.dxf", L"EDITDXF e.dxf erase h:0 0", L"EDITDXF e.dxf value 7FFF 0"})
+        EXPECT_FALSE(runner.step(line).finding) << toUtf8(line);
+    EXPECT_TRUE(runner.step(L"EDITDXF e.dxf erase " + first + L" 0", true).isRun);
+    const SessionRunner::Step opened = runner.step(L"OPEN Dxf e.dxf");
+    EXPECT_FALSE(opened.finding) << opened.finding->check << ": " << opened.finding->detail;
+    EXPECT_EQ(lookAtDrawing().size(), 1u) << "the edited file opens without the line it lost";
+
+    const std::vector<SessionCommand> ran = runner.ran();
+    ASSERT_EQ(ran.size(), 7u);
+    EXPECT_TRUE(ran[3].isRefused && ran[4].isRefused) << "an edit that finds nothing to edit";
+    const std::filesystem::path script = folder.path() / "kept.scr";
+    writeSession(script, {"kept"}, ran);
+    std::ifstream written(script);
+    const std::string text((std::istreambuf_iterator<char>(written)), {});
+    EXPECT_NE(text.find("\n;@ EDITDXF e.dxf erase " + toUtf8(first) + " 0 ; chained\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("\nLINE 0,0 100,0 \"\" ; chained\n"), std::string::npos) << text;
+    const std::vector<SessionCommand> read = readSession(script);
+    ASSERT_EQ(read.size(), ran.size());
+    for (size_t i = 0; i < read.size(); ++i) {
+        EXPECT_EQ(read[i].line, ran[i].line);
+        EXPECT_EQ(read[i].isChained, ran[i].isChained) << toUtf8(read[i].line);
+        EXPECT_EQ(read[i].isRefused, ran[i].isRefused) << toUtf8(read[i].line);
+    }
+    const std::optional<Finding> replayed = runner.run(read, SessionRunner::Marks::held);
+    EXPECT_FALSE(replayed) << replayed->check << ": " << replayed->detail;
 }
 
 TEST_F(KeptSessionTest, AReplayWithoutItsRefusedCommandsNoLongerRunsAsWritten) {

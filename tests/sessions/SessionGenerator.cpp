@@ -139,7 +139,7 @@ std::wstring SessionGenerator::fresh(const std::vector<SeenEntity>& drawing) {
         {views == 0 ? 0 : 4, [&] { return viewOfView(drawing); }},
         {barCuts == 0 ? 0 : 5, [&] { return description(drawing); }},
         {views == 0 ? 0 : 3, [&] { return scheme(drawing); }},
-        {items.empty() ? 0 : 3, [&] { return extract(drawing); }},
+        {items.empty() ? 0 : (placedItems.empty() ? 1 : 5), [&] { return extract(drawing); }},
         {summaries == 0 ? 0 : 3, [&] { return summaryEdit(drawing); }},
         {drawing.empty() ? 0 : 9, [&] { return grip(drawing); }},
         {drawing.empty() ? 0 : 4, [&] { return stretch(drawing); }},
@@ -147,6 +147,14 @@ std::wstring SessionGenerator::fresh(const std::vector<SeenEntity>& drawing) {
         {2, [&] { return settings(); }},
         {6, [&] { return undo(); }},
         {3, [&] { return file(); }},
+        {2, [&] { return plainCurve(); }},
+        {2, [&] { return view(); }},
+        {1, [&] { return module(); }},
+        {1, [&] { return picture(); }},
+        {summaries == 0 ? 0 : 4, [&] { return summaryTool(drawing); }},
+        {placements + rows == 0 ? 0 : 2, [&] { return itemTool(drawing); }},
+        {views == 0 ? 0 : 3, [&] { return viewDrawing(drawing); }},
+        {drawing.empty() ? 0 : 2, [&] { return editedFile(drawing); }},
     };
     int total = 0;
     for (const Kind& kind : kinds)
@@ -203,7 +211,7 @@ std::wstring SessionGenerator::cutOfCurves(const std::vector<SeenEntity>& drawin
 std::wstring SessionGenerator::fileBar() {
     const int diameters[] = {8, 10, 12, 16, 20};
     const int diameter = diameters[random.below(5)];
-    const bool reuse = !items.empty() && random.oneIn(10);
+    const bool reuse = !items.empty() && random.oneIn(8);
     const int number = reuse ? items[random.below(items.size())] : nextItem;
     const std::wstring head = std::to_wstring(diameter) + L" " + std::to_wstring(number) + L" ";
     notes.push_back([this, number] {
@@ -211,24 +219,37 @@ std::wstring SessionGenerator::fileBar() {
             items.push_back(number);
         nextItem = std::max(nextItem, number + 1);
     });
-    const double length = random.between(5, 50) * 100;
+    double length = random.between(5, 50) * 100;
     const double leg = random.between(1, 8) * 50;
-    switch (random.below(5)) {
+    // A number held already opens a clash dialog, a bar too long a message
+    // box: each answered one of the ways they take, or left unanswered.
+    std::wstring after;
+    if (reuse) {
+        const wchar_t* answers[] = {L"", L" 6", L" 7", L" 1", L" 2", L" 17", L" 0"};
+        after = answers[random.below(7)];
+    }
+    const bool isLong = random.oneIn(8);
+    if (isLong) {
+        length = random.between(121, 200) * 100;
+        after = boxAnswer({L"Yes", L"No"}) + after;
+    }
+    // A ring and a stirrup are never too long.
+    switch (isLong ? 2 + random.below(3) : random.below(5)) {
     case 0:
-        return L"OMRCRING " + head + std::to_wstring(random.between(2, 8) * 100);
+        return L"OMRCRING " + head + std::to_wstring(random.between(2, 8) * 100) + after;
     case 1:
         // A closed stirrup.
         return L"OMRCBAR " + head + L"0,0 " + point(leg, 0) + L" " + point(leg, 2 * leg) + L" " +
-               point(0, 2 * leg) + L" 0,0 \"\"";
+               point(0, 2 * leg) + L" 0,0 \"\"" + after;
     case 2:
         // An L-bar.
-        return L"OMRCBAR " + head + point(0, leg) + L" 0,0 " + point(length, 0) + L" \"\"";
+        return L"OMRCBAR " + head + point(0, leg) + L" 0,0 " + point(length, 0) + L" \"\"" + after;
     case 3:
         // A U-bar.
         return L"OMRCBAR " + head + point(0, leg) + L" 0,0 " + point(length, 0) + L" " +
-               point(length, leg) + L" \"\"";
+               point(length, leg) + L" \"\"" + after;
     default:
-        return L"OMRCBAR " + head + L"0,0 " + point(length, 0) + L" \"\"";
+        return L"OMRCBAR " + head + L"0,0 " + point(length, 0) + L" \"\"" + after;
     }
 }
 
@@ -257,7 +278,9 @@ std::wstring SessionGenerator::place(const std::vector<SeenEntity>& drawing) {
     std::wstring along = point(x + turn[0], y + turn[1]);
     if (origin.find(L',') != origin.rfind(L','))
         along += origin.substr(origin.rfind(L','));
-    return L"OMRCPLACE " + std::to_wstring(item()) + L" " + origin + L" " + along;
+    const int placed = item();
+    notes.push_back([this, placed] { placedItems.push_back(placed); });
+    return L"OMRCPLACE " + std::to_wstring(placed) + L" " + origin + L" " + along;
 }
 
 std::wstring SessionGenerator::row(const std::vector<SeenEntity>& drawing) {
@@ -286,20 +309,27 @@ std::wstring SessionGenerator::row(const std::vector<SeenEntity>& drawing) {
         path = L"PLINE " + point(x, y) + L" " + point(x + length, y) + L" \"\"";
         break;
     }
+    // Offsets, the turn of the bars, hiding and the groups, as the row's
+    // prompts ask them; the groups fit the path.
     std::wstring answers = L" " + std::to_wstring(random.between(0, 2) * 25) + L" " +
                            std::to_wstring(random.between(0, 2) * 25) + L" ";
-    if (random.oneIn(5))
-        answers += L"Fixed " + std::to_wstring(random.between(0, 7) * 45) + L" ";
+    if (random.oneIn(4))
+        answers += L"Fixed " + std::to_wstring(random.between(-2, 9) * 40) + L" ";
     answers += std::to_wstring(random.between(0, 4)) + L" " +
-               (random.oneIn(4) ? std::wstring(L"1 80 ") : std::wstring(L"0 0 "));
-    const int groups = random.oneIn(3) ? 2 : 1;
+               (random.oneIn(3) ? L"1 " + std::to_wstring(random.between(0, 3) * 20) + L" "
+                                : std::wstring(L"0 0 "));
+    const int groups = random.oneIn(3) ? random.between(2, 3) : 1;
     for (int group = 0; group < groups; ++group) {
-        const int count = random.between(2, 8);
+        const int count = random.between(1, 8);
         const int spacing = std::max(25, static_cast<int>(length) / (count * groups + 1) / 25 * 25);
         answers += std::to_wstring(count) + L" " + std::to_wstring(spacing) + L" ";
     }
     answers += L"\"\"";
-    plan({[=](const auto&) { return L"OMRCROW " + placement + L" L" + answers; }});
+    // The path is the polyline just drawn: picked by its handle.
+    plan({[=, this](const auto& now) {
+        return L"OMRCROW " + placement + L" " + pickOf(now, {kPolyline}, true).value_or(L"L") +
+               answers;
+    }});
     return path;
 }
 
@@ -308,14 +338,22 @@ std::wstring SessionGenerator::variableRow(const std::vector<SeenEntity>& drawin
     if (row == nullptr)
         return undo();
     const std::wstring pick = row->pick;
-    if (random.oneIn(3))
+    if (random.oneIn(4))
         return L"OMRCVARROW " + pick + L" \"\"";
-    // A guide across the row's bars, beyond their ends.
+    // A guide across the row's bars, beyond their ends, leading one or two
+    // of the bars' segments.
     const double y = row->maxY + random.between(1, 4) * 50;
     const double rise = random.between(-3, 3) * 50;
-    plan({[=, this](const auto&) {
-        return L"OMRCVARROW " + pick + L" " + std::to_wstring(random.between(0, 1)) + L" L " +
-               std::to_wstring(random.between(0, 1)) + L" \"\"";
+    const int guides = random.oneIn(3) ? 2 : 1;
+    std::vector<std::pair<int, int>> led;
+    for (int guide = 0; guide < guides; ++guide)
+        led.emplace_back(random.between(0, 2), random.between(0, 1));
+    plan({[=, this](const auto& now) {
+        const std::wstring guide = pickOf(now, {kPolyline}, true).value_or(L"L");
+        std::wstring answers;
+        for (const auto& [segment, end] : led)
+            answers += L" " + std::to_wstring(segment) + L" " + guide + L" " + std::to_wstring(end);
+        return L"OMRCVARROW " + pick + answers + L" \"\"";
     }});
     return L"PLINE " + point(row->minX - 100, y) + L" " + point(row->maxX + 100, y + rise) +
            L" \"\"";
@@ -406,18 +444,32 @@ std::wstring SessionGenerator::scheme(const std::vector<SeenEntity>& drawing) {
     const auto view = pickOf(drawing, {kCutView});
     if (!view)
         return undo();
-    std::wstring flags;
-    for (int element = 0; element < std::min(elements, 3); ++element)
-        flags += L" \"formworkFlags[" + std::to_wstring(element) + L"]=" +
-                 std::to_wstring(random.between(0, 1)) + L"\"";
-    return L"OMRCBARSCHEME [" + *view + L"] scope=" + std::to_wstring(random.between(0, 1)) +
-           L" formworkChoice=1" + flags + L" 1";
+    // The views, now and then an angle typed first; the elements chosen
+    // one by one, or the views alone; a few settings of the dialog.
+    std::wstring line = L"OMRCBARSCHEME ";
+    if (random.oneIn(4))
+        line += std::to_wstring(random.between(-4, 8) * 15) + L" ";
+    line += L"[" + *view + L"]";
+    const int scope = random.oneIn(4) ? random.between(0, 2) : 1;
+    line += L" scope=" + std::to_wstring(scope);
+    if (scope != 2 && !random.oneIn(5)) {
+        line += L" formworkChoice=1";
+        for (int element = 0; element < std::min(elements, 3); ++element)
+            line += L" \"formworkFlags[" + std::to_wstring(element) + L"]=" +
+                    std::to_wstring(random.between(0, 1)) + L"\"";
+    }
+    line += summaryFields();
+    return line + dialogAnswer();
 }
 
 std::wstring SessionGenerator::extract(const std::vector<SeenEntity>&) {
     const double x = random.between(0, 20) * 500;
     const double y = 2000 + random.between(0, 6) * 500;
-    return L"OMRCEXTRACTBAR " + std::to_wstring(item()) + L" " + point(x, y) + L" " +
+    // Mostly an item placed: an item never placed has no summary to make.
+    const int chosen = placedItems.empty() || random.oneIn(6)
+                           ? item()
+                           : placedItems[random.below(placedItems.size())];
+    return L"OMRCEXTRACTBAR " + std::to_wstring(chosen) + L" " + point(x, y) + L" " +
            point(x + 300, y - 200) + L" " + (random.oneIn(2) ? L"0" : L"\"\"") + L" \"\"";
 }
 
@@ -428,17 +480,233 @@ std::wstring SessionGenerator::summaryEdit(const std::vector<SeenEntity>& drawin
     switch (random.below(4)) {
     case 0:
         return L"OMRCEDITSUMMARY [" + *summary + L"] textHeight=0.00" +
-               std::to_wstring(random.between(2, 5)) + L" 1";
-    case 1:
-        return L"OMRCOBLIQUEDESC [" + *summary + L"] " + std::to_wstring(random.between(0, 8) * 15);
+               std::to_wstring(random.between(2, 5)) + summaryFields() + dialogAnswer();
+    case 1: {
+        const wchar_t* angles[] = {L"\"\"", L"Remove", L"30", L"-45", L"90", L"360"};
+        return L"OMRCOBLIQUEDESC [" + *summary + L"] " +
+               (random.oneIn(2) ? std::to_wstring(random.between(0, 8) * 15)
+                                : std::wstring(angles[random.below(6)]));
+    }
     case 2:
         if (const auto other = pickOf(drawing, {kSummary}))
-            return L"OMRCSUMMARYALIGN [" + *summary + L" " + *other + L"] \"\"";
+            return L"OMRCSUMMARYALIGN [" + *summary + L" " + *other + L"] " +
+                   (random.oneIn(2) ? std::wstring(L"\"\"")
+                                    : std::to_wstring(random.between(-4, 4) * 45));
         return undo();
     default:
         return L"OMRCEDITCUTVIEW [" + pickOf(drawing, {kCutView}).value_or(*summary) +
-               L"] barCutDrawMode=" + std::to_wstring(random.between(0, 1)) + L" 1";
+               L"] barCutDrawMode=" +
+               (random.oneIn(10) ? hostileValue() : std::to_wstring(random.between(0, 1))) +
+               dialogAnswer();
     }
+}
+
+std::wstring SessionGenerator::summaryTool(const std::vector<SeenEntity>& drawing) {
+    const SeenEntity* summary = entityOf(drawing, {kSummary});
+    if (summary == nullptr)
+        return undo();
+    switch (random.below(3)) {
+    case 0: {
+        // Texts of the figure picked inside its box, to hide.
+        std::wstring line = L"OMRCSCHEMEDESC " + summary->pick;
+        for (int text = random.between(0, 2); text > 0; --text)
+            line += L" " + pointNear(*summary);
+        return line + L" \"\"";
+    }
+    case 1: {
+        std::wstring line = L"OMRCSTIRRUPOPENING " + summary->pick + L" " +
+                            (random.oneIn(2) ? std::wstring(L"\"\"") : pointNear(*summary)) +
+                            L" enabled=" + std::to_wstring(random.between(0, 1));
+        if (random.oneIn(2))
+            line += L" firstSideCount=" + std::to_wstring(random.between(0, 3));
+        if (random.oneIn(2))
+            line += L" firstSideAngle=" +
+                    (random.oneIn(6) ? hostileValue()
+                                     : std::to_wstring(random.between(-3, 6) * 0.2617994));
+        return line + dialogAnswer();
+    }
+    default:
+        return summaryEdit(drawing);
+    }
+}
+
+std::wstring SessionGenerator::itemTool(const std::vector<SeenEntity>& drawing) {
+    if (random.oneIn(2)) {
+        const auto placed = pickOf(drawing, {kPlacement, kRow, kVariableRow});
+        if (!placed)
+            return undo();
+        std::wstring line = L"OMRCITEMRELAYING [" + *placed;
+        if (random.oneIn(3))
+            if (const auto other = pickOf(drawing, {kPlacement, kRow}))
+                line += L" " + *other;
+        const std::wstring target = random.oneIn(8) ? hostileValue() : std::to_wstring(item());
+        return line + L"] \"\" target=" + target + dialogAnswer();
+    }
+    return L"OMRCREPLACEALL " + std::to_wstring(item()) + L" " + std::to_wstring(item()) +
+           dialogAnswer();
+}
+
+std::wstring SessionGenerator::viewDrawing(const std::vector<SeenEntity>& drawing) {
+    // The view's dialog, or bar cuts hidden and the hiding taken back in
+    // the modeless dialog.
+    const auto cut = pickOf(drawing, {kBarCut, kRowCut});
+    if (!cut || random.oneIn(3))
+        return L"OMRCEDITCUTVIEW [" + pickOf(drawing, {kCutView}).value_or(L"0,0") +
+               L"] barCutDrawMode=" +
+               (random.oneIn(10) ? hostileValue() : std::to_wstring(random.between(0, 1))) +
+               dialogAnswer();
+    std::wstring line = L"OMRCEDITCUTVIEWDRAWING " + *cut;
+    if (random.oneIn(3))
+        if (const auto other = pickOf(drawing, {kBarCut, kRowCut}); other && *other != *cut)
+            line += L" " + *other;
+    line += L" \"\"";
+    for (int press = random.between(0, 3); press > 0; --press)
+        line += random.oneIn(3) ? L" !undo" : L" !hide";
+    return line + L" !exit";
+}
+
+std::wstring SessionGenerator::plainCurve() {
+    const double x = random.between(0, 40) * 100;
+    const double y = random.between(-30, 20) * 100;
+    switch (random.below(4)) {
+    case 0:
+        return L"CIRCLE " + point(x, y) + L" " + std::to_wstring(random.between(1, 20) * 25);
+    case 1:
+        return L"ELLIPSE " + point(x, y) + L" " + point(x + random.between(1, 10) * 100, y) + L" " +
+               std::to_wstring(random.between(1, 10) * 20);
+    case 2:
+        return L"ARC " + point(x, y) + L" " + point(x + 200, y + random.between(1, 4) * 50) + L" " +
+               point(x + 400, y);
+    default:
+        return L"LINE " + point(x, y) + L" " + point(x + random.between(-10, 10) * 100, y + 300) +
+               L" \"\"";
+    }
+}
+
+std::wstring SessionGenerator::view() {
+    // A UCS other than the world's is mostly left again after a command
+    // typed in it.
+    if (random.oneIn(2))
+        plan({[this](const auto& now) { return fresh(now); },
+              [](const auto&) { return std::wstring(L"UCS World"); }});
+    switch (random.below(7)) {
+    case 0:
+        return L"UCS World";
+    case 1:
+        return L"UCS Origin " + point(random.between(-10, 10) * 100, random.between(-10, 10) * 100);
+    case 2:
+        return L"UCS Z " + std::to_wstring(random.between(-2, 2) * 45);
+    case 3:
+        return L"UCS Previous";
+    case 4:
+        return L"UCS " + point(random.between(0, 40) * 100, 0) + L",0 " +
+               point(random.between(0, 40) * 100, 0) + L",-1 " +
+               point(random.between(0, 40) * 100, 1) + L",0";
+    case 5: {
+        const wchar_t* answers[] = {L"\"\"", L"Current", L"World"};
+        return L"PLAN " + std::wstring(answers[random.below(3)]);
+    }
+    default:
+        return L"VPOINT " + std::wstring(random.oneIn(2) ? L"0,-1,0" : L"1,-1,1");
+    }
+}
+
+std::wstring SessionGenerator::module() {
+    // A module unloaded is loaded again at once, as a user would.
+    const wchar_t* modules[] = {L"Miradex.arx", L"OmShDescription.arx", L"Korvane.arx"};
+    const std::wstring name = modules[random.below(3)];
+    if (random.oneIn(3))
+        return L"ARX Load " + name;
+    plan({[=](const auto&) { return L"ARX Load " + name; }});
+    return L"ARX Unload " + name;
+}
+
+std::wstring SessionGenerator::picture() {
+    switch (random.below(3)) {
+    case 0:
+        return L"REGEN";
+    case 1:
+        return L"SVGOUT p" + std::to_wstring(commands) + L".svg";
+    default:
+        return L"SETQ POINTSONCUT " +
+               std::wstring(random.oneIn(3) ? L"nil" : (random.oneIn(2) ? L"T" : L"3"));
+    }
+}
+
+std::wstring SessionGenerator::editedFile(const std::vector<SeenEntity>& drawing) {
+    // Saved as DXF, edited as another program edits the file (a record
+    // deleted, a value changed, a handle reference turned elsewhere), and
+    // opened.
+    const std::wstring name = L"e" + std::to_wstring(++files) + L".dxf";
+    const SeenEntity* entity = entityOf(drawing, {});
+    std::wstring record = entity != nullptr && !random.oneIn(3)
+                              ? entity->pick.substr(entity->pick.find(L':') + 1)
+                              : L"#" + std::to_wstring(random.between(0, 200));
+    const wchar_t* edits[] = {L"erase", L"value", L"value", L"handle"};
+    const std::wstring edit = edits[random.below(4)];
+    const int which = random.between(0, 12);
+    plan({[=](const auto&) {
+              return L"EDITDXF " + name + L" " + edit + L" " + record + L" " +
+                     std::to_wstring(which);
+          },
+          [=](const auto&) { return L"OPEN Dxf " + name; }});
+    return L"SAVEAS Dxf " + name;
+}
+
+std::wstring SessionGenerator::boxAnswer(const std::vector<std::wstring>& buttons) {
+    // Each button, or none.
+    const size_t chosen = random.below(buttons.size() + 1);
+    return chosen == buttons.size() ? std::wstring() : L" " + buttons[chosen];
+}
+
+std::wstring SessionGenerator::dialogAnswer() {
+    // Mostly confirmed; now and then cancelled, another answer or none.
+    switch (random.below(8)) {
+    case 0:
+        return L" 0";
+    case 1:
+        return L"";
+    case 2:
+        return L" " + std::to_wstring(random.between(2, 7));
+    default:
+        return L" 1";
+    }
+}
+
+std::wstring SessionGenerator::hostileValue() {
+    const wchar_t* values[] = {L"1e200", L"-1e149", L"1e16", L"-5",   L"0",
+                               L"nan",   L"inf",    L"abc",  L"-0.0", L"1e-300"};
+    if (random.oneIn(11))
+        return std::wstring(300, L'7');
+    return values[random.below(10)];
+}
+
+std::wstring SessionGenerator::summaryFields() {
+    // A few fields of the summary dialog, now and then given a value no
+    // user means (huge, negative, zero, not finite, long, a word).
+    const wchar_t* numbers[] = {L"gapRatio",      L"rowAngle",        L"viewAzimuth",
+                                L"viewElevation", L"textWidthFactor", L"descriptionAngle",
+                                L"colourIndex",   L"textHeight"};
+    std::wstring fields;
+    for (int field = random.oneIn(3) ? random.between(1, 2) : 0; field > 0; --field) {
+        const std::wstring name = numbers[random.below(8)];
+        std::wstring value;
+        if (random.oneIn(3))
+            value = hostileValue();
+        else if (name == L"textHeight")
+            value = L"0.00" + std::to_wstring(random.between(2, 5));
+        else if (name == L"colourIndex")
+            value = std::to_wstring(random.between(1, 7));
+        else if (name == L"gapRatio" || name == L"textWidthFactor")
+            value = L"0." + std::to_wstring(random.between(5, 9));
+        else
+            value = std::to_wstring(random.between(-2, 6) * 15);
+        fields += L" " + name + L"=" + value;
+    }
+    if (random.oneIn(8))
+        fields += random.oneIn(2) ? L" \"mainLabelTemplate=&N&P&S&D1/&L4 - &T ks\""
+                                  : L" mainLabelTemplate=" + hostileValue();
+    return fields;
 }
 
 std::wstring SessionGenerator::grip(const std::vector<SeenEntity>& drawing) {
@@ -488,7 +756,7 @@ std::wstring SessionGenerator::hostEdit(const std::vector<SeenEntity>& drawing) 
     case 4:
         return L"MIRROR " + selection + L" " + base + L" " +
                (random.oneIn(2) ? point(bx, by + 100) : point(bx + 100, by)) + L" " +
-               (random.oneIn(2) ? L"Yes" : L"No");
+               (random.oneIn(3) ? L"Yes" : (random.oneIn(2) ? L"No" : L"\"\""));
     case 5:
         return L"SCALE " + selection + L" " + base + L" " +
                (random.oneIn(2) ? std::wstring(L"2") : std::wstring(L"0.5"));
@@ -500,13 +768,21 @@ std::wstring SessionGenerator::hostEdit(const std::vector<SeenEntity>& drawing) 
 }
 
 std::wstring SessionGenerator::settings() {
-    switch (random.below(4)) {
+    switch (random.below(6)) {
     case 0:
         return L"OMRCUNITS " + std::wstring(random.oneIn(3) ? L"1" : L"1000");
     case 1:
         return L"OMRCSCALE " + std::to_wstring(random.oneIn(2) ? 20 : 50);
     case 2:
         return L"VPOINT " + std::wstring(random.oneIn(2) ? L"0,-1,0" : L"0,0,1");
+    case 3: {
+        // The drawing's settings and the editor's.
+        const wchar_t* variables[][2] = {{L"ORTHOMODE", L"1"}, {L"ISOLINES", L"8"},
+                                         {L"PICKBOX", L"0"},   {L"PICKBOX", L"10"},
+                                         {L"OSMODE", L"3"},    {L"INSUNITS", L"5"}};
+        const auto& chosen = variables[random.below(6)];
+        return L"SETVAR " + std::wstring(chosen[0]) + L" " + chosen[1];
+    }
     default:
         return L"SETVAR MEASUREMENT " + std::to_wstring(random.between(0, 1));
     }
@@ -518,7 +794,8 @@ std::wstring SessionGenerator::undo() {
     case 1:
         return L"U";
     case 2:
-        return L"UNDO " + std::to_wstring(random.between(1, 3));
+        return L"UNDO " +
+               (random.oneIn(4) ? std::wstring(L"\"\"") : std::to_wstring(random.between(1, 3)));
     default:
         return L"REDO";
     }
@@ -532,7 +809,8 @@ std::wstring SessionGenerator::file() {
         return L"OPEN " + form + L" " + name;
     }
     const bool isDxf = random.oneIn(2);
-    const std::wstring form = isDxf ? L"Dxf" : L"Binary";
+    // Binary is the default form.
+    const std::wstring form = isDxf ? L"Dxf" : (random.oneIn(4) ? L"\"\"" : L"Binary");
     const std::wstring name = L"s" + std::to_wstring(++files) + (isDxf ? L".dxf" : L".cdwg");
     notes.push_back([this, form, name] { saved.emplace_back(form, name); });
     if (!random.oneIn(4))
@@ -556,7 +834,14 @@ const SeenEntity* SessionGenerator::entityOf(const std::vector<SeenEntity>& draw
 }
 
 std::optional<std::wstring> SessionGenerator::pickOf(const std::vector<SeenEntity>& drawing,
-                                                     const std::vector<std::wstring>& classes) {
+                                                     const std::vector<std::wstring>& classes,
+                                                     bool isNewest) {
+    if (isNewest) {
+        for (auto entity = drawing.rbegin(); entity != drawing.rend(); ++entity)
+            if (std::find(classes.begin(), classes.end(), entity->className) != classes.end())
+                return entity->pick;
+        return std::nullopt;
+    }
     const SeenEntity* entity = entityOf(drawing, classes);
     if (entity == nullptr)
         return std::nullopt;

@@ -1,8 +1,13 @@
 // A seeded generator of whole command sessions over small drawings: walls
 // made formwork, bars filed and placed, rows of every kind, variable rows,
 // sections, cut views and views cut from views, descriptions, schedules,
-// extracted summaries, grips and host edits, units and scale, U and REDO,
-// saves and opens in both forms. Each command is drawn from what the
+// extracted summaries and their tools, grips and host edits, units and
+// scale, the UCS and the view, modules unloaded and loaded, U and REDO,
+// saves and opens in both forms, and DXF files edited as another program
+// edits them (EDITDXF, which the runner does) and opened: every command of
+// the reference. Message boxes and dialogs are answered every way they
+// take, or left unanswered, and a dialog's field now and then gets a value
+// no user means. Each command is drawn from what the
 // drawing holds when it is asked for: picks name entities that exist by
 // handle, points lie on or near them, and most answers are those a user
 // would give; some commands come in odd orders, picking anything.
@@ -91,21 +96,39 @@ private:
     std::wstring grip(const std::vector<SeenEntity>& drawing);
     std::wstring stretch(const std::vector<SeenEntity>& drawing);
     std::wstring hostEdit(const std::vector<SeenEntity>& drawing);
+    std::wstring summaryTool(const std::vector<SeenEntity>& drawing);
+    std::wstring itemTool(const std::vector<SeenEntity>& drawing);
+    std::wstring viewDrawing(const std::vector<SeenEntity>& drawing);
+    std::wstring plainCurve();
+    std::wstring view();
+    std::wstring module();
+    std::wstring picture();
+    std::wstring editedFile(const std::vector<SeenEntity>& drawing);
     std::wstring settings();
     std::wstring undo();
     std::wstring file();
 
     // Answers.
     /// A pick by handle of an entity of one of `classes` (any entity when
-    /// empty); nothing when there is none.
+    /// empty), the newest one when asked; nothing when there is none.
     std::optional<std::wstring> pickOf(const std::vector<SeenEntity>& drawing,
-                                       const std::vector<std::wstring>& classes);
+                                       const std::vector<std::wstring>& classes,
+                                       bool isNewest = false);
     const SeenEntity* entityOf(const std::vector<SeenEntity>& drawing,
                                const std::vector<std::wstring>& classes);
     /// A point on or near the entity's box.
     std::wstring pointNear(const SeenEntity& entity);
     std::wstring selectionOf(const std::vector<SeenEntity>& drawing);
     int item();
+    /// A message box's answer: one of `buttons`, or none (unanswered).
+    std::wstring boxAnswer(const std::vector<std::wstring>& buttons);
+    /// A dialog's closing answer: mostly 1, else 0, another or none.
+    std::wstring dialogAnswer();
+    /// A dialog field's value no user means: huge, negative, zero, not
+    /// finite, long, or a word.
+    std::wstring hostileValue();
+    /// Fields of the summary dialog, some given hostile values.
+    std::wstring summaryFields();
 
     SessionRandom random;
     std::deque<Step> planned;
@@ -114,6 +137,8 @@ private:
 
     // What the session made so far, as far as the commands that ran say.
     std::vector<int> items;
+    /// Items placed, as far as the commands that ran say.
+    std::vector<int> placedItems;
     int nextItem = 1;
     int elements = 0;
     int views = 0;

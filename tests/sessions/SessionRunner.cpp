@@ -14,6 +14,8 @@
 #include "host/win/Utf8Text.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cwctype>
 #include <fstream>
 #include <memory>
@@ -83,21 +85,63 @@ std::string whereBytesPart(const std::vector<uint8_t>& expected,
            std::to_string(expected.size()) + " (" + std::to_string(actual.size()) + " found)";
 }
 
-/// The ENTITIES section of a DXF text.
-std::string entitiesOf(const std::string& dxf) {
-    const size_t start = dxf.find("\nENTITIES\n");
-    if (start == std::string::npos)
-        return {};
-    return dxf.substr(start, dxf.find("\nENDSEC\n", start) - start);
+/// A container's bytes as they can be compared across an undo: handles
+/// handed out are not handed out again after one, so the handle seed (and
+/// the checksum over it) is left out.
+std::vector<uint8_t> comparableContainer(std::vector<uint8_t> bytes) {
+    // The head's checksum at 24, the content's handle seed first.
+    if (bytes.size() >= 36)
+        std::fill(bytes.begin() + 24, bytes.begin() + 36, 0);
+    return bytes;
 }
 
 AcDbDatabase& drawing() {
     return *acdbHostApplicationServices()->workingDatabase();
 }
 
-/// Runs `command` as a script of one line; its diagnostic when it stops.
-test::ScriptRun runLine(const std::wstring& command) {
-    return test::runScriptText(command + L"\n");
+/// The records of a DXF text: where each starts (its group 0) and ends.
+struct DxfRecord {
+    size_t start = 0;
+    size_t end = 0;
+    std::string handle;
+};
+std::vector<DxfRecord> dxfRecords(const std::string& text) {
+    std::vector<DxfRecord> records;
+    size_t at = text.starts_with("  0\n") ? 0 : text.find("\n  0\n");
+    while (at != std::string::npos) {
+        const size_t start = at == 0 ? 0 : at + 1;
+        const size_t next = text.find("\n  0\n", start + 4);
+        DxfRecord record{start, next == std::string::npos ? text.size() : next + 1, {}};
+        const size_t type = text.find('\n', start + 4);
+        if (type != std::string::npos && text.compare(type + 1, 4, "  5\n") == 0)
+            record.handle = text.substr(type + 5, text.find('\n', type + 5) - type - 5);
+        if (!record.handle.empty())
+            records.push_back(record);
+        at = next;
+    }
+    return records;
+}
+
+/// The groups of a record: where each value starts and ends, with its code.
+struct DxfGroup {
+    int code = 0;
+    size_t start = 0;
+    size_t end = 0;
+};
+std::vector<DxfGroup> dxfGroups(const std::string& text, const DxfRecord& record) {
+    std::vector<DxfGroup> groups;
+    size_t at = record.start;
+    while (at < record.end) {
+        const size_t codeEnd = text.find('\n', at);
+        if (codeEnd == std::string::npos || codeEnd >= record.end)
+            break;
+        const size_t valueEnd = text.find('\n', codeEnd + 1);
+        if (valueEnd == std::string::npos || valueEnd >= record.end + 1)
+            break;
+        groups.push_back({std::atoi(text.substr(at, codeEnd - at).c_str()), codeEnd + 1, valueEnd});
+        at = valueEnd + 1;
+    }
+    return groups;
 }
 
 /// Why a script of one line stopped: its diagnostic without the script's
@@ -129,7 +173,7 @@ Saved saveNow(DrawingForm form, const std::filesystem::path& path) {
 } // namespace
 
 const std::vector<std::string>& checkNames() {
-    static const std::vector<std::string> names = {"drawn",  "undo",    "redo",
+    static const std::vector<std::string> names = {"drawn",  "undo",    "redo",  "idle",
                                                    "reopen", "refused", "replay"};
     return names;
 }
@@ -141,8 +185,57 @@ SessionRunner::SessionRunner(std::filesystem::path folder)
 }
 
 SessionRunner::~SessionRunner() {
+    if (watch.joinable()) {
+        {
+            const std::lock_guard lock(watched);
+            isWatchEnding = true;
+        }
+        watchWakes.notify_all();
+        watch.join();
+    }
     test::closeEveryDrawing();
     std::filesystem::current_path(workingFolder);
+}
+
+void SessionRunner::limitEachCommandTo(double seconds) {
+    timeLimit = seconds;
+    if (seconds <= 0 || watch.joinable())
+        return;
+    watch = std::thread([this] {
+        std::unique_lock lock(watched);
+        while (!isWatchEnding) {
+            watchWakes.wait_for(lock, std::chrono::milliseconds(200));
+            if (!isRunning || timeLimit <= 0 ||
+                std::chrono::steady_clock::now() - runningSince <
+                    std::chrono::duration<double>(timeLimit))
+                continue;
+            // A command that does not end: the session so far is kept
+            // already (keepSessionIn); say which command it was.
+            std::fprintf(stderr,
+                         "session_fuzz: hang: %s ran past the time limit of %g s; the session "
+                         "so far is in %s\n",
+                         toUtf8(running).c_str(), timeLimit,
+                         crashFile.empty() ? "no file" : crashFile.string().c_str());
+            std::fflush(stderr);
+            std::fflush(stdout);
+            std::_Exit(3);
+        }
+    });
+}
+
+test::ScriptRun SessionRunner::timed(const std::wstring& line) {
+    if (timeLimit > 0) {
+        const std::lock_guard lock(watched);
+        running = line;
+        runningSince = std::chrono::steady_clock::now();
+        isRunning = true;
+    }
+    test::ScriptRun run = test::runScriptText(line + L"\n");
+    if (timeLimit > 0) {
+        const std::lock_guard lock(watched);
+        isRunning = false;
+    }
+    return run;
 }
 
 void SessionRunner::startDrawing() {
@@ -154,7 +247,9 @@ void SessionRunner::startDrawing() {
     hostDrawingSession().open(std::make_unique<AcDbDatabase>(), L"new drawing");
     commands.clear();
     runs = 0;
-    before = comparableNow();
+    lastChange.reset();
+    editedFiles.clear();
+    before = formsNow();
 }
 
 std::optional<Finding> SessionRunner::textsDiffer(const std::string& check, const std::string& lead,
@@ -166,9 +261,96 @@ std::optional<Finding> SessionRunner::textsDiffer(const std::string& check, cons
                  record);
 }
 
-std::string SessionRunner::comparableNow() {
-    const Saved saved = saveNow(DrawingForm::dxf, folder / "compared.dxf");
-    return saved.failure.empty() ? test::comparableDxfText(saved.bytes, saved.seed) : saved.failure;
+SessionRunner::Forms SessionRunner::formsNow() {
+    const Saved binary = saveNow(DrawingForm::container, folder / "compared.cdwg");
+    const Saved dxf = saveNow(DrawingForm::dxf, folder / "compared.dxf");
+    Forms forms;
+    forms.dxf = dxf.failure.empty() ? test::comparableDxfText(dxf.bytes, dxf.seed) : dxf.failure;
+    forms.container = binary.failure.empty()
+                          ? comparableContainer(binary.bytes)
+                          : std::vector<uint8_t>(binary.failure.begin(), binary.failure.end());
+    return forms;
+}
+
+std::optional<Finding> SessionRunner::formsDiffer(const std::string& check, const std::string& lead,
+                                                  const Forms& expected,
+                                                  const Forms& actual) const {
+    if (expected.dxf != actual.dxf)
+        return textsDiffer(check, lead + " (DXF)", expected.dxf, actual.dxf);
+    if (expected.container != actual.container)
+        return found(check,
+                     lead + " (the container, " +
+                         whereBytesPart(expected.container, actual.container) + ")",
+                     "container");
+    return std::nullopt;
+}
+
+void SessionRunner::noteChange(const std::wstring& name, const Forms& now) {
+    if (name == L"U" || name == L"UNDO" || name == L"REDO" || name == L"OPEN")
+        lastChange.reset();
+    else if (now != before)
+        lastChange = Change{name, before};
+}
+
+std::optional<std::wstring> SessionRunner::editDxf(const std::wstring& command) {
+    const std::vector<std::wstring> words = wordsOf(command);
+    if (words.size() != 5)
+        return L"EDITDXF takes a file, an action, a record and a number";
+    const std::filesystem::path path = folder / toUtf8(words[1]);
+    const std::vector<uint8_t> bytes = test::fileBytes(path);
+    std::string text(bytes.begin(), bytes.end());
+    const std::vector<DxfRecord> records = dxfRecords(text);
+    if (records.empty())
+        return L"no DXF file " + words[1] + L" to edit";
+    const std::string record = toUtf8(words[3]);
+    const size_t which =
+        static_cast<size_t>(std::max(0L, std::wcstol(words[4].c_str(), nullptr, 10)));
+    const DxfRecord* chosen = nullptr;
+    if (record.starts_with("#"))
+        chosen = &records[static_cast<size_t>(std::atol(record.c_str() + 1)) % records.size()];
+    for (const DxfRecord& candidate : records)
+        if (chosen == nullptr && candidate.handle == record)
+            chosen = &candidate;
+    if (chosen == nullptr)
+        return L"no record " + words[3] + L" in " + words[1];
+    const std::string action = toUtf8(words[2]);
+    const std::vector<DxfGroup> groups = dxfGroups(text, *chosen);
+    const auto isValue = [](int code) {
+        return (code >= 10 && code <= 99) || (code >= 170 && code <= 179) ||
+               (code >= 270 && code <= 289) || (code >= 1010 && code <= 1071);
+    };
+    const auto isReference = [](int code) {
+        return (code >= 330 && code <= 369) || (code >= 1005 && code <= 1005);
+    };
+    std::vector<DxfGroup> edited;
+    for (const DxfGroup& group : groups)
+        if (action == "value" ? isValue(group.code) : action == "handle" && isReference(group.code))
+            edited.push_back(group);
+    if (action == "erase") {
+        text.erase(chosen->start, chosen->end - chosen->start);
+    } else if (action == "value" || action == "handle") {
+        if (edited.empty())
+            return L"no " + words[2] + L" to edit in the record " + words[3];
+        const DxfGroup& group = edited[which % edited.size()];
+        const std::string value = text.substr(group.start, group.end - group.start);
+        std::string changed;
+        if (action == "handle") {
+            changed = records[which % records.size()].handle;
+        } else if (group.code % 1000 < 40) {
+            changed = std::to_string(std::strtod(value.c_str(), nullptr) + 100);
+        } else if (group.code % 1000 < 60) {
+            const double real = std::strtod(value.c_str(), nullptr);
+            changed = std::to_string(real == 0 ? 1 : 2 * real);
+        } else {
+            changed = std::to_string(std::atoll(value.c_str()) + 1);
+        }
+        text.replace(group.start, group.end - group.start, changed);
+    } else {
+        return L"no EDITDXF action " + words[2];
+    }
+    test::writeFileBytes(path, std::vector<uint8_t>(text.begin(), text.end()));
+    editedFiles.insert(toUtf8(words[1]));
+    return std::nullopt;
 }
 
 std::optional<Finding> SessionRunner::found(const std::string& check, std::string detail,
@@ -181,33 +363,48 @@ std::optional<Finding> SessionRunner::found(const std::string& check, std::strin
     return Finding{commands.empty() ? 0 : commands.size() - 1, check, std::move(detail)};
 }
 
-SessionRunner::Step SessionRunner::step(const std::wstring& command) {
+SessionRunner::Step SessionRunner::step(const std::wstring& command, bool isChained) {
     if (!crashFile.empty()) {
         std::vector<SessionCommand> sofar = commands;
-        sofar.push_back({command, false, {}});
+        sofar.push_back({command, false, {}, isChained});
         writeSession(crashFile, {"The session up to the command it was running."}, sofar);
     }
+    const std::wstring name = commandName(command);
+    if (name == L"EDITDXF") {
+        const std::optional<std::wstring> refusal = editDxf(command);
+        commands.push_back({command, refusal.has_value(), refusal.value_or(L""), isChained});
+        return {!refusal, std::nullopt};
+    }
+    if (name == L"SAVEAS")
+        editedFiles.erase(toUtf8(wordsOf(command).back()));
     hostTranscript().clear();
-    const test::ScriptRun run = runLine(command);
-    commands.push_back({command, !run.isOk, run.isOk ? std::wstring() : reasonOf(run)});
+    const test::ScriptRun run = timed(command);
+    commands.push_back({command, !run.isOk, run.isOk ? std::wstring() : reasonOf(run), isChained});
     if (!run.isOk) {
-        // A refused command may leave what a command sets up before it
-        // asks (a layer, the drawing's dictionary of items), but no entity
-        // it did not take back; what it leaves is checked as any command's.
-        const std::string now = comparableNow();
+        // A refused command leaves the drawing as it was, whole and in
+        // both forms; one that changed nothing did not run.
+        const Forms now = formsNow();
         if (now == before)
             return {false, std::nullopt};
         ++runs;
-        std::optional<Finding> finding;
-        if (entitiesOf(now) != entitiesOf(before))
-            finding = textsDiffer("refused",
-                                  toUtf8(command) + " stopped (" + toUtf8(run.diagnostic) +
-                                      ") and changed the drawing's entities",
-                                  before, now);
-        std::optional<Finding> checked = check(command);
-        return {true, finding ? finding : checked};
+        std::optional<Finding> finding = formsDiffer(
+            "refused",
+            toUtf8(command) + " stopped (" + toUtf8(run.diagnostic) + ") and changed the drawing",
+            before, now);
+        if (isChained || finding) {
+            noteChange(name, now);
+            before = now;
+            return {true, finding};
+        }
+        return {true, check(command)};
     }
     ++runs;
+    if (isChained) {
+        const Forms now = formsNow();
+        noteChange(name, now);
+        before = now;
+        return {true, std::nullopt};
+    }
     return {true, check(command)};
 }
 
@@ -219,23 +416,45 @@ std::optional<Finding> SessionRunner::check(const std::wstring& command) {
             finding = std::move(found);
     };
     if (name == L"OPEN") {
-        // OPEN form file: the file saved again in its form.
+        // OPEN form file: the file saved again in its form; a file edited
+        // elsewhere need not be saved as it was, but what it opened as is
+        // saved the same after another round.
         const std::vector<std::wstring> words = wordsOf(command);
         const bool isDxf = words.size() > 1 && commandName(words[1]) == L"DXF";
         const DrawingForm form = isDxf ? DrawingForm::dxf : DrawingForm::container;
-        const Saved again = saveNow(form, folder / (isDxf ? "reopened.dxf" : "reopened.cdwg"));
-        const std::vector<uint8_t> file = test::fileBytes(folder / toUtf8(words.back()));
-        if (!again.failure.empty())
-            keep(found("reopen", again.failure));
-        else if (again.bytes != file)
-            keep(isDxf ? textsDiffer("reopen",
-                                     "saved again as DXF, the opened drawing differs "
-                                     "from its file",
-                                     std::string(file.begin(), file.end()),
-                                     std::string(again.bytes.begin(), again.bytes.end()))
-                       : found("reopen", "saved again as a container, the opened drawing "
-                                         "differs from its file " +
-                                             whereBytesPart(file, again.bytes)));
+        const std::filesystem::path again = folder / (isDxf ? "reopened.dxf" : "reopened.cdwg");
+        if (editedFiles.contains(toUtf8(words.back()))) {
+            std::filesystem::create_directories(folder / "round");
+            for (const DrawingForm each : test::kBothDrawingForms) {
+                const test::DrawingRoundTrip round =
+                    test::roundTripDrawing(drawing(), each, folder / "round");
+                if (round.first == round.second)
+                    continue;
+                keep(each == DrawingForm::dxf
+                         ? textsDiffer("reopen",
+                                       "the drawing opened from an edited file, saved, opened and "
+                                       "saved again as DXF, differs",
+                                       std::string(round.first.begin(), round.first.end()),
+                                       std::string(round.second.begin(), round.second.end()))
+                         : found("reopen", "the drawing opened from an edited file, saved, "
+                                           "opened and saved again as a container, differs " +
+                                               whereBytesPart(round.first, round.second)));
+            }
+        } else {
+            const Saved saved = saveNow(form, again);
+            const std::vector<uint8_t> file = test::fileBytes(folder / toUtf8(words.back()));
+            if (!saved.failure.empty())
+                keep(found("reopen", saved.failure));
+            else if (saved.bytes != file)
+                keep(isDxf ? textsDiffer("reopen",
+                                         "saved again as DXF, the opened drawing differs "
+                                         "from its file",
+                                         std::string(file.begin(), file.end()),
+                                         std::string(saved.bytes.begin(), saved.bytes.end()))
+                           : found("reopen", "saved again as a container, the opened drawing "
+                                             "differs from its file " +
+                                                 whereBytesPart(file, saved.bytes)));
+        }
     }
 
     // Saved as the command left it, before anything draws.
@@ -245,10 +464,11 @@ std::optional<Finding> SessionRunner::check(const std::wstring& command) {
         keep(found("drawn", binary.failure + dxf.failure));
         return finding;
     }
-    const std::string after = test::comparableDxfText(dxf.bytes, dxf.seed);
+    const Forms after{test::comparableDxfText(dxf.bytes, dxf.seed),
+                      comparableContainer(binary.bytes)};
 
-    runLine(L"SVGOUT look.svg");
-    runLine(L"REGEN");
+    timed(L"SVGOUT look.svg");
+    timed(L"REGEN");
     const Saved drawnBinary = saveNow(DrawingForm::container, folder / "drawn.cdwg");
     const Saved drawnDxf = saveNow(DrawingForm::dxf, folder / "drawn.dxf");
     if (drawnDxf.bytes != dxf.bytes)
@@ -259,33 +479,45 @@ std::optional<Finding> SessionRunner::check(const std::wstring& command) {
         keep(found("drawn", "the container saved before a REGEN and after it differs " +
                                 whereBytesPart(binary.bytes, drawnBinary.bytes)));
 
+    // U undoes the command (or, when it changed nothing, the command that
+    // last did) and REDO redoes it, in both forms.
     const bool isReplay = name == L"U" || name == L"UNDO" || name == L"REDO";
-    if (after != before && !isReplay && name != L"OPEN") {
+    const bool isChange = after != before;
+    std::optional<Change> undone;
+    if (isChange)
+        undone = Change{name, before};
+    else
+        undone = lastChange;
+    const std::string check = isChange ? "undo" : "idle";
+    if (undone && !isReplay && name != L"OPEN") {
         hostTranscript().clear();
-        runLine(L"U");
-        const std::string undone = toUtf8(hostTranscript().text());
-        const std::string expected = "Undone: " + toUtf8(name);
-        const std::string now = comparableNow();
-        if (undone.find(expected + "\n") == std::string::npos) {
-            const size_t at = undone.find("Undone: ");
+        timed(L"U");
+        const std::string said = toUtf8(hostTranscript().text());
+        const std::string expected = "Undone: " + toUtf8(undone->name);
+        const Forms now = formsNow();
+        if (said.find(expected + "\n") == std::string::npos) {
+            const size_t at = said.find("Undone: ");
             const std::string answer = at == std::string::npos
-                                           ? undone.substr(0, 80)
-                                           : undone.substr(at, undone.find('\n', at) - at);
+                                           ? said.substr(0, 80)
+                                           : said.substr(at, said.find('\n', at) - at);
             // Undone: REGEN says the REGEN changed what the command left: it
             // follows a save that differs from the one after a REGEN.
-            keep(found("undo",
+            keep(found(check,
                        "U after the command answers \"" + answer + "\", not \"" + expected + "\"",
                        answer.substr(answer.find(' ') + 1)));
-        } else if (now != before) {
-            keep(textsDiffer("undo", "U gives another drawing than the one before the command",
-                             before, now));
+        } else {
+            keep(formsDiffer(check,
+                             isChange ? "U gives another drawing than the one before the command"
+                                      : "U after a command that changed nothing gives another "
+                                        "drawing than the one before " +
+                                            toUtf8(undone->name),
+                             undone->before, now));
         }
-        runLine(L"REDO");
-        const std::string redone = comparableNow();
-        if (redone != after)
-            keep(textsDiffer("redo", "REDO gives another drawing than the command left", after,
-                             redone));
+        timed(L"REDO");
+        keep(formsDiffer("redo", "REDO gives another drawing than the command left", after,
+                         formsNow()));
     }
+    noteChange(name, after);
     before = after;
     return finding;
 }
@@ -296,7 +528,7 @@ std::optional<Finding> SessionRunner::run(const std::vector<SessionCommand>& ses
         // The generator looked at the drawing before each command it drew,
         // asking each entity for its extents: so does the replay.
         lookAtDrawing();
-        const Step done = step(command.line);
+        const Step done = step(command.line, command.isChained);
         if (done.finding)
             return done.finding;
         const SessionCommand& ran = commands.back();
@@ -322,17 +554,24 @@ std::vector<SessionCommand> readSession(const std::filesystem::path& path) {
         return text;
     };
     for (std::string line; std::getline(in, line);) {
+        // The runner's own steps stand in comments cadhost passes by.
+        if (line.starts_with(";@"))
+            line = line.substr(2);
         const size_t comment = std::min(line.find(';'), line.size());
         const std::string command = trimmed(line.substr(0, comment));
         if (command.empty())
             continue;
-        const std::string note = trimmed(line.substr(std::min(comment + 1, line.size())));
+        std::string note = trimmed(line.substr(std::min(comment + 1, line.size())));
+        const bool isChained = note.starts_with("chained");
+        if (isChained)
+            note = trimmed(note.substr(std::min(note.find(';') + 1, note.size())));
         if (!note.starts_with("refused")) {
-            session.push_back({fromUtf8(command), false, {}});
+            session.push_back({fromUtf8(command), false, {}, isChained});
             continue;
         }
         const size_t why = std::min(note.find(':'), note.size() - 1) + 1;
-        session.push_back({fromUtf8(command), true, fromUtf8(trimmed(note.substr(why)))});
+        session.push_back(
+            {fromUtf8(command), true, fromUtf8(trimmed(note.substr(why))), isChained});
     }
     return session;
 }
@@ -347,9 +586,14 @@ void writeSession(const std::filesystem::path& path, const std::vector<std::stri
     for (const std::string& line : header)
         out << "; " << oneLine(line) << "\n";
     for (const SessionCommand& command : session) {
+        if (commandName(command.line) == L"EDITDXF")
+            out << ";@ ";
         out << toUtf8(command.line);
+        if (command.isChained)
+            out << " ; chained";
         if (command.isRefused)
-            out << " ; refused: " << oneLine(toUtf8(command.why));
+            out << (command.isChained ? "; refused: " : " ; refused: ")
+                << oneLine(toUtf8(command.why));
         out << "\n";
     }
 }

@@ -4,14 +4,35 @@
 //   drawn     the drawing saved when the command ends, in both forms, is the
 //             one saved after a picture (SVGOUT) and a REGEN;
 //   undo      U undoes that very command (not the picture nor the REGEN)
-//             and gives back the drawing saved before it;
-//   redo      REDO then gives back the drawing saved after it;
+//             and gives back the drawing saved before it, in both forms;
+//   redo      REDO then gives back the drawing saved after it, in both;
+//   idle      a command that changes nothing keeps no undo step: U after
+//             it undoes the command before, and REDO redoes it;
 //   reopen    a drawing the session opens, saved again in its form, is the
-//             file it was opened from;
-//   refused   a command that fails or refuses an answer leaves the entities
-//             as they were; what else it changed is checked as above;
+//             file it was opened from; one opened from a file the session
+//             edited as another program would (EDITDXF), saved, opened and
+//             saved again, is the same file both times;
+//   refused   a command that fails or refuses an answer leaves the whole
+//             drawing as it was, every section, in both forms;
 //   replay    a session replayed from a script runs as it was written: each
 //             command is refused where it is marked so, and only there.
+//
+// A command may be chained to the next: the two run back to back, without
+// a check (nor a picture, a REGEN, U or REDO) between them; the checks run
+// after the last command of the chain.
+//
+// EDITDXF FILE ACTION RECORD N is the runner's own step, no command: it
+// edits a DXF file the session saved as another program would. RECORD is
+// a handle, or #K, the K-th record that has one (modulo their count);
+// ACTION is erase (the record goes), value (the N-th value of the record,
+// modulo their count, changes: a coordinate moves by 100, a real doubles, an
+// integer grows by 1) or handle (the N-th handle reference of the record
+// names the N-th record of the file instead). A script writes it as the
+// comment ";@ EDITDXF ...", which cadhost passes by.
+//
+// Each command may run for a time limit at most: past it, the process says
+// which command ran too long and ends (status 3), the session so far kept
+// where keepSessionIn asked.
 //
 // A refused command stops a script, but not a session: it stays in the
 // session, marked, for what it did besides (a prompt's default, an undo
@@ -24,11 +45,17 @@
 // written where the caller asked first, so that it stays.
 #pragma once
 
+#include "tests/support/ScriptSession.h"
+
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace omrc::sessions {
@@ -51,6 +78,8 @@ struct SessionCommand {
     bool isRefused = false;
     /// Why it was refused: the script's diagnostic.
     std::wstring why;
+    /// Run back to back with the next command, unchecked between them.
+    bool isChained = false;
 };
 
 class SessionRunner {
@@ -63,7 +92,8 @@ public:
     SessionRunner& operator=(const SessionRunner&) = delete;
 
     /// Checks named here ("undo"), named after one command ("drawn@ROTATE")
-    /// after the DXF record where the drawings part ("drawn:MIRADEX") or
+    /// after the DXF record where the drawings part ("drawn:MIRADEX"),
+    /// "container" where only the containers part ("refused:container"), or
     /// the step a U undid instead of the command ("undo:REGEN"),
     /// are still made (the session runs the same) but
     /// never reported: for long runs past faults known already.
@@ -72,6 +102,10 @@ public:
     /// Before each command, the session so far is written to this file as
     /// a script, so that a crash leaves it behind; empty writes nothing.
     void keepSessionIn(std::filesystem::path path) { crashFile = std::move(path); }
+
+    /// Ends the process when a command runs longer than `seconds` (0: no
+    /// limit), saying which.
+    void limitEachCommandTo(double seconds);
 
     /// Closes every drawing and opens a new one: a session starts there.
     void startDrawing();
@@ -84,8 +118,9 @@ public:
         std::optional<Finding> finding;
     };
     /// Runs `command` (one command with its answers, as a script's line)
-    /// on the drawing open now, then checks it.
-    Step step(const std::wstring& command);
+    /// on the drawing open now, then checks it; a chained command is
+    /// checked only with the last command of its chain.
+    Step step(const std::wstring& command, bool isChained = false);
 
     /// The commands given since startDrawing, in order, those refused
     /// included and marked.
@@ -107,7 +142,23 @@ public:
     std::optional<Finding> run(const std::vector<SessionCommand>& session, Marks marks);
 
 private:
+    /// The drawing as it can be compared across an undo, in both forms.
+    struct Forms {
+        std::string dxf;
+        std::vector<uint8_t> container;
+        bool operator==(const Forms&) const = default;
+    };
     std::optional<Finding> check(const std::wstring& command);
+    std::optional<Finding> formsDiffer(const std::string& check, const std::string& lead,
+                                       const Forms& expected, const Forms& actual) const;
+    Forms formsNow();
+    /// Runs one line as a script, under the time limit.
+    test::ScriptRun timed(const std::wstring& line);
+    /// EDITDXF: why the edit could not be made, or nothing.
+    std::optional<std::wstring> editDxf(const std::wstring& command);
+    /// Notes what the command `name` did, from `before` to `now`, for the
+    /// idle check.
+    void noteChange(const std::wstring& name, const Forms& now);
     /// The finding of `check`, unless it is ignored (after this command, or
     /// at `part`: the DXF record type where the drawings part, the step U
     /// undid).
@@ -116,7 +167,6 @@ private:
     std::optional<Finding> textsDiffer(const std::string& check, const std::string& lead,
                                        const std::string& expected,
                                        const std::string& actual) const;
-    std::string comparableNow();
 
     std::filesystem::path folder;
     std::filesystem::path workingFolder;
@@ -124,9 +174,27 @@ private:
     std::filesystem::path crashFile;
     std::vector<SessionCommand> commands;
     size_t runs = 0;
-    /// The drawing as it stood before the command running now, as
-    /// comparableDxfText writes it.
-    std::string before;
+    /// The drawing as it stood before the command running now.
+    Forms before;
+    /// The last command that changed the drawing, with the drawing before
+    /// it, while U would undo it; none after U, UNDO, REDO and OPEN.
+    struct Change {
+        std::wstring name;
+        Forms before;
+    };
+    std::optional<Change> lastChange;
+    /// The files EDITDXF edited.
+    std::set<std::string> editedFiles;
+
+    // The time limit's watch.
+    double timeLimit = 0;
+    std::thread watch;
+    std::mutex watched;
+    std::wstring running;
+    std::chrono::steady_clock::time_point runningSince;
+    bool isRunning = false;
+    bool isWatchEnding = false;
+    std::condition_variable watchWakes;
 };
 
 /// The commands of a session script: each line that holds a command, its
