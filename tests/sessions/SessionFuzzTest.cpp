@@ -33,6 +33,7 @@ constexpr uint64_t kSeedCount = 32;
 constexpr int kLength = 60;
 /// A command that runs longer is a hang (the sanitizers slow it down).
 constexpr double kTimeLimit = 60;
+constexpr int kShrinkRuns = 12;
 
 class SessionFuzzTest : public ExampleSession, public testing::WithParamInterface<uint64_t> {};
 
@@ -45,8 +46,10 @@ TEST_P(SessionFuzzTest, EveryCommandOfTheSeedsSessionKeepsTheChecks) {
     if (!session.finding)
         return;
     const Finding& finding = *session.finding;
+    // A few runs shrink it, so that a failing seed costs the test command
+    // little more; session_fuzz --first-seed S --sessions 1 shrinks further.
     const std::vector<SessionCommand> shrunk =
-        shrinkSession(runner, session.commands, finding.check, 150);
+        shrinkSession(runner, session.commands, finding.check, kShrinkRuns);
     const std::filesystem::path script = folder.path() / "shrunk.scr";
     writeSession(
         script,

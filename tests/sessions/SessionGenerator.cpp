@@ -151,7 +151,7 @@ std::wstring SessionGenerator::fresh(const std::vector<SeenEntity>& drawing) {
         {2, [&] { return view(); }},
         {1, [&] { return module(); }},
         {1, [&] { return picture(); }},
-        {summaries == 0 ? 0 : 4, [&] { return summaryTool(drawing); }},
+        {summaries == 0 ? 0 : 6, [&] { return summaryTool(drawing); }},
         {placements + rows == 0 ? 0 : 2, [&] { return itemTool(drawing); }},
         {views == 0 ? 0 : 3, [&] { return viewDrawing(drawing); }},
         {drawing.empty() ? 0 : 2, [&] { return editedFile(drawing); }},
@@ -505,15 +505,16 @@ std::wstring SessionGenerator::summaryTool(const std::vector<SeenEntity>& drawin
     const SeenEntity* summary = entityOf(drawing, {kSummary});
     if (summary == nullptr)
         return undo();
-    switch (random.below(3)) {
-    case 0: {
+    switch (random.below(4)) {
+    case 0:
+    case 1: {
         // Texts of the figure picked inside its box, to hide.
         std::wstring line = L"OMRCSCHEMEDESC " + summary->pick;
         for (int text = random.between(0, 2); text > 0; --text)
             line += L" " + pointNear(*summary);
         return line + L" \"\"";
     }
-    case 1: {
+    case 2: {
         std::wstring line = L"OMRCSTIRRUPOPENING " + summary->pick + L" " +
                             (random.oneIn(2) ? std::wstring(L"\"\"") : pointNear(*summary)) +
                             L" enabled=" + std::to_wstring(random.between(0, 1));
