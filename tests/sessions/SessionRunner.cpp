@@ -488,7 +488,7 @@ std::optional<Finding> SessionRunner::check(const std::wstring& command) {
         undone = Change{name, before};
     else
         undone = lastChange;
-    const std::string check = isChange ? "undo" : "idle";
+    const std::string undoCheck = isChange ? "undo" : "idle";
     if (undone && !isReplay && name != L"OPEN") {
         hostTranscript().clear();
         timed(L"U");
@@ -502,11 +502,11 @@ std::optional<Finding> SessionRunner::check(const std::wstring& command) {
                                            : said.substr(at, said.find('\n', at) - at);
             // Undone: REGEN says the REGEN changed what the command left: it
             // follows a save that differs from the one after a REGEN.
-            keep(found(check,
+            keep(found(undoCheck,
                        "U after the command answers \"" + answer + "\", not \"" + expected + "\"",
                        answer.substr(answer.find(' ') + 1)));
         } else {
-            keep(formsDiffer(check,
+            keep(formsDiffer(undoCheck,
                              isChange ? "U gives another drawing than the one before the command"
                                       : "U after a command that changed nothing gives another "
                                         "drawing than the one before " +
