@@ -153,7 +153,7 @@ std::wstring SessionGenerator::fresh(const std::vector<SeenEntity>& drawing) {
         {1, [&] { return picture(); }},
         {summaries == 0 ? 0 : 6, [&] { return summaryTool(drawing); }},
         {placements + rows == 0 ? 0 : 2, [&] { return itemTool(drawing); }},
-        {views == 0 ? 0 : 3, [&] { return viewDrawing(drawing); }},
+        {views == 0 ? 0 : (barCuts == 0 ? 2 : 5), [&] { return viewDrawing(drawing); }},
         {drawing.empty() ? 0 : 2, [&] { return editedFile(drawing); }},
     };
     int total = 0;
@@ -551,7 +551,7 @@ std::wstring SessionGenerator::viewDrawing(const std::vector<SeenEntity>& drawin
     // The view's dialog, or bar cuts hidden and the hiding taken back in
     // the modeless dialog.
     const auto cut = pickOf(drawing, {kBarCut, kRowCut});
-    if (!cut || random.oneIn(3))
+    if (!cut || random.oneIn(4))
         return L"OMRCEDITCUTVIEW [" + pickOf(drawing, {kCutView}).value_or(L"0,0") +
                L"] barCutDrawMode=" +
                (random.oneIn(10) ? hostileValue() : std::to_wstring(random.between(0, 1))) +
