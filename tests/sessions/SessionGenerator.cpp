@@ -4,6 +4,9 @@
 
 #include "tests/support/ScriptSession.h"
 
+#include "bar/placement/OmRcBarReference.h"
+#include "core/DictionaryUtilities.h"
+
 #include "host/db/AcDbEntity.h"
 #include "host/db/AcDbExtents.h"
 #include "host/db/AcDbObjectPointer.h"
@@ -41,6 +44,24 @@ std::wstring point(double x, double y) {
 /// in X or in Y.
 bool isSection(const SeenEntity& entity) {
     return entity.hasBox && (entity.maxX - entity.minX < 1e-6 || entity.maxY - entity.minY < 1e-6);
+}
+
+/// Who holds an item number in the working drawing's bar dictionary.
+enum class Holder { none, unplacedBar, placedBar };
+
+Holder holderOf(int number) {
+    AcDbObjectId definition;
+    if (getDefinitionIdByNumber(number, &definition, L"OMRC_BAR_DICT") != Acad::eOk)
+        return Holder::none;
+    for (const AcDbObjectId id : test::modelSpaceIds()) {
+        AcDbObjectPointer<AcDbEntity> entity(id, AcDb::kForRead);
+        if (entity.openStatus() != Acad::eOk)
+            continue;
+        const OmRcBarReference* placement = OmRcBarReference::cast(entity.object());
+        if (placement != nullptr && placement->getDefinitionId() == definition)
+            return Holder::placedBar;
+    }
+    return Holder::unplacedBar;
 }
 
 } // namespace
@@ -152,7 +173,7 @@ std::wstring SessionGenerator::fresh(const std::vector<SeenEntity>& drawing) {
         {1, [&] { return module(); }},
         {1, [&] { return picture(); }},
         {summaries == 0 ? 0 : 6, [&] { return summaryTool(drawing); }},
-        {placements + rows == 0 ? 0 : 2, [&] { return itemTool(drawing); }},
+        {placements + rows == 0 ? 0 : 4, [&] { return itemTool(drawing); }},
         {views == 0 ? 0 : (barCuts == 0 ? 2 : 5), [&] { return viewDrawing(drawing); }},
         {drawing.empty() ? 0 : 2, [&] { return editedFile(drawing); }},
     };
@@ -221,17 +242,41 @@ std::wstring SessionGenerator::fileBar() {
     });
     double length = random.between(5, 50) * 100;
     const double leg = random.between(1, 8) * 50;
-    // A number held already opens a clash dialog, a bar too long a message
-    // box: each answered one of the ways they take, or left unanswered.
+    // A number held already opens a clash dialog, asked before a bar too
+    // long asks its message box; the box comes only when the clash frees the
+    // number. Each is answered one of the ways it takes, or left unanswered.
+    // The dialog is the one the drawing's holder of the number opens, so
+    // that no answer is left over for a question that is not asked.
     std::wstring after;
-    if (reuse) {
-        const wchar_t* answers[] = {L"", L" 6", L" 7", L" 1", L" 2", L" 17", L" 0"};
-        after = answers[random.below(7)];
+    bool goesOn = true;
+    switch (holderOf(number)) {
+    case Holder::unplacedBar: {
+        // WarningDlg: 6 (or 1) replaces the older bar, anything else keeps it.
+        const wchar_t* answers[] = {L"", L" 6", L" 7", L" 1", L" 0"};
+        const size_t chosen = random.below(5);
+        after = answers[chosen];
+        goesOn = chosen == 1 || chosen == 3;
+        break;
+    }
+    case Holder::placedBar: {
+        // BarWarningDlg: 1 renumbers the placed bar, 17 or none gives up.
+        const wchar_t* answers[] = {L"", L" 1", L" 17", L" 0"};
+        const size_t chosen = random.below(4);
+        after = answers[chosen];
+        goesOn = chosen == 1;
+        break;
+    }
+    case Holder::none:
+        break;
     }
     const bool isLong = random.oneIn(8);
     if (isLong) {
-        length = random.between(121, 200) * 100;
-        after = boxAnswer({L"Yes", L"No"}) + after;
+        // A shape of its own, so that no equal bar answers in place of the box.
+        do
+            length = random.between(121, 200) * 100;
+        while (!longLengths.insert(length).second && longLengths.size() < 80);
+        if (goesOn)
+            after += boxAnswer({L"Yes", L"No"});
     }
     // A ring and a stirrup are never too long.
     switch (isLong ? 2 + random.below(3) : random.below(5)) {
@@ -477,8 +522,11 @@ std::wstring SessionGenerator::summaryEdit(const std::vector<SeenEntity>& drawin
     const auto summary = pickOf(drawing, {kSummary});
     if (!summary)
         return undo();
-    switch (random.below(4)) {
+    // The summary's own dialog comes up most: the sessions make few summaries.
+    switch (random.below(6)) {
     case 0:
+    case 4:
+    case 5:
         return L"OMRCEDITSUMMARY [" + *summary + L"] textHeight=0.00" +
                std::to_wstring(random.between(2, 5)) + summaryFields() + dialogAnswer();
     case 1: {

@@ -20,6 +20,7 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -140,6 +141,8 @@ private:
     /// Items placed, as far as the commands that ran say.
     std::vector<int> placedItems;
     int nextItem = 1;
+    /// Lengths of the too long bars drawn, each drawn once.
+    std::set<double> longLengths;
     int elements = 0;
     int views = 0;
     int files = 0;
