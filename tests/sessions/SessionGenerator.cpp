@@ -13,6 +13,7 @@
 #include "host/rx/AcRxClass.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace omrc::sessions {
@@ -522,8 +523,9 @@ std::wstring SessionGenerator::summaryEdit(const std::vector<SeenEntity>& drawin
     const auto summary = pickOf(drawing, {kSummary});
     if (!summary)
         return undo();
-    // The summary's own dialog comes up most: the sessions make few summaries.
-    switch (random.below(6)) {
+    // The summary's own dialog comes up most, once each kind has come up.
+    const size_t drawn = random.below(6);
+    switch (summaryEdits < 3 ? std::array<size_t, 3>{0, 1, 2}[summaryEdits++] : drawn) {
     case 0:
     case 4:
     case 5:

@@ -146,6 +146,10 @@ private:
     int elements = 0;
     int views = 0;
     int files = 0;
+    /// The summary edits drawn so far: a session's first three take the
+    /// summary's dialog, its oblique labels and the alignment in turn, as
+    /// few sessions make summaries and fewer draw many edits of them.
+    int summaryEdits = 0;
     std::vector<std::pair<std::wstring, std::wstring>> saved;
     int commands = 0;
 };
