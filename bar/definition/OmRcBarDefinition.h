@@ -24,6 +24,7 @@
 #include "host/rx/AcArray.h"
 #include "host/rx/AcRxClass.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -165,6 +166,17 @@ class OmRcBarDefinition : public OmRcObject {
                                                       AcDbObjectId* equalId,
                                                       AcGeMatrix3d* transform, AcGeVector3d* shift,
                                                       bool checkKey);
+    /// Asked with the status a filing found, before anything is filed: false
+    /// gives the filing up.
+    using FilingGate = std::function<bool(Acad::ErrorStatus)>;
+    /// addToDictionary that files the definition only when `mayFile` lets
+    /// the accepted status it found stand (eOk, a length conflict, the same
+    /// shape under another text): a definition given up there is neither
+    /// filed nor booked, and the drawing gains no dictionary or register for
+    /// it. The status is answered either way.
+    Acad::ErrorStatus addToDictionaryIf(std::wstring* itemBuffer, AcDbObjectId* equalId,
+                                        AcGeMatrix3d* transform, AcGeVector3d* shift, bool checkKey,
+                                        const FilingGate& mayFile);
     /* 6 */ virtual int eraseDefinition(bool force);
     /* 7 */ virtual int getIsolineCount() const;
     /* 8 */ virtual void printList();

@@ -40,14 +40,21 @@ std::unique_ptr<OmRcItemsRegister> registerFor(const OmRcBarDefinition& definiti
     return std::make_unique<OmRcItemsRegister>(nullptr);
 }
 
-/// Opens the definition's dictionary of the working drawing for write; with
-/// `create`, a missing one is made first. Every failure shows the error box
-/// under the definition's class name and answers eErrorShown.
-Acad::ErrorStatus openFilingDictionaryForWrite(const OmRcBarDefinition& definition, bool create,
-                                               AcDbDictionary** dictionary) {
+/// How a filing dictionary is opened: for read, a missing one is no
+/// failure, as a look makes nothing; for write, a missing one is one, unless
+/// it is made first.
+enum class Opening { forRead, forWrite, makeForWrite };
+
+/// Opens the definition's dictionary of the working drawing as `how` says;
+/// null and eOk for a missing one opened for read. Every failure shows the
+/// error box under the definition's class name and answers eErrorShown.
+Acad::ErrorStatus openFilingDictionary(const OmRcBarDefinition& definition, Opening how,
+                                       AcDbDictionary** dictionary) {
+    *dictionary = nullptr;
     const ACHAR* caption = definition.isA()->name();
     AcDbDatabase* database = acdbHostApplicationServices()->workingDatabase();
     AcDbDictionary* namedObjects = nullptr;
+    const bool create = how == Opening::makeForWrite;
     Acad::ErrorStatus es = database != nullptr
                                ? database->getNamedObjectsDictionary(
                                      namedObjects, create ? AcDb::kForWrite : AcDb::kForRead)
@@ -59,8 +66,13 @@ Acad::ErrorStatus openFilingDictionaryForWrite(const OmRcBarDefinition& definiti
     const ACHAR* name = filingDictionaryName(definition);
     AcDbObject* object = nullptr;
     AcDbObject* (*const makeDictionary)() = []() -> AcDbObject* { return new AcDbDictionary(); };
-    es = openOrFileEntryForWrite(namedObjects, name, object, create ? makeDictionary : nullptr);
+    if (how == Opening::forRead)
+        es = namedObjects->getAt(name, object, AcDb::kForRead);
+    else
+        es = openOrFileEntryForWrite(namedObjects, name, object, create ? makeDictionary : nullptr);
     namedObjects->close();
+    if (how == Opening::forRead && es == Acad::eKeyNotFound)
+        return Acad::eOk;
     if (es == Acad::eOk && (*dictionary = AcDbDictionary::cast(object)) == nullptr) {
         object->close();
         es = Acad::eWrongObjectType;
@@ -112,7 +124,7 @@ struct RenameRollback {
             definition.item = oldText;
         definition.previousItem = oldPrevious;
         AcDbDictionary* dictionary = nullptr;
-        if (openFilingDictionaryForWrite(definition, /*create=*/false, &dictionary) == Acad::eOk) {
+        if (openFilingDictionary(definition, Opening::forWrite, &dictionary) == Acad::eOk) {
             changes.undo(dictionary);
             dictionary->close();
         }
@@ -132,8 +144,7 @@ struct RenameRollback {
 Acad::ErrorStatus rekeyEntry(OmRcBarDefinition& definition, const std::wstring& newKey,
                              bool viaTemporaryEntry, DictionaryChanges* changes) {
     AcDbDictionary* dictionary = nullptr;
-    if (Acad::ErrorStatus es =
-            openFilingDictionaryForWrite(definition, /*create=*/false, &dictionary);
+    if (Acad::ErrorStatus es = openFilingDictionary(definition, Opening::forWrite, &dictionary);
         es != Acad::eOk)
         return es;
     const ACHAR* text = newKey.c_str();
@@ -217,10 +228,14 @@ Acad::ErrorStatus OmRcBarDefinition::validateForDictionary(std::wstring* itemBuf
     if (rebuilt != Acad::eOk && !isLengthConflict(rebuilt))
         return rebuilt;
 
+    // Only a look: the dictionary is made when the definition is filed, so
+    // that a definition given up over what the look found leaves none.
     AcDbDictionary* dictionary = nullptr;
-    if (Acad::ErrorStatus es = openFilingDictionaryForWrite(*this, /*create=*/true, &dictionary);
+    if (Acad::ErrorStatus es = openFilingDictionary(*this, Opening::forRead, &dictionary);
         es != Acad::eOk)
         return es;
+    if (dictionary == nullptr)
+        return rebuilt;
     AcDbObjectId namesakeId;
     const bool keyTaken = dictionary->getAt(item->c_str(), namesakeId) == Acad::eOk;
     dictionary->close();
@@ -249,14 +264,22 @@ Acad::ErrorStatus OmRcBarDefinition::validateForDictionary(std::wstring* itemBuf
 Acad::ErrorStatus OmRcBarDefinition::addToDictionary(std::wstring* itemBuffer,
                                                      AcDbObjectId* equalId, AcGeMatrix3d* transform,
                                                      AcGeVector3d* shift, bool checkKey) {
+    return addToDictionaryIf(itemBuffer, equalId, transform, shift, checkKey,
+                             [](Acad::ErrorStatus) { return true; });
+}
+
+Acad::ErrorStatus OmRcBarDefinition::addToDictionaryIf(std::wstring* itemBuffer,
+                                                       AcDbObjectId* equalId,
+                                                       AcGeMatrix3d* transform, AcGeVector3d* shift,
+                                                       bool checkKey, const FilingGate& mayFile) {
     moveToOrigin(shift);
     const Acad::ErrorStatus validated =
         validateForDictionary(itemBuffer, equalId, transform, checkKey);
-    if (!isAcceptedFiling(validated))
+    if (!isAcceptedFiling(validated) || !mayFile(validated))
         return validated;
 
     AcDbDictionary* dictionary = nullptr;
-    if (Acad::ErrorStatus es = openFilingDictionaryForWrite(*this, /*create=*/false, &dictionary);
+    if (Acad::ErrorStatus es = openFilingDictionary(*this, Opening::makeForWrite, &dictionary);
         es != Acad::eOk)
         return es;
     AcDbObjectId replacedId;

@@ -80,13 +80,15 @@ void refuseByCheck(int id) {
     showMessage(text, MB_ICONEXCLAMATION);
 }
 
-/// One booking: the definition's addToDictionary, an OmRcException reported
-/// to the user and any other exception swallowed; nullopt after an exception.
+/// One booking: the definition's addToDictionary behind `mayFile`, an
+/// OmRcException reported to the user and any other exception swallowed;
+/// nullopt after an exception.
 std::optional<int> book(OmRcBarDefinition* definition, std::wstring* itemBuffer,
-                        AcGeMatrix3d* matrix, bool checkKey) {
+                        AcGeMatrix3d* matrix, bool checkKey,
+                        const OmRcBarDefinition::FilingGate& mayFile) {
     try {
-        return definition->addToDictionary(itemBuffer, /*equalId=*/nullptr, matrix,
-                                           /*shift=*/nullptr, checkKey);
+        return definition->addToDictionaryIf(itemBuffer, /*equalId=*/nullptr, matrix,
+                                             /*shift=*/nullptr, checkKey, mayFile);
     } catch (OmRcException& exception) {
         exception.report();
     } catch (...) {
@@ -95,19 +97,16 @@ std::optional<int> book(OmRcBarDefinition* definition, std::wstring* itemBuffer,
 }
 
 /// The answer to a conflict question: the remembered one, or the user's,
-/// which is then remembered.
-int settleConflict(OmRcBarDefinition* definition, int code, Adesk::Int32* remembered) {
+/// which is then remembered. It is asked before the definition is filed, so
+/// a definition given up has nothing to take back.
+int settleConflict(int code, Adesk::Int32* remembered) {
     if (remembered == nullptr || *remembered == -1) {
-        const int state = askConflictQuestion(definition, code);
+        const int state = askConflictQuestion(/*definition=*/nullptr, code);
         if (remembered != nullptr)
             *remembered = state == kConflictGoOn ? 1 : 0;
         return state;
     }
-    if (*remembered == 0) {
-        definition->eraseDefinition(false);
-        return 0;
-    }
-    return 1;
+    return *remembered == 0 ? 0 : 1;
 }
 
 } // namespace
@@ -126,6 +125,10 @@ struct InsertionPass {
     AcDbObjectId oldId;
     /// The item number the definition answers.
     Adesk::Int32 number = 0;
+    /// The state the bar's length conflict was settled to, before the filing
+    /// or before a clash's answer freed the number; asked once.
+    int conflictState = 1;
+    bool conflictSettled = false;
 };
 
 /// The definition booked, always with the duplicate-key test: without it
@@ -134,15 +137,64 @@ struct InsertionPass {
 /// contradicts the chain is tried once more as an open shape when asked.
 /// Nothing when the booking failed; its report has told the user.
 std::optional<int> bookDefinition(OmRcBarDefinition* definition, std::wstring* itemBuffer,
-                                  AcGeMatrix3d* matrix, bool retryAsOpenShape) {
-    std::optional<int> booked = book(definition, itemBuffer, matrix, /*checkKey=*/true);
+                                  AcGeMatrix3d* matrix, bool retryAsOpenShape,
+                                  const OmRcBarDefinition::FilingGate& mayFile) {
+    std::optional<int> booked = book(definition, itemBuffer, matrix, /*checkKey=*/true, mayFile);
     if (booked && *booked == kClosureContradicts && retryAsOpenShape) {
         const Adesk::Int32 savedClosure = definition->closure;
         definition->setClosureDirect(-1);
-        booked = book(definition, itemBuffer, matrix, /*checkKey=*/true);
+        booked = book(definition, itemBuffer, matrix, /*checkKey=*/true, mayFile);
         definition->setClosureDirect(savedClosure);
     }
     return booked;
+}
+
+/// The limits the user settles, as each conflict's answer is remembered.
+struct ConflictAnswers {
+    Adesk::Int32* tooLong;
+    Adesk::Int32* segmentTooShort;
+    Adesk::Int32* ringTooSmall;
+
+    /// True for a length conflict, which the user settles.
+    static bool isConflict(int code) {
+        return code == kTooLong || code == kSegmentTooShort || code == kRingTooSmall;
+    }
+    /// Where the answer to the conflict `code` is remembered; null when it
+    /// is asked each time (or `code` is no length conflict).
+    Adesk::Int32* rememberedFor(int code) const {
+        switch (code) {
+        case kTooLong:
+            return tooLong;
+        case kSegmentTooShort:
+            return segmentTooShort;
+        case kRingTooSmall:
+            return ringTooSmall;
+        default:
+            return nullptr;
+        }
+    }
+};
+
+/// Settles the length conflict `code` once in an insertion: asked (or
+/// remembered) the first time, the same answer after. True when the bar
+/// goes on.
+bool settleLength(int code, const ConflictAnswers& answers, InsertionPass* pass) {
+    if (!pass->conflictSettled) {
+        pass->conflictState = settleConflict(code, answers.rememberedFor(code));
+        pass->conflictSettled = true;
+    }
+    return pass->conflictState == kConflictGoOn;
+}
+
+/// Settles the bar's length conflict, when it has one, before a clash's
+/// answer frees its number (a look, the number's holder aside): a bar given
+/// up there leaves the item that held the number as it was. True when the
+/// bar goes on.
+bool keepsBarOfItsLength(OmRcBarDefinition* definition, const ConflictAnswers& answers,
+                         InsertionPass* pass) {
+    const Acad::ErrorStatus found = definition->validateForDictionary(
+        /*itemBuffer=*/nullptr, /*equalId=*/nullptr, /*transform=*/nullptr, /*checkKey=*/false);
+    return !ConflictAnswers::isConflict(found) || settleLength(found, answers, pass);
 }
 
 /// The number is taken by placed bars: the user renumbers them to the next
@@ -151,8 +203,13 @@ std::optional<int> bookDefinition(OmRcBarDefinition* definition, std::wstring* i
 /// their number only at the user's word: a dialog closed without a choice
 /// (0) or one that could not be shown (-1) gives up as a cancel does.
 void settlePlacedNumber(OmRcBarDefinition* definition, Adesk::Int32 itemNumber,
-                        InsertionPass* pass) {
+                        const ConflictAnswers& answers, InsertionPass* pass) {
     const int answer = showBarWarningDlg(itemNumber);
+    const bool givesUp = answer == kCancel || answer <= 0;
+    if (!givesUp && !keepsBarOfItsLength(definition, answers, pass)) {
+        pass->state = 0;
+        return;
+    }
     if (answer == kRenumberToNext) {
         if (callRenameItem(itemNumber, itemNumber + 1))
             pass->retry = true;
@@ -160,7 +217,7 @@ void settlePlacedNumber(OmRcBarDefinition* definition, Adesk::Int32 itemNumber,
             pass->state = -1;
         return;
     }
-    if (answer == kCancel || answer <= 0) {
+    if (givesUp) {
         definition->eraseDefinition(false);
         pass->state = 0;
         return;
@@ -179,47 +236,53 @@ void settlePlacedNumber(OmRcBarDefinition* definition, Adesk::Int32 itemNumber,
 /// The number is taken by a definition no bar shows: the user has it
 /// erased, freeing the number, or gives up.
 void settleUnplacedNumber(OmRcBarDefinition* definition, Adesk::Int32 itemNumber,
-                          InsertionPass* pass) {
+                          const ConflictAnswers& answers, InsertionPass* pass) {
     const int answer = showWarningDlg(itemNumber);
-    if (answer == IDYES || answer == IDOK) {
-        if (eraseItem(numberText(itemNumber < 1 ? 0 : itemNumber).c_str()))
-            pass->retry = true;
-        else
-            pass->state = -1;
+    if (answer != IDYES && answer != IDOK) {
+        definition->eraseDefinition(false);
+        pass->state = 0;
         return;
     }
-    definition->eraseDefinition(false);
-    pass->state = 0;
+    if (!keepsBarOfItsLength(definition, answers, pass))
+        pass->state = 0;
+    else if (eraseItem(numberText(itemNumber < 1 ? 0 : itemNumber).c_str()))
+        pass->retry = true;
+    else
+        pass->state = -1;
 }
 
-/// The limits the user settles, as each conflict's answer is remembered.
-struct ConflictAnswers {
-    Adesk::Int32* tooLong;
-    Adesk::Int32* segmentTooShort;
-    Adesk::Int32* ringTooSmall;
-};
+/// Lets a filing stand only when it keeps the bar: a length conflict is
+/// settled with the user first and the same shape under another text gives
+/// the bar up, so that neither files a definition only to erase it again
+/// (its number booked, its dictionary and register made, an undo step kept
+/// for a drawing that ends as it was). The conflict's state goes to `pass`.
+OmRcBarDefinition::FilingGate filingGate(const ConflictAnswers& answers, InsertionPass* pass) {
+    return [&answers, pass](Acad::ErrorStatus found) {
+        if (found == kEqualShapeOtherText)
+            return false;
+        if (!ConflictAnswers::isConflict(found))
+            return true;
+        return settleLength(found, answers, pass);
+    };
+}
 
-/// What the booking's status makes of this pass: a clash or a conflict
-/// settled with the user, an equal definition's number answered, a refusal
-/// shown.
+/// What the booking's status makes of this pass: a clash settled with the
+/// user, a conflict's answer (given before the filing) taken, an equal
+/// definition's number answered, a refusal shown.
 void settleBooking(OmRcBarDefinition* definition, int status, Adesk::Int32 itemNumber,
                    const std::wstring& itemBuffer, const ConflictAnswers& answers,
                    InsertionPass* pass) {
     switch (status) {
     case kNumberTaken:
         if (isItemPlaced(itemNumber))
-            settlePlacedNumber(definition, itemNumber, pass);
+            settlePlacedNumber(definition, itemNumber, answers, pass);
         else
-            settleUnplacedNumber(definition, itemNumber, pass);
+            settleUnplacedNumber(definition, itemNumber, answers, pass);
         break;
     case kTooLong:
-        pass->state = settleConflict(definition, status, answers.tooLong);
-        break;
     case kSegmentTooShort:
-        pass->state = settleConflict(definition, status, answers.segmentTooShort);
-        break;
     case kRingTooSmall:
-        pass->state = settleConflict(definition, status, answers.ringTooSmall);
+        pass->state = pass->conflictState;
         break;
     case kEqualExists:
         pass->number = static_cast<Adesk::Int32>(std::wcstol(itemBuffer.c_str(), nullptr, 10));
@@ -234,7 +297,6 @@ void settleBooking(OmRcBarDefinition* definition, int status, Adesk::Int32 itemN
         pass->state = 0;
         break;
     case kEqualShapeOtherText:
-        definition->eraseDefinition(false);
         refuseByCheck(kSameShapeOtherText);
         pass->state = 0;
         break;
@@ -311,8 +373,8 @@ int insertDefinition(OmRcBarDefinition* definition, Adesk::Int32 itemNumber,
     do {
         pass.retry = false;
         std::wstring itemBuffer;
-        const std::optional<int> booked =
-            bookDefinition(definition, &itemBuffer, &matrix, retryAsOpenShape);
+        const std::optional<int> booked = bookDefinition(
+            definition, &itemBuffer, &matrix, retryAsOpenShape, filingGate(answers, &pass));
         if (!booked) {
             pass.state = -1;
             break;

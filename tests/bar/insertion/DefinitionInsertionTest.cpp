@@ -1,7 +1,7 @@
 // The insertion workflow in a drawing with the product's stand-ins: a free
 // number, the clash dialogs' answers, a reused definition, the remembered
-// conflict answers; the placement test; the recent insertions and the
-// string list.
+// conflict answers, a bar given up before it is filed; the placement test; the recent insertions
+// and the string list.
 #include "bar/insertion/DefinitionInsertion.h"
 
 #include "bar/insertion/GlobalStruct.h"
@@ -17,14 +17,19 @@
 #include "host/db/AcDbBlockTableRecord.h"
 #include "host/db/AcDbHostApplicationServices.h"
 #include "host/db/AcDbObjectPointer.h"
+#include "host/db/UndoRecorder.h"
 #include "host/ed/ScriptedAnswers.h"
+#include "host/win/WinUser.h"
+#include "tests/support/DrawingFiles.h"
 #include "tests/support/RingFamilyFixtures.h"
+#include "tests/support/TempFolder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -93,6 +98,7 @@ protected:
     }
 
     static double shortMaximum(Adesk::Int32, double) { return 2000.0; }
+    static double longMaximum(Adesk::Int32, double) { return 4000.0; }
 
     /// Files the definition under its item in the working drawing; its id.
     static AcDbObjectId fileInWorkingDrawing(std::unique_ptr<OmRcBarDefinition> definition) {
@@ -135,6 +141,9 @@ TEST_F(DefinitionInsertionTest, ATakenNumberIsSettledByTheClashDialogs) {
         int oldNumber; // where the older definition is afterwards; 0: erased
         bool newFiledAs7;
         bool replaced;
+        // The answer to the too-long box of a new bar longer than the
+        // standard allows; none for one that fits.
+        std::optional<int> tooLong = std::nullopt;
     };
     const Case cases[] = {
         {"unplaced, replace", false, 6, 1, 0, true, false},
@@ -146,7 +155,14 @@ TEST_F(DefinitionInsertionTest, ATakenNumberIsSettledByTheClashDialogs) {
         // placed bars keep their number and nothing is filed.
         {"placed, closed unanswered", true, 0, 0, 7, false, false},
         {"placed, no dialog", true, -1, 0, 7, false, false},
+        // The length is settled before the answer frees the number: a bar
+        // given up there leaves the number's holder as it was.
+        {"unplaced, replace, too long declined", false, 6, 0, 7, false, false, IDNO},
+        {"placed, next number, too long declined", true, 1, 0, 7, false, false, IDNO},
+        {"placed, first free, too long declined", true, 2, 0, 7, false, false, IDNO},
+        {"placed, first free, too long accepted", true, 2, 1, 1, true, true, IDYES},
     };
+    registerModule(L"OmRcConcrete.dll", {{"ReadMaxLength", asExport(&longMaximum)}});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         acDocManager->closeDocument(document);
@@ -157,8 +173,10 @@ TEST_F(DefinitionInsertionTest, ATakenNumberIsSettledByTheClashDialogs) {
         if (c.placed)
             place(old, L"*Model_Space");
         answerNextBox(c.answer);
+        if (c.tooLong)
+            answerNextBox(*c.tooLong);
         Adesk::Int32 number = 0;
-        EXPECT_EQ(insert(L"7", 2500, &number), c.state);
+        EXPECT_EQ(insert(L"7", c.tooLong ? 5000 : 2500, &number), c.state);
         EXPECT_TRUE(hostScriptedAnswers().allAnswered());
         if (c.oldNumber != 0) {
             EXPECT_EQ(filedAs(c.oldNumber), old);
@@ -233,6 +251,54 @@ TEST_F(DefinitionInsertionTest, ARememberedRefusalIsAskedOnceAndRefusesLaterCall
     EXPECT_EQ(hostScriptedAnswers().asked().size(), 1u);
     EXPECT_TRUE(filedAs(3).isNull());
     EXPECT_TRUE(filedAs(4).isNull());
+}
+
+// A bar given up over what its filing found (a length conflict declined or
+// its box closed, the same shape under another text) is given up before it
+// is filed: the drawing is saved to the same bytes, handle seed included, and
+// keeps no undo step, on an empty drawing (no bar dictionary, no register)
+// as beside a filed bar.
+TEST_F(DefinitionInsertionTest, ABarGivenUpOverItsFilingLeavesTheDrawingAsItWas) {
+    registerModule(L"OmRcConcrete.dll", {{"ReadMaxLength", asExport(&shortMaximum)}});
+    registerRecordingBaseModule({{"GetActualFormwork", asExport(&actualFormwork)}});
+    registerConcreteTexts(&insertionTexts);
+    AcDbDatabase& db = *acdbHostApplicationServices()->workingDatabase();
+    UndoRecorder& recorder = UndoRecorder::instance();
+    TempFolder folder;
+    const auto expectGivenUp = [&](const char* name, std::unique_ptr<OmRcBarDefinition> bar,
+                                   std::optional<int> box) {
+        SCOPED_TRACE(name);
+        const std::vector<uint8_t> before =
+            saveDrawing(db, DrawingForm::dxf, folder.path() / "before.dxf");
+        const size_t steps = recorder.undoableGroups(&db);
+        // A box without an answer is closed unanswered, as a script that
+        // stops at it leaves it.
+        if (box)
+            answerNextBox(*box);
+        Adesk::Int32 number = 0;
+        const int item = bar->itemAsInt();
+        recorder.beginGroup(&db, L"OMRCBAR");
+        EXPECT_EQ(insertDefinition(bar.release(), item, &number, nullptr, nullptr, nullptr, nullptr,
+                                   /*quiet=*/true, /*retryAsOpenShape=*/false,
+                                   /*reuseExisting=*/false),
+                  0);
+        recorder.endGroup();
+        EXPECT_TRUE(filedAs(item).isNull());
+        EXPECT_EQ(recorder.undoableGroups(&db), steps) << "a step for a drawing as it was";
+        EXPECT_EQ(saveDrawing(db, DrawingForm::dxf, folder.path() / "after.dxf"), before);
+    };
+    expectGivenUp("too long, declined, first bar", makeBar({{0, 0, 0}, {5000, 0, 0}}, L"1"), IDNO);
+    expectGivenUp("too long, box closed, first bar", makeBar({{0, 0, 0}, {5000, 0, 0}}, L"1"),
+                  std::nullopt);
+    EXPECT_FALSE(hostScriptedAnswers().allAnswered());
+    hostScriptedAnswers().clear();
+    ASSERT_EQ(insert(L"1", 1000), 1);
+    expectGivenUp("too long, declined, beside a bar", makeBar({{0, 0, 0}, {6000, 0, 0}}, L"2"),
+                  IDNO);
+    expectGivenUp("same shape, other text", makeBar({{0, 0, 0}, {1000, 0, 0}}, L"2", L"B420"),
+                  std::nullopt);
+    ASSERT_EQ(recordedMessages().size(), 1u);
+    EXPECT_EQ(recordedMessages()[0].text, L"Other text.");
 }
 
 TEST_F(DefinitionInsertionTest, OnlyAPlacementInModelSpaceCountsAsPlaced) {
