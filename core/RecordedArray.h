@@ -62,6 +62,7 @@ public:
         }
         values = array;
         ++changes;
+        ++reshapes;
         return *this;
     }
 
@@ -72,6 +73,10 @@ public:
     /// How many times the contents changed: an equal count means the
     /// array is as it was.
     std::uint64_t changeCount() const { return changes; }
+    /// How many of those changes were other than an element appended at
+    /// the end: an equal count means the array is as it was, followed by
+    /// the elements appended since.
+    std::uint64_t reshapeCount() const { return reshapes; }
     int length() const { return values.length() - room; }
     bool isEmpty() const { return length() == 0; }
     bool contains(const T& value) const { return std::find(begin(), end(), value) != end(); }
@@ -108,6 +113,8 @@ public:
         }
         // The value may be an element of the array, which moves.
         const T copy = value;
+        if (index != length())
+            ++reshapes;
         if (room > 0 && index <= length() / 2) {
             T* start = values.asArrayPtr() + --room;
             std::move(start + 1, start + 1 + index, start);
@@ -135,6 +142,7 @@ public:
             values.removeAt(room + index);
         }
         ++changes;
+        ++reshapes;
     }
     /// Removes the first `value`; false when there is none.
     bool remove(const T& value) {
@@ -221,4 +229,5 @@ private:
     mutable AcArray<T> values{/*physicalLength=*/0, /*growLength=*/8};
     mutable int room = 0;
     std::uint64_t changes = 0;
+    std::uint64_t reshapes = 0;
 };

@@ -95,6 +95,18 @@ void OmRcBarCut::stretchPlacementOnce(AcDbObjectIdArray& stretched, const AcDbIn
     movePlacementPoints(kStretchEdit, indices, offset);
 }
 
+namespace {
+
+/// How many cuts are moving their placement by a grip or a stretch (nested
+/// when the placement's change reaches another cut that does so).
+int placementsMovedByCuts = 0;
+
+} // namespace
+
+bool OmRcBarCut::isMovingAnyPlacement() {
+    return placementsMovedByCuts != 0;
+}
+
 void OmRcBarCut::movePlacementPoints(int mode, const AcDbIntArray& indices,
                                      const AcGeVector3d& offset, AcDb::OpenMode reopenMode) {
     const AcGeVector3d modelOffset = viewPlacement.inverse() * offset;
@@ -105,6 +117,7 @@ void OmRcBarCut::movePlacementPoints(int mode, const AcDbIntArray& indices,
     // The placement's close tells its cuts, this one among them: the cut
     // steps aside meanwhile and its view reads `editMode` to know why.
     editMode = mode;
+    ++placementsMovedByCuts;
     const AcDbObjectId id = objectId();
     close();
     if (mode == kGripEdit)
@@ -113,6 +126,7 @@ void OmRcBarCut::movePlacementPoints(int mode, const AcDbIntArray& indices,
         placement->moveStretchPointsAt(indices, modelOffset);
     placement->setStoredViewDirection(AcGeVector3d::kIdentity);
     placement->close();
+    --placementsMovedByCuts;
     OmRcBarCut* self = nullptr;
     acdbOpenObject(self, id, reopenMode);
     editMode = 0;

@@ -247,6 +247,10 @@ class OmRcBarCut : public HostEntityDefaults<OmRcEntity> {
     /// `editMode` while a grip or a stretch of the cut moves its placement.
     static constexpr Adesk::Int32 kStretchEdit = 2;
     static constexpr Adesk::Int32 kGripEdit = 3;
+    /// Whether a grip or a stretch of some cut is moving its placement now:
+    /// while none is, no cut is in an edit mode, and a view's cuts of other
+    /// placements take no part in a placement's change.
+    static bool isMovingAnyPlacement();
 
     // Offered to the other modules of the product; nothing here calls them.
 

@@ -6,6 +6,8 @@
 #include "host/ge/AcGePoint3d.h"
 #include "host/rx/AcadErrorStatus.h"
 
+class Miradex;
+
 /// Makes a cut view. Its section comes, by cutViewCreationMode, from the
 /// chosen formwork cuts (1 and 3; the view belongs to the actual formwork)
 /// or from a new section cut of the settings' formwork along the drawn cut
@@ -31,3 +33,9 @@ Acad::ErrorStatus createCutView(const AcGePoint3d* position, AcDbObjectId* viewI
 /// a section. The list is emptied once read, except when the pair cannot be
 /// ordered.
 bool cutPlaneFromFormworkCuts(AcDbObjectId* definingCutId);
+
+/// Notes the placement of each bar cut of the view just made (open for
+/// read at least), so that the end-of-command update of a later command
+/// visits only the cuts of the placements that command changed, not every
+/// cut the view shows.
+void knowBarCutsOfNewView(const Miradex& view);

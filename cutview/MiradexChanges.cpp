@@ -10,6 +10,7 @@
 #include "core/OmVxEntity.h"
 #include "cuts/OmRcBarCut.h"
 #include "cuts/RowCutExplodeStyles.h"
+#include "cutview/CutViewCreation.h"
 #include "cutview/IdListIndex.h"
 #include "cutview/MiradexMark.h"
 #include "cutview/MiradexRegeneration.h"
@@ -108,6 +109,23 @@ bool isLiveId(AcDbObjectId id) {
     return id.isValid() && !id.isErased();
 }
 
+/// The running command's name (CMDNAMES); null when none is set.
+const std::wstring* runningCommandName() {
+    const HostVariables::Value* value = hostVariables().find(L"CMDNAMES");
+    return value != nullptr ? std::get_if<std::wstring>(value) : nullptr;
+}
+
+bool isMoveCommand() {
+    const std::wstring* name = runningCommandName();
+    return name != nullptr && *name == L"MOVE";
+}
+
+/// The bar cuts of `view` of the placement `placementId` into `barCutIds`,
+/// in the view's order, as the end-of-command update last knew the view's
+/// list; false when it does not know the list as it stands.
+bool knownBarCutsOf(const Miradex& view, AcDbObjectId placementId,
+                    std::vector<AcDbObjectId>* barCutIds);
+
 /// The bar cuts of a view by their placement, for a MOVE: each placement
 /// moved tells the views it crosses, and each view would otherwise open
 /// all its bar cuts to find the placement's own. The index holds while the
@@ -124,9 +142,7 @@ public:
                                                RecordedArray<AcDbObjectId>& barCutIds,
                                                AcDbObjectId placementId, bool* dropped) {
         *dropped = false;
-        const HostVariables::Value* value = hostVariables().find(L"CMDNAMES");
-        const auto* name = value != nullptr ? std::get_if<std::wstring>(value) : nullptr;
-        if (name == nullptr || *name != L"MOVE")
+        if (!isMoveCommand())
             return nullptr;
         const std::uint64_t generation = hostSelectionSets().generation();
         Entry& entry = views[viewId];
@@ -166,8 +182,7 @@ BarCutIndex& barCutIndex() {
 
 /// Whether the running command's name begins with "GRIP", in any case.
 bool isGripCommand() {
-    const HostVariables::Value* value = hostVariables().find(L"CMDNAMES");
-    const auto* name = value != nullptr ? std::get_if<std::wstring>(value) : nullptr;
+    const std::wstring* name = runningCommandName();
     if (name == nullptr || name->size() < 4)
         return false;
     const std::wstring grip = L"GRIP";
@@ -318,11 +333,21 @@ void Miradex::followPlacementChange(const OmRcBarDefinition* definition,
         updating = 0;
         return reopened;
     };
-    if (const std::vector<AcDbObjectId>* indexed =
-            barCutIndex().barCutsOf(objectId(), barCutIds, placementId, &found)) {
-        // The bar cuts of other placements would not answer. A copy: telling
-        // a bar cut may build the index again.
-        const std::vector<AcDbObjectId> own = *indexed;
+    // Under a MOVE, and a grip of a placement, the bar cuts of other
+    // placements would not answer: only the placement's own are told, as
+    // the end-of-command update last knew them, else as the index of the
+    // running MOVE finds them. A copy: telling a bar cut may change either.
+    std::vector<AcDbObjectId> own;
+    bool ownOnly = false;
+    if (isMoveCommand() || (isGripCommand() && !OmRcBarCut::isMovingAnyPlacement()))
+        ownOnly = knownBarCutsOf(*this, placementId, &own);
+    if (!ownOnly && isMoveCommand())
+        if (const std::vector<AcDbObjectId>* indexed =
+                barCutIndex().barCutsOf(objectId(), barCutIds, placementId, &found)) {
+            own = *indexed;
+            ownOnly = true;
+        }
+    if (ownOnly) {
         for (const AcDbObjectId barCutId : own)
             if (!tell(barCutId))
                 return;
@@ -711,30 +736,63 @@ UpdatedBarCuts& updatedBarCuts() {
     return known;
 }
 
+bool knownBarCutsOf(const Miradex& view, AcDbObjectId placementId,
+                    std::vector<AcDbObjectId>* barCutIds) {
+    const UpdatedBarCuts::View* known =
+        updatedBarCuts().find(view, [](AcDbObjectId barCutId, AcDbObjectId& placementOf) {
+            AcDbObjectPointer<OmRcBarCut> barCut(barCutId, AcDb::kForRead);
+            if (barCut.openStatus() != Acad::eOk)
+                return false;
+            placementOf = barCut->getPlacementId();
+            return true;
+        });
+    if (known == nullptr)
+        return false;
+    barCutIds->clear();
+    if (const auto found = known->positions.find(placementId); found != known->positions.end())
+        for (const int i : found->second)
+            barCutIds->push_back(known->listed[i]);
+    return true;
+}
+
 /// One step of the walk over `view`'s bar cuts, for the live `barCutId`:
 /// the cut is linked to its placement again and told of the record of that
 /// placement. The placement joins `placementsSeen`; the cut joins
 /// `orphanedBarCuts` when its placement was erased. False when the cut was
 /// erased and leaves the view's list.
+///
+/// A cut whose placement has no record is only read: opened for write, each
+/// of the view's cuts would be filed for undo, redrawn and measured again
+/// at the command's end, though nothing of it changed.
 bool followBarCut(Miradex& view, ObjectOpenRegistry& registry, AcArray<ReferenceChange>& records,
                   IdListIndex& recordIndex, AcDbObjectId barCutId,
                   std::set<AcDbObjectId>& placementsSeen, AcDbObjectIdArray& orphanedBarCuts) {
     OmRcBarCut* barCut = nullptr;
     Adesk::Int32 state = 0;
-    const Acad::ErrorStatus es =
-        registry.getBarCut(barCut, barCutId, AcDb::kForWrite, state, /*openErased=*/false);
+    Acad::ErrorStatus es =
+        registry.getBarCut(barCut, barCutId, AcDb::kForRead, state, /*openErased=*/false);
     if (es == Acad::eWasErased)
         return false;
     if (es != Acad::eOk)
         return true;
     const AcDbObjectId placementId = barCut->getPlacementId();
-    updatedBarCuts().learn(view, barCutId, placementId);
-    placementsSeen.insert(placementId);
-    relinkToPlacement(registry, barCutId, placementId, orphanedBarCuts);
     // The first record of the placement, found by id: a MOVE of thousands of
     // placements visits as many cuts with as many records.
     const int index = recordIndex.find(
         records, placementId, [](const ReferenceChange& record) { return record.referenceId; });
+    if (index >= 0) {
+        // Told, the cut is written: taken for write as if it had not been
+        // read, and passed over when it cannot be.
+        registry.ungetObject(barCutId, state);
+        es = registry.getBarCut(barCut, barCutId, AcDb::kForWrite, state, /*openErased=*/false);
+        if (es == Acad::eWasErased)
+            return false;
+        if (es != Acad::eOk)
+            return true;
+    }
+    updatedBarCuts().learn(view, barCutId, placementId);
+    placementsSeen.insert(placementId);
+    relinkToPlacement(registry, barCutId, placementId, orphanedBarCuts);
     if (index >= 0) {
         AcDbVoidPtrArray handedOn;
         handedOn.append(&records[index]);
@@ -882,6 +940,15 @@ void eraseOrphanedBarCuts(Miradex& view, ObjectOpenRegistry& registry, ChangeSet
 }
 
 } // namespace
+
+void knowBarCutsOfNewView(const Miradex& view) {
+    for (const AcDbObjectId barCutId : view.barCutIds) {
+        AcDbObjectPointer<OmRcBarCut> barCut(barCutId, AcDb::kForRead);
+        if (barCut.openStatus() == Acad::eOk)
+            updatedBarCuts().learn(view, barCutId, barCut->getPlacementId());
+    }
+    updatedBarCuts().settle(view);
+}
 
 void Miradex::updateFromBatch(UpdateBatch* batch) {
     AcArray<ReferenceChange>& records = batch->referenceChanges;

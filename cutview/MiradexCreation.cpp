@@ -298,6 +298,7 @@ Acad::ErrorStatus createCutView(const AcGePoint3d* position, AcDbObjectId* viewI
             formwork->appendCutView(placedId);
     }
     placed->updateViewMatrix(nullptr);
+    knowBarCutsOfNewView(*placed.object());
     return Acad::eOk;
 }
 

@@ -208,7 +208,9 @@ ReferenceChange* UpdateBatch::findReferenceChange(AcDbObjectId referenceId,
     const auto key = std::make_pair(referenceId, wholeFormworkSelected);
     for (int pass = 0; pass < 2; ++pass) {
         if (pass == 1 || indexedChanges != referenceChanges.length()) {
-            referenceChangeIndex.clear();
+            // A new index rather than a cleared one: clearing empties every
+            // bucket the largest command made, at every command after it.
+            decltype(referenceChangeIndex)().swap(referenceChangeIndex);
             for (int i = 0; i < referenceChanges.length(); ++i)
                 referenceChangeIndex.try_emplace(
                     std::make_pair(referenceChanges[i].referenceId,

@@ -13,6 +13,7 @@
 #include "host/rx/AcadErrorStatus.h"
 #include "host/rx/Adesk.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -132,6 +133,24 @@ private:
     IdListIndex cutViewLinkIndex;
 };
 
+/// The union of a view's bar cuts' extents kept from fit to fit, and how
+/// many cuts reach each of its six bounds: a cut that changes or leaves
+/// takes its extents out, and the union needs all cuts read again only when
+/// no other cut reaches a bound that one reached.
+class BarCutExtentsUnion {
+public:
+    const AcDbExtents& extents() const { return box; }
+    void add(const AcDbExtents& cut);
+    /// Takes out the extents of a cut that reached them when they were
+    /// added; false when the union is to be made again from every cut.
+    bool remove(const AcDbExtents& cut);
+    void clear() { *this = BarCutExtentsUnion(); }
+
+private:
+    AcDbExtents box;
+    int reaching[6] = {};
+};
+
 /// What the end-of-command pass measured of one view's bar cuts when it last
 /// fitted the view's frame: each listed cut's extents as its image gave them
 /// then, so that the next fit measures only the cuts that changed since.
@@ -149,6 +168,16 @@ struct KeptBarCutExtents {
     AcGePoint3dArray fittedLimits;
     std::unordered_map<AcDbObjectId, Cut, ObjectIdHash> cuts;
     unsigned fits = 0;
+    /// The kept cuts that changed, were erased or unerased since the last
+    /// fit, or that it could not measure.
+    std::unordered_set<AcDbObjectId, ObjectIdHash> changed;
+    /// The union of the kept cuts' extents.
+    BarCutExtentsUnion barCuts;
+    /// The view's list as the last fit read it: a list only appended to
+    /// since is read from its former end.
+    bool listRead = false;
+    std::uint64_t listReshapes = 0;
+    int listLength = 0;
 };
 
 /// The record of one document: what its commands changed, and the objects
@@ -180,8 +209,9 @@ public:
     /// erased: the pass refits the view it titles or gives the scale of.
     void addModifiedText(AcDbObjectId id);
     /// Notes that the bar cut `id` changed, was erased or unerased, whoever
-    /// changed it (an undo too): the next fit of its view measures it again.
-    void noteBarCutChanged(AcDbObjectId id) { changedBarCuts.insert(id); }
+    /// changed it (an undo too): the next fit of each view that kept its
+    /// extents measures it again.
+    void noteBarCutChanged(AcDbObjectId id);
     /// Forgets what the fits measured: the next fit of each view measures
     /// every bar cut it shows (after a change of the drawing's unit, which
     /// changes the size of every bar cut).
@@ -189,8 +219,9 @@ public:
     /// Fits the frame of the view (open for read) to what it shows as a
     /// regeneration fits it, measuring only the bar cuts that changed, or
     /// that it lists anew, since its last fit, each rebuilt as its next draw
-    /// builds it; the others give the extents kept from then. Whether the
-    /// frame changed.
+    /// builds it; the others give the extents kept from then. A view whose
+    /// list was only appended to since is not read whole. Whether the frame
+    /// changed.
     bool fitFrame(Miradex& view);
 
     /// Starts collecting placements for "OMRCINSERTBARSTOPLANE".
@@ -253,10 +284,8 @@ public:
     void appendReferenceChange(const ReferenceChange& change);
     ChangeSet changes;
     ObjectOpenRegistry registry;
-    /// The bar cuts changed since their view's last fit, and what each
-    /// view's last fit measured: neither is emptied with the lists, as
-    /// an undo changes bar cuts too.
-    std::unordered_set<AcDbObjectId, ObjectIdHash> changedBarCuts;
+    /// What each view's last fit measured, and what changed since: not
+    /// emptied with the lists, as an undo changes bar cuts too.
     std::unordered_map<AcDbObjectId, KeptBarCutExtents, ObjectIdHash> keptExtents;
 
 private:

@@ -15,8 +15,10 @@
 #include "host/db/AcDbObject.h"
 #include "host/db/AcDbObjectPointer.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
+#include <unordered_set>
 
 namespace {
 
@@ -202,42 +204,123 @@ std::optional<AcDbExtents> measureBarCut(AcDbObjectId id) {
 
 } // namespace
 
+namespace {
+
+/// The six bounds of `extents`: the minimum's x, y, z, the maximum's.
+void boundsOf(const AcDbExtents& extents, double bounds[6]) {
+    const AcGePoint3d& low = extents.minPoint();
+    const AcGePoint3d& high = extents.maxPoint();
+    const double all[6] = {low.x, low.y, low.z, high.x, high.y, high.z};
+    std::copy(all, all + 6, bounds);
+}
+
+} // namespace
+
+void BarCutExtentsUnion::add(const AcDbExtents& cut) {
+    if (cut.isEmpty())
+        return;
+    double before[6];
+    boundsOf(box, before);
+    const bool wasEmpty = box.isEmpty();
+    box.addExt(cut);
+    double after[6];
+    double own[6];
+    boundsOf(box, after);
+    boundsOf(cut, own);
+    for (int i = 0; i < 6; ++i) {
+        if (wasEmpty || after[i] != before[i])
+            reaching[i] = 1;
+        else if (own[i] == after[i])
+            ++reaching[i];
+    }
+}
+
+bool BarCutExtentsUnion::remove(const AcDbExtents& cut) {
+    if (cut.isEmpty())
+        return true;
+    double bounds[6];
+    double own[6];
+    boundsOf(box, bounds);
+    boundsOf(cut, own);
+    bool kept = true;
+    for (int i = 0; i < 6; ++i)
+        if (own[i] == bounds[i] && --reaching[i] <= 0)
+            kept = false;
+    return kept;
+}
+
+void UpdateBatch::noteBarCutChanged(AcDbObjectId id) {
+    for (auto& [viewId, kept] : keptExtents)
+        if (kept.cuts.contains(id))
+            kept.changed.insert(id);
+}
+
 bool UpdateBatch::fitFrame(Miradex& view) {
     KeptBarCutExtents& kept = keptExtents[view.objectId()];
     if (kept.database != view.database() || !sameCorners(view.limits, kept.fittedLimits)) {
         kept.cuts.clear();
+        kept.changed.clear();
+        kept.listRead = false;
         kept.database = view.database();
     }
-    const unsigned fit = ++kept.fits;
-    size_t listed = 0;
-    for (const AcDbObjectId id : view.barCutIds) {
-        auto [entry, isNew] = kept.cuts.try_emplace(id);
-        KeptBarCutExtents::Cut& cut = entry->second;
-        if (cut.listedIn == fit)
-            continue;
-        cut.listedIn = fit;
-        ++listed;
-        if (!isNew && changedBarCuts.erase(id) == 0)
-            continue;
+    const RecordedArray<AcDbObjectId>& list = view.barCutIds;
+    // Measures the kept cut again; false when the union is to be made
+    // again from every cut.
+    std::unordered_set<AcDbObjectId, ObjectIdHash> unmeasured;
+    const auto measure = [&](AcDbObjectId id, KeptBarCutExtents::Cut& cut, bool isNew) {
+        const bool unionKept = isNew || kept.barCuts.remove(cut.extents);
         const std::optional<AcDbExtents> measured = measureBarCut(id);
         cut.extents = measured.value_or(AcDbExtents());
         if (!measured)
-            changedBarCuts.insert(id);
+            unmeasured.insert(id);
+        if (unionKept)
+            kept.barCuts.add(cut.extents);
+        return unionKept;
+    };
+    bool unionKept = true;
+    if (kept.listRead && list.reshapeCount() == kept.listReshapes &&
+        list.length() >= kept.listLength) {
+        // The list as the last fit read it, and cuts appended since: the
+        // changed cuts and the appended ones are measured.
+        for (const AcDbObjectId id : kept.changed)
+            if (const auto found = kept.cuts.find(id); found != kept.cuts.end())
+                unionKept = measure(id, found->second, /*isNew=*/false) && unionKept;
+        for (int i = kept.listLength; i < list.length(); ++i) {
+            auto [entry, isNew] = kept.cuts.try_emplace(list[i]);
+            if (isNew)
+                unionKept = measure(list[i], entry->second, /*isNew=*/true) && unionKept;
+        }
+    } else {
+        const unsigned fit = ++kept.fits;
+        size_t listed = 0;
+        for (const AcDbObjectId id : list) {
+            auto [entry, isNew] = kept.cuts.try_emplace(id);
+            KeptBarCutExtents::Cut& cut = entry->second;
+            if (cut.listedIn == fit)
+                continue;
+            cut.listedIn = fit;
+            ++listed;
+            if (isNew || kept.changed.contains(id))
+                measure(id, cut, /*isNew=*/true);
+        }
+        if (listed != kept.cuts.size())
+            std::erase_if(kept.cuts,
+                          [&](const auto& entry) { return entry.second.listedIn != fit; });
+        unionKept = false;
     }
-    if (listed != kept.cuts.size())
-        std::erase_if(kept.cuts, [&](const auto& entry) {
-            if (entry.second.listedIn == fit)
-                return false;
-            changedBarCuts.erase(entry.first);
-            return true;
-        });
-    // The union again from each cut's extents: a cut that shrank or left
-    // may have been the one that reached farthest.
-    AcDbExtents barCuts;
-    for (const auto& [id, cut] : kept.cuts)
-        barCuts.addExt(cut.extents);
+    kept.changed = std::move(unmeasured);
+    kept.listRead = true;
+    kept.listReshapes = list.reshapeCount();
+    kept.listLength = list.length();
+    // A cut that shrank or left may have been the one that reached
+    // farthest: the union again from each cut's extents.
+    if (!unionKept) {
+        kept.barCuts.clear();
+        for (const auto& [id, cut] : kept.cuts)
+            kept.barCuts.add(cut.extents);
+    }
     AcDbExtents extents;
-    view.getExtentsWithBarCuts(barCuts, &extents);
+    view.getExtentsWithBarCuts(kept.barCuts.extents(), &extents);
     const bool changed = view.fitLimitsTo(extents);
     kept.fittedLimits = view.limits != nullptr ? *view.limits : AcGePoint3dArray();
     return changed;

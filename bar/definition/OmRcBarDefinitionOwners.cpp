@@ -15,6 +15,7 @@
 #include "bar/definition/SpaceEntityIterator.h"
 #include "bar/placement/OmRcBarReference.h"
 #include "bar/rows/OmRcBarRowReference.h"
+#include "core/ObjectIdHash.h"
 #include "cuts/OmRcBarCut.h"
 #include "cutview/Miradex.h"
 #include "formwork/OmRcFormwork.h"
@@ -25,6 +26,7 @@
 #include "host/db/AcDbObjectPointer.h"
 
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -330,14 +332,19 @@ AcDbObjectIdArray placementsOfOwners(const OmRcBarDefinition& definition) {
     AcDbObjectIdArray placements;
     if (definition.ownerIds == nullptr)
         return placements;
+    // Each once through a set: an owner cut of an element holds thousands.
+    std::unordered_set<AcDbObjectId, ObjectIdHash> listed;
     for (const AcDbObjectId ownerId : *definition.ownerIds) {
         OmRcFormworkCut* cut = nullptr;
         if (acdbOpenObject(cut, ownerId, AcDb::kForRead) != Acad::eOk)
             continue;
+        // Room for all at once: grown a step at a time, the list would be
+        // copied once a step.
+        placements.setPhysicalLength(placements.length() + cut->barReferenceCount());
         for (int i = 0; i < cut->barReferenceCount(); ++i) {
             AcDbObjectId id;
             cut->barReferenceAt(i, &id);
-            if (!id.isNull() && !placements.contains(id))
+            if (!id.isNull() && listed.insert(id).second)
                 placements.append(id);
         }
         cut->close();

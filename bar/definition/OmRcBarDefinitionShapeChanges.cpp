@@ -298,8 +298,10 @@ bool isUsedOnlyBySelection(OmRcBarDefinition* definition, AcDbObjectId placement
     if (selected.isEmpty())
         selected.append(placementId);
 
+    const AcDbObjectIdArray placements = placementsOfOwners(*definition);
     AcDbObjectIdArray retained;
-    for (const AcDbObjectId id : placementsOfOwners(*definition))
+    retained.setPhysicalLength(placements.length());
+    for (const AcDbObjectId id : placements)
         if (usesDefinition(id, definition->objectId()))
             retained.append(id);
 

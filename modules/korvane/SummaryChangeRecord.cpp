@@ -15,7 +15,9 @@ int UniqueIdList::append(AcDbObjectId id) {
 
 void UniqueIdList::removeAll() {
     ids.removeAll();
-    listed.clear();
+    // A new set rather than a cleared one: clearing empties every bucket the
+    // largest command made, at every command's end after it.
+    decltype(listed)().swap(listed);
 }
 
 int SummaryChangeRecord::addModifiedDefinition(AcDbObjectId id) {

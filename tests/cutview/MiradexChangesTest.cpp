@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cwchar>
 #include <set>
 #include <string>
@@ -677,15 +678,17 @@ TEST_F(MiradexBatchUpdate, CutsAreRelinkedToTheirPlacementOrErasedWithIt) {
     EXPECT_EQ(batch.changes.barCutChanges[0].name(), nullptr);
 }
 
+/// The bar cuts opened for write.
+struct OpenedCuts : AcDbDatabaseReactor {
+    void objectOpenedForModify(const AcDbDatabase*, const AcDbObject* object) override {
+        if (OmRcBarCut::cast(object) != nullptr)
+            ids.insert(object->objectId());
+    }
+    std::set<AcDbObjectId> ids;
+};
+
 TEST_F(MiradexBatchUpdate, LaterUpdatesOpenOnlyTheCutsThatNeedItAndMissNoChange) {
-    /// The bar cuts opened for write.
-    struct Opened : AcDbDatabaseReactor {
-        void objectOpenedForModify(const AcDbDatabase*, const AcDbObject* object) override {
-            if (OmRcBarCut::cast(object) != nullptr)
-                ids.insert(object->objectId());
-        }
-        std::set<AcDbObjectId> ids;
-    } opened;
+    OpenedCuts opened;
     const auto updateFor = [&](std::initializer_list<AcDbObjectId> placements) {
         batch.referenceChanges.setLogicalLength(0);
         batch.changes.barCutChanges.setLogicalLength(0);
@@ -749,6 +752,87 @@ TEST_F(MiradexBatchUpdate, LaterUpdatesOpenOnlyTheCutsThatNeedItAndMissNoChange)
     updateFor({third});
     EXPECT_EQ(opened.ids, Ids{appended});
     drawing.db.removeReactor(&opened);
+}
+
+// A view whose cuts the update has not met yet is walked whole, but a cut is
+// written only when its placement changed: written, each of thousands would
+// be filed for undo and measured again. A grip of a placement then tells
+// that placement's cuts alone.
+TEST_F(MiradexBatchUpdate, OnlyTheCutsOfAChangedPlacementAreWrittenFirstAndUnderAGrip) {
+    std::vector<AcDbObjectId> others;
+    for (int i = 0; i < 3; ++i)
+        others.push_back(addListedCut(drawing.addPlacement(definitionId, formworkCutId)));
+    const AcDbObjectId own = addListedCut(placementId);
+    OpenedCuts opened;
+    ASSERT_EQ(drawing.db.addReactor(&opened), Acad::eOk);
+    addRecord(placementId);
+    update();
+    EXPECT_EQ(opened.ids, std::set<AcDbObjectId>{own});
+    EXPECT_EQ(newCutsOf(placementId), std::vector<AcDbObjectId>{own});
+
+    for (const auto& [command, name] :
+         {std::pair(L"GRIP_STRETCH", "a grip"), std::pair(L"MOVE", "a move")}) {
+        SCOPED_TRACE(name);
+        setCommand(command);
+        opened.ids.clear();
+        tellOfPlacement(placementId);
+        EXPECT_EQ(opened.ids, std::set<AcDbObjectId>{own});
+    }
+    setCommand(L"");
+    opened.ids.clear();
+    tellOfPlacement(placementId);
+    EXPECT_EQ(opened.ids.size(), others.size() + 1) << "any other command: every cut answers";
+    drawing.db.removeReactor(&opened);
+}
+
+// The view's list tells whether it was only appended to since a point: a
+// refit then reads the appended cuts alone.
+TEST_F(MiradexChanges, OnlyAnAppendLeavesTheListsShapeAsItWas) {
+    const AcDbObjectId first = addListedCut(placementId);
+    const AcDbObjectId second = addListedCut(placementId);
+    struct Case {
+        const char* name;
+        void (*change)(RecordedArray<AcDbObjectId>& list, AcDbObjectId first, AcDbObjectId second);
+        bool reshaped;
+    };
+    const Case cases[] = {
+        {"appended", [](auto& list, auto first, auto) { list.append(first); }, false},
+        {"inserted at the end",
+         [](auto& list, auto, auto second) { list.insertAt(list.length(), second); }, false},
+        {"inserted at the start", [](auto& list, auto first, auto) { list.insertAt(0, first); },
+         true},
+        {"the last removed", [](auto& list, auto, auto) { list.removeAt(list.length() - 1); },
+         true},
+        {"the first removed", [](auto& list, auto, auto) { list.removeAt(0); }, true},
+        {"replaced",
+         [](auto& list, auto first, auto) {
+             AcDbObjectIdArray longer = list;
+             longer.append(first);
+             list = longer;
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AcDbObjectPointer<Miradex> view(viewId, AcDb::kForWrite);
+        const std::uint64_t before = view->barCutIds.reshapeCount();
+        c.change(view->barCutIds, first, second);
+        EXPECT_EQ(view->barCutIds.reshapeCount() != before, c.reshaped);
+    }
+    // Undoing an append takes the element away again.
+    UndoRecorder& recorder = UndoRecorder::instance();
+    recorder.beginGroup(&drawing.db, L"CUT");
+    addListedCut(placementId);
+    recorder.endGroup();
+    std::uint64_t before = 0;
+    {
+        AcDbObjectPointer<Miradex> view(viewId, AcDb::kForRead);
+        before = view->barCutIds.reshapeCount();
+    }
+    ASSERT_EQ(recorder.undo(&drawing.db, 1).skippedObjects, 0);
+    AcDbObjectPointer<Miradex> view(viewId, AcDb::kForRead);
+    EXPECT_EQ(view->barCutIds.length(), 4) << "two listed, three added and two removed";
+    EXPECT_NE(view->barCutIds.reshapeCount(), before);
 }
 
 } // namespace

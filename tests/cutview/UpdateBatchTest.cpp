@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 namespace {
@@ -417,6 +418,48 @@ TEST(ChangeRecords, AStepTakenBackLeavesTheRecordsFromBeforeItAndTheirIdsFreeAga
     record(ids[3]);
     batch.forgetSince(late);
     EXPECT_EQ(lengths(), std::vector<int>(7, 1));
+}
+
+// The union a refit keeps of a view's bar cuts, taken apart and grown again
+// cut by cut, against the union made again from every cut: boxes on a
+// coarse grid, so that many cuts reach the same bound and one leaves it.
+TEST(BarCutExtentsUnion, TakenApartCutByCutItIsTheUnionOfTheCutsLeft) {
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> coordinate(0, 4);
+    const auto box = [&] {
+        if (coordinate(random) == 0)
+            return AcDbExtents();
+        AcGePoint3d low(coordinate(random), coordinate(random), coordinate(random) % 2);
+        return AcDbExtents(low, low + AcGeVector3d(coordinate(random), coordinate(random), 0));
+    };
+    const auto unionOf = [](const std::vector<AcDbExtents>& cuts) {
+        BarCutExtentsUnion all;
+        for (const AcDbExtents& cut : cuts)
+            all.add(cut);
+        return all;
+    };
+    const auto same = [](const AcDbExtents& a, const AcDbExtents& b) {
+        return a.isEmpty() == b.isEmpty() &&
+               (a.isEmpty() || (a.minPoint() == b.minPoint() && a.maxPoint() == b.maxPoint()));
+    };
+    for (int round = 0; round < 200; ++round) {
+        std::vector<AcDbExtents> cuts(1 + round % 12);
+        for (AcDbExtents& cut : cuts)
+            cut = box();
+        BarCutExtentsUnion kept = unionOf(cuts);
+        for (int change = 0; change < 20; ++change) {
+            const size_t at = random() % cuts.size();
+            const AcDbExtents changed = box();
+            const bool stays = kept.remove(cuts[at]);
+            cuts[at] = changed;
+            if (stays)
+                kept.add(changed);
+            else
+                kept = unionOf(cuts);
+            ASSERT_TRUE(same(kept.extents(), unionOf(cuts).extents()))
+                << "round " << round << ", change " << change;
+        }
+    }
 }
 
 TEST(UpdateBatchCounters, SuspendsNestAndNeverGoBelowZero) {
