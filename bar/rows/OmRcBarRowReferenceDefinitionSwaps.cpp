@@ -58,12 +58,18 @@ Acad::ErrorStatus OmRcBarRowReference::checkCarriedSpacing(AcDbObjectId newId,
     // fields it had whatever the answer: nothing outside it hears of it.
     AcDbDeepCloneFiler kept;
     dwgOutFields(&kept);
+    const AcDbObjectId keptDefinition = definitionId;
+    const AcDbObjectId keptPrevious = previousDefinitionId;
     double factor = 1.0;
     Acad::ErrorStatus es = carry(newId, xform, CarryStep::trial, &factor);
     // A row without bar positions has no spacing to ask about.
     es = es == Acad::eOk ? rescaleSpacing(this, factor, /*check=*/true) : Acad::eOk;
     kept.seek(/*offset=*/0, AcDb::kSeekFromStart);
     dwgInFields(&kept);
+    // The read takes the definition as the filer hands ids back, which need
+    // not be the row's own, and forgets the previous one: both are put back.
+    definitionId = keptDefinition;
+    previousDefinitionId = keptPrevious;
     return es;
 }
 
