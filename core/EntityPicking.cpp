@@ -33,7 +33,7 @@ int askForEntity(const ACHAR* prompt, ads_name entity, ads_point point) {
         const int result = acedEntSel(prompt, entity, point);
         if (result != RTERROR)
             return result;
-        if (shortVariable(L"ERRNO") == kErrnoEmptyAnswer)
+        if (isEmptyAnswer())
             return RTNONE;
     }
 }
@@ -60,6 +60,10 @@ bool readPickDetails(const ads_name selection, ads_name entity, Adesk::Int32* ma
 }
 
 } // namespace
+
+bool isEmptyAnswer() {
+    return shortVariable(L"ERRNO") == kErrnoEmptyAnswer;
+}
 
 int pickEntityWithMarker(const ACHAR* prompt, AcDbObjectId* entityId, Adesk::Int32* marker) {
     const Adesk::Int16 savedSnapModes = shortVariable(L"OSMODE");

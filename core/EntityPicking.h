@@ -12,3 +12,8 @@
 /// RTREJ (-5003), RTKWORD (-5005), or RTERROR (-5001) when the picked point
 /// finds nothing to take the marker from. OSMODE is as it was on every path.
 int pickEntityWithMarker(const ACHAR* prompt, AcDbObjectId* entityId, Adesk::Int32* marker);
+
+/// True when the input function that just answered RTERROR met an empty
+/// answer (Enter), not a pick that hit nothing: the host tells them apart
+/// by ERRNO only.
+bool isEmptyAnswer();

@@ -417,9 +417,17 @@ class OmRcBarRowReference : public OmRcBarReference {
                                             int barIndex) const;
     /// Moves the row onto the definition whose shape is the old one carried
     /// by `xform`, keeping every bar where it was; 0, or the status of
-    /// positions that fail (nothing changes then).
+    /// positions that fail or the refusal of a new spacing beyond the bar's
+    /// limits (checkCarriedSpacing), and nothing changes then.
     virtual Acad::ErrorStatus replaceDefinition(AcDbObjectId definitionId,
                                                 const AcGeMatrix3d& xform);
+    /// The two halves of replaceDefinition, for a caller that moves several
+    /// placements and must know every answer before it moves one. The
+    /// check asks about each new spacing beyond the bar's limits, as the
+    /// carry would give them, and leaves the row as it was: 0, or the
+    /// refusal. The carry then moves the row without asking again.
+    Acad::ErrorStatus checkCarriedSpacing(AcDbObjectId definitionId, const AcGeMatrix3d& xform);
+    Acad::ErrorStatus carryOntoDefinition(AcDbObjectId definitionId, const AcGeMatrix3d& xform);
     virtual void reverseReferenceDirection();
     /// A single placement of bar `barIndex` at the origin and axes, with the
     /// row's properties (a variable definition's bar gets a definition of
@@ -866,6 +874,13 @@ protected:
     /// padded to it, and the definition opened for write; null when the
     /// positions fail or the definition does not open.
     OmRcBarDefinition* openForBarShapes(int* count);
+    /// How far carry() goes: a trial works out the spacing factor only and
+    /// changes nothing outside the row; the whole carry moves the row.
+    enum class CarryStep { trial, whole };
+    /// The steps of replaceDefinition, with the spacing factor of the
+    /// carry in `*factor`; the status of positions that fail.
+    Acad::ErrorStatus carry(AcDbObjectId newId, const AcGeMatrix3d& xform, CarryStep step,
+                            double* factor);
     /// The steps of mergeBarData. The one variant every bar shows; false
     /// when they show several or none, or the row is radial.
     bool sharedVariant(int* variant) const;

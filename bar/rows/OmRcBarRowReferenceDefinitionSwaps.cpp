@@ -10,6 +10,7 @@
 #include "core/UnitsAndInputs.h"
 #include "formwork/OmRcFormworkCut.h"
 
+#include "host/db/AcDbDeepCloneFiler.h"
 #include "host/db/AcDbObjectPointer.h"
 #include "host/ge/AcGeContext.h"
 
@@ -45,7 +46,43 @@ AcGeVector3d OmRcBarRowReference::getShapeCenterOffset() const {
 
 Acad::ErrorStatus OmRcBarRowReference::replaceDefinition(AcDbObjectId newId,
                                                          const AcGeMatrix3d& xform) {
+    if (const Acad::ErrorStatus es = checkCarriedSpacing(newId, xform); es != Acad::eOk)
+        return es;
+    return carryOntoDefinition(newId, xform);
+}
+
+Acad::ErrorStatus OmRcBarRowReference::checkCarriedSpacing(AcDbObjectId newId,
+                                                           const AcGeMatrix3d& xform) {
     assertWriteEnabled();
+    // The carry is worked out on the row itself, which then gets back the
+    // fields it had whatever the answer: nothing outside it hears of it.
+    AcDbDeepCloneFiler kept;
+    dwgOutFields(&kept);
+    const AcDbObjectId keptDefinition = definitionId;
+    const AcDbObjectId keptPrevious = previousDefinitionId;
+    double factor = 1.0;
+    Acad::ErrorStatus es = carry(newId, xform, CarryStep::trial, &factor);
+    // A row without bar positions has no spacing to ask about.
+    es = es == Acad::eOk ? rescaleSpacing(this, factor, /*check=*/true) : Acad::eOk;
+    kept.seek(/*offset=*/0, AcDb::kSeekFromStart);
+    dwgInFields(&kept);
+    // The read takes the definition as the filer hands ids back, which need
+    // not be the row's own, and forgets the previous one: both are put back.
+    definitionId = keptDefinition;
+    previousDefinitionId = keptPrevious;
+    return es;
+}
+
+Acad::ErrorStatus OmRcBarRowReference::carryOntoDefinition(AcDbObjectId newId,
+                                                           const AcGeMatrix3d& xform) {
+    double factor = 1.0;
+    return carry(newId, xform, CarryStep::whole, &factor);
+}
+
+Acad::ErrorStatus OmRcBarRowReference::carry(AcDbObjectId newId, const AcGeMatrix3d& xform,
+                                             CarryStep step, double* factor) {
+    assertWriteEnabled();
+    const bool isTrial = step == CarryStep::trial;
     const AcGeVector3d t = xform.translation();
     AcGePoint3dArray positions;
     AcGeVector3dArray directions;
@@ -62,12 +99,20 @@ Acad::ErrorStatus OmRcBarRowReference::replaceDefinition(AcDbObjectId newId,
     // The row carried as its own frame sees the definition's change.
     AcGeMatrix3d frame;
     OmRcBarReference::getPlacement(/*definition=*/nullptr, /*barIndex=*/0, &frame);
+    // A trial tells no user of the transform; the row is put back after it.
+    if (isTrial)
+        skipNextTransform = 1;
     transformBy(frame * xform * frame.inverse());
     AcArray<AcGeMatrix3d> after;
     getBarRotations(&after);
 
     const AcGeVector3d oldCentre = getShapeCenterOffset();
-    setDefinitionId(newId, /*unused=*/0);
+    // A trial takes the new definition without registering with it: its
+    // shape centre and its diameter, which the spacing check reads.
+    if (isTrial)
+        definitionId = newId;
+    else
+        setDefinitionId(newId, /*unused=*/0);
     const AcGeVector3d newCentre = getShapeCenterOffset();
     auto shift = [&](int k) {
         if (k >= before.length() || k >= after.length())
@@ -78,21 +123,24 @@ Acad::ErrorStatus OmRcBarRowReference::replaceDefinition(AcDbObjectId newId,
     const AcGePoint3d q0 = positions[first] + shift(first);
     const AcGePoint3d q1 = positions[middle] + shift(first);
     const AcGePoint3d q2 = positions[middle] + shift(middle);
-    double factor = 1.0;
+    *factor = 1.0;
     const int kind = classify(kModeQuestion);
     if ((kind == modeAnswer(kAlongPathOwnGrips) || kind == modeAnswer(kRadial)) &&
         !q2.isEqualTo(q0) && !q1.isEqualTo(q0)) {
         // The row stretches about its first bar so the middle bar keeps its
         // distance.
-        factor = (q2 - q0).length() / (q1 - q0).length();
+        *factor = (q2 - q0).length() / (q1 - q0).length();
         const bool turned = (q2 - q0).dotProduct(q1 - q0) < 0.0;
-        carry = AcGeMatrix3d::scaling(turned ? -factor : factor, q0) * carry;
+        carry = AcGeMatrix3d::scaling(turned ? -*factor : *factor, q0) * carry;
     }
+    if (isTrial)
+        return Acad::eOk;
     transformPath(carry, /*notify=*/0);
     normal.transformBy(carry).normalize();
     referenceDirection.transformBy(carry).normalize();
     centre.transformBy(carry);
-    rescaleSpacing(this, factor, /*check=*/true);
+    // The new spacings were asked about before the row changed.
+    rescaleSpacing(this, *factor, /*check=*/false);
     notifyModified(/*source=*/nullptr, /*toCuts=*/false);
     return Acad::eOk;
 }

@@ -94,7 +94,8 @@ class AcDbDatabase : public AcRxObject {
     bool tilemode() const { return tileMode; }
     Acad::ErrorStatus setTilemode(bool mode);
     /// Ortho mode: points picked are kept to the UCS axes from the base
-    /// point. Off in a new database; not saved with the drawing.
+    /// point. Off in a new database; saved with the drawing, as SETVAR sets
+    /// it and U takes it back.
     bool orthomode() const { return orthoMode; }
     Acad::ErrorStatus setOrthomode(bool mode);
     AcDb::MeasurementValue measurement() const { return measurementValue; }

@@ -30,7 +30,9 @@
 // - from version 6, how the drawing has its unit (UInt8: 1 set, 2 none)
 //   and the unit (Int16, the $INSUNITS code); a drawing whose unit follows
 //   its measurement is written in the format before, which has no such
-//   field.
+//   field;
+// - from version 7, the ortho mode (UInt8, 1 on); a drawing with ortho off
+//   is written in the format before.
 // Texts of the container itself are the stream's UTF-16 texts; the objects'
 // own code-page texts are read under the recorded code page.
 #pragma once
@@ -45,9 +47,10 @@ namespace dwgc {
 constexpr char kMagic[8] = {'C', 'A', 'D', 'H', 'O', 'S', 'T', 'C'};
 // Version 2 added the registered-application table's handle, version 3 the
 // entities' proxy graphics, version 4 the kept DXF data, version 5 the kept
-// class records, version 6 the drawing's unit; files of every earlier
-// version are still read.
-constexpr Adesk::UInt32 kFormatVersion = 6;
+// class records, version 6 the drawing's unit, version 7 the ortho mode;
+// files of every earlier version are still read.
+constexpr Adesk::UInt32 kFormatVersion = 7;
+constexpr Adesk::UInt32 kFormatVersionWithoutOrthoMode = 6;
 constexpr Adesk::UInt32 kFormatVersionWithoutUnits = 5;
 constexpr Adesk::UInt32 kFormatVersionWithoutClassRecords = 4;
 constexpr Adesk::UInt32 kFormatVersionWithoutKeptDxf = 3;

@@ -123,6 +123,8 @@ Acad::ErrorStatus DwgContainerReader::parse(std::span<const Adesk::UInt8> conten
     } else {
         takeKeptUnits();
     }
+    if (version > dwgc::kFormatVersionWithoutOrthoMode)
+        filer.readUInt8(&orthoMode);
     if (filer.tell() != static_cast<Adesk::Int64>(content.size()))
         return damaged(filer, L"bytes after the last object");
     // The extended data and the kept DXF data; the UCS is checked above.
@@ -365,6 +367,7 @@ Acad::ErrorStatus DwgContainerReader::takeHeaderValues() {
     if ((!layer.isNull() && db.setClayer(layer) != Acad::eOk) ||
         (!style.isNull() && db.setTextstyle(style) != Acad::eOk) ||
         db.setTilemode(tileMode != 0) != Acad::eOk ||
+        db.setOrthomode(orthoMode != 0) != Acad::eOk ||
         db.setMeasurement(static_cast<AcDb::MeasurementValue>(measurement)) != Acad::eOk ||
         db.setIsolines(isolines) != Acad::eOk ||
         !DrawingFileAccess::setInsunits(db, static_cast<AcDbDatabase::UnitsNaming>(unitsNaming),

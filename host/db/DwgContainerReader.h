@@ -115,6 +115,7 @@ private:
     AcDbHandle roots[8];
     AcDbHandle regAppTable;
     Adesk::UInt8 tileMode = 1;
+    Adesk::UInt8 orthoMode = 0;
     Adesk::Int16 measurement = 0;
     Adesk::Int16 isolines = 0;
     Adesk::UInt8 unitsNaming = 0; // AcDbDatabase::UnitsNaming

@@ -174,11 +174,14 @@ void writeObjectRecord(DwgMemoryFiler& content, AcDbDatabase& db, const AcDbObje
     }
 }
 
-/// The oldest format version that holds what the drawing has: its unit
-/// when it does not follow its measurement, and what a DXF file kept.
+/// The oldest format version that holds what the drawing has: ortho on,
+/// its unit when it does not follow its measurement, and what a DXF file
+/// kept.
 Adesk::UInt32 versionOf(const AcDbDatabase& db, const DxfKeptData& kept) {
-    if (db.insunitsNaming() != AcDbDatabase::UnitsNaming::byMeasurement)
+    if (db.orthomode())
         return dwgc::kFormatVersion;
+    if (db.insunitsNaming() != AcDbDatabase::UnitsNaming::byMeasurement)
+        return dwgc::kFormatVersionWithoutOrthoMode;
     return kept.emptyForContainer()    ? dwgc::kFormatVersionWithoutKeptDxf
            : kept.classRecords.empty() ? dwgc::kFormatVersionWithoutClassRecords
                                        : dwgc::kFormatVersionWithoutUnits;
@@ -264,6 +267,8 @@ DwgContainerWriter::write(const std::function<void(std::span<const Adesk::UInt8>
         content.writeUInt8(static_cast<Adesk::UInt8>(db.insunitsNaming()));
         content.writeInt16(static_cast<Adesk::Int16>(db.insunits()));
     }
+    if (version > dwgc::kFormatVersionWithoutOrthoMode)
+        content.writeUInt8(db.orthomode() ? 1 : 0);
 
     pieces.keep();
     writeHead(putHead, version, pieces);

@@ -20,8 +20,8 @@ constexpr std::string_view kTableOrder[] = {"VPORT", "LTYPE", "LAYER",    "STYLE
                                             "UCS",   "APPID", "DIMSTYLE", "BLOCK_RECORD"};
 
 constexpr std::string_view kHostVariables[] = {
-    "$ACADVER",     "$DWGCODEPAGE", "$HANDSEED", "$CLAYER",  "$TEXTSTYLE", "$TILEMODE",
-    "$MEASUREMENT", "$ISOLINES",    "$UCSORG",   "$UCSXDIR", "$UCSYDIR",
+    "$ACADVER",  "$DWGCODEPAGE", "$HANDSEED", "$CLAYER", "$TEXTSTYLE", "$ORTHOMODE",
+    "$TILEMODE", "$MEASUREMENT", "$ISOLINES", "$UCSORG", "$UCSXDIR",   "$UCSYDIR",
 };
 
 // Host classes whose DXF names every reader of the format knows. A host

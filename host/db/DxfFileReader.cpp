@@ -591,6 +591,8 @@ Acad::ErrorStatus DxfFileReader::applyHeader() {
     if (const AcDbObjectId style = current("$TEXTSTYLE", L"STANDARD", db.textStyleTableId());
         !style.isNull())
         db.setTextstyle(style);
+    if (valueOf("$ORTHOMODE", item))
+        db.setOrthomode(item.integer != 0);
     if (valueOf("$TILEMODE", item))
         db.setTilemode(item.integer != 0);
     if (valueOf("$MEASUREMENT", item) &&

@@ -684,6 +684,8 @@ Acad::ErrorStatus DxfFileWriter::header() {
         variable("$TEXTSTYLE");
         textGroup(7, style);
     }
+    variable("$ORTHOMODE");
+    group(70, integerText(db.orthomode() ? 1 : 0));
     variable("$TILEMODE");
     group(70, integerText(db.tilemode() ? 1 : 0));
     variable("$MEASUREMENT");

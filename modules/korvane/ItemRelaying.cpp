@@ -365,6 +365,7 @@ void ItemRelaying() {
     AcGeMatrix3d targetMatrix;
     if (!filedRelayTarget(targetItem, &targetId, &targetMatrix))
         return;
-    relinkReferences(placements, sourceMatrix.inverse() * chosen * targetMatrix, &targetId,
-                     &source);
+    if (relinkReferences(placements, sourceMatrix.inverse() * chosen * targetMatrix, &targetId,
+                         &source) != Acad::eOk)
+        sayRefusedSpacing();
 }

@@ -10,6 +10,7 @@
 #include "host/db/AcDbBlockTableRecord.h"
 #include "host/db/AcDbBlockTableRecordIterator.h"
 #include "host/db/AcDbHostApplicationServices.h"
+#include "host/db/AcutPrintf.h"
 #include "host/win/WinUser.h"
 #include "modules/korvane/KorvaneDialogs.h"
 #include "summary/Korvane.h"
@@ -37,11 +38,31 @@ void markDefinitionModified(AcDbObjectId id, AcDbObjectIdArray* summaryIds = nul
     object->close();
 }
 
-/// Moves one placement of the old definition to the new one.
+/// Asks about the new spacings of every listed row of the old definition
+/// before any placement moves: eOk, or the first refusal.
+Acad::ErrorStatus checkRowSpacings(const AcDbObjectIdArray& placements, const AcGeMatrix3d& xform,
+                                   AcDbObjectId newDefinition, AcDbObjectId oldDefinition) {
+    for (const AcDbObjectId id : placements) {
+        AcDbObject* object = nullptr;
+        if (acdbOpenObject(object, id, AcDb::kForWrite) != Acad::eOk)
+            continue;
+        Acad::ErrorStatus es = Acad::eOk;
+        if (OmRcBarRowReference* row = OmRcBarRowReference::cast(object);
+            row != nullptr && row->getDefinitionId() == oldDefinition)
+            es = row->checkCarriedSpacing(newDefinition, xform);
+        object->close();
+        if (es != Acad::eOk)
+            return es;
+    }
+    return Acad::eOk;
+}
+
+/// Moves one placement of the old definition to the new one; a row's new
+/// spacings were asked about already.
 void relinkPlacement(OmRcBarReference* placement, const AcGeMatrix3d& xform,
                      AcDbObjectId newDefinition) {
     if (OmRcBarRowReference* row = OmRcBarRowReference::cast(placement)) {
-        row->replaceDefinition(newDefinition, xform);
+        row->carryOntoDefinition(newDefinition, xform);
         row->updateOrigin();
         return;
     }
@@ -54,6 +75,10 @@ void relinkPlacement(OmRcBarReference* placement, const AcGeMatrix3d& xform,
 }
 
 } // namespace
+
+void sayRefusedSpacing() {
+    acutPrintf(L"\nNothing is relinked: the new spacing of a row is refused\n");
+}
 
 bool readDefinitionItem(AcDbObjectId id, std::wstring* itemText, AcGeMatrix3d* placement) {
     AcDbObject* object = nullptr;
@@ -92,8 +117,15 @@ Acad::ErrorStatus collectReferencesOfDefinition(const AcDbObjectId* definition,
     return Acad::eOk;
 }
 
-void relinkReferences(const AcDbObjectIdArray& placements, const AcGeMatrix3d& xform,
-                      const AcDbObjectId* newDefinition, const AcDbObjectId* oldDefinition) {
+Acad::ErrorStatus relinkReferences(const AcDbObjectIdArray& placements, const AcGeMatrix3d& xform,
+                                   const AcDbObjectId* newDefinition,
+                                   const AcDbObjectId* oldDefinition) {
+    // A new spacing refused for one row keeps every placement where it is:
+    // the others are not moved without it.
+    if (const Acad::ErrorStatus es =
+            checkRowSpacings(placements, xform, *newDefinition, *oldDefinition);
+        es != Acad::eOk)
+        return es;
     const double coverLimit = selectedBarValue();
     for (const AcDbObjectId id : placements) {
         AcDbObject* object = nullptr;
@@ -124,6 +156,7 @@ void relinkReferences(const AcDbObjectIdArray& placements, const AcGeMatrix3d& x
             summary->relatedObjectModified(/*source=*/nullptr, &changes);
         object->close();
     }
+    return Acad::eOk;
 }
 
 Adesk::Int32 replaceAllItems(const AcDbObjectId* newDefinition, const AcDbObjectId* oldDefinition) {
@@ -151,11 +184,15 @@ Adesk::Int32 replaceAllItems(const AcDbObjectId* newDefinition, const AcDbObject
         if (const auto replace = library.function<ShowDlgReplaceAllFunction>("showDlgReplaceAll"))
             answer = replace(adsw_acadMainWnd(), oldItem.c_str(), newItem.c_str(), &chosen);
     }
-    if (answer == IDOK) {
-        AcDbObjectIdArray placements;
-        collectReferencesOfDefinition(oldDefinition, &placements);
-        relinkReferences(placements, oldPlacement.inverse() * chosen * newPlacement, newDefinition,
-                         oldDefinition);
+    if (answer != IDOK)
+        return answer;
+    AcDbObjectIdArray placements;
+    collectReferencesOfDefinition(oldDefinition, &placements);
+    // A refused spacing replaces nothing, which the answer must not hide.
+    if (relinkReferences(placements, oldPlacement.inverse() * chosen * newPlacement, newDefinition,
+                         oldDefinition) != Acad::eOk) {
+        sayRefusedSpacing();
+        return 0;
     }
     return answer;
 }

@@ -25,9 +25,14 @@ Acad::ErrorStatus collectReferencesOfDefinition(const AcDbObjectId* definition,
 /// new one, its bar placement P0 becoming P0 x `xform`; placements that do
 /// not open for write, or use another definition, are left alone. Both
 /// definitions are then marked modified, and each summary of the old one is
-/// told once (change kind 1 with `xform`).
-void relinkReferences(const AcDbObjectIdArray& placements, const AcGeMatrix3d& xform,
-                      const AcDbObjectId* newDefinition, const AcDbObjectId* oldDefinition);
+/// told once (change kind 1 with `xform`). The new spacings of the rows are
+/// asked about first: a refused one moves nothing and is answered, else 0.
+Acad::ErrorStatus relinkReferences(const AcDbObjectIdArray& placements, const AcGeMatrix3d& xform,
+                                   const AcDbObjectId* newDefinition,
+                                   const AcDbObjectId* oldDefinition);
+
+/// Says on the command line that a refused row spacing relinked nothing.
+void sayRefusedSpacing();
 
 /// The item text and placement matrix of the bar definition `id`; false
 /// (with both untouched) when it does not open as a bar definition.

@@ -5,6 +5,7 @@
 #include "modules/korvane/SchemeDescription.h"
 
 #include "core/AngleUtilities.h"
+#include "core/EntityPicking.h"
 #include "core/UnitsAndInputs.h"
 #include "host/db/AcDbEntity.h"
 #include "host/db/AcutPrintf.h"
@@ -115,8 +116,9 @@ template <class Change> bool changeSummary(AcDbObjectId id, Change change) {
 
 /// The summary picked at the first prompt, opened for write to draw its
 /// hidden texts, then highlighted; nullopt when the user gives up.
+/// `*showedHidden` is whether it drew them before.
 std::optional<AcDbObjectId> pickSummaryToDescribe(const ConcreteTexts& texts, int* firstMarker,
-                                                  int* lastMarker) {
+                                                  int* lastMarker, bool* showedHidden) {
     for (;;) {
         acedPrompt(L"\n");
         ads_name name = {};
@@ -132,6 +134,7 @@ std::optional<AcDbObjectId> pickSummaryToDescribe(const ConcreteTexts& texts, in
             continue;
         }
         summary->getTextMarkerRange(firstMarker, lastMarker);
+        *showedHidden = summary->showHiddenTexts;
         summary->setShowHiddenTexts(1);
         summary->downgradeOpen();
         summary->highlight();
@@ -265,13 +268,15 @@ void SchemeDesc() {
         return;
     int firstMarker = 0;
     int lastMarker = 0;
+    bool showedHidden = false;
     const std::optional<AcDbObjectId> summaryId =
-        pickSummaryToDescribe(texts, &firstMarker, &lastMarker);
+        pickSummaryToDescribe(texts, &firstMarker, &lastMarker, &showedHidden);
     if (!summaryId)
         return;
 
     AcArray<int> markers;
     bool hideAll = false;
+    bool isGivenUp = false;
     for (;;) {
         hideAll = false;
         ads_name name = {};
@@ -285,8 +290,13 @@ void SchemeDesc() {
             hideAll = true;
             break;
         }
-        if (status != RTNORM)
+        // A pick that hits nothing asks again; Enter ends the picks.
+        if (status == RTERROR && !isEmptyAnswer())
+            continue;
+        if (status != RTNORM) {
+            isGivenUp = status != RTERROR;
             break;
+        }
         if (idOfName(name) != *summaryId) {
             texts.show(kNotATextMessage, MB_ICONWARNING);
             continue;
@@ -302,6 +312,15 @@ void SchemeDesc() {
         }
     }
 
+    // A cancel gives the command up: the summary gets back the drawing of
+    // hidden texts it had, and no text picked so far changes.
+    if (isGivenUp) {
+        changeSummary(*summaryId, [showedHidden](Korvane& summary) {
+            summary.setShowHiddenTexts(showedHidden ? 1 : 0);
+            summary.unhighlight();
+        });
+        return;
+    }
     changeSummary(*summaryId, [&](Korvane& summary) {
         summary.setShowHiddenTexts(0);
         summary.setCurrentVersion();

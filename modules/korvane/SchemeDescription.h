@@ -12,8 +12,9 @@
 class UnitsAndInputs;
 
 /// The command body: pick one summary, then its texts one by one; each text
-/// picked toggles its hidden bit at the end. Typed input at the first text
-/// prompt hides every text instead.
+/// picked toggles its hidden bit at the end (Enter). Typed input at the
+/// first text prompt hides every text instead. A cancel at a text prompt
+/// leaves the summary as it was.
 OM_EXPORT void SchemeDesc();
 
 /// The command body: select summaries and set the direction of all their

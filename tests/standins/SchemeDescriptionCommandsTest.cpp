@@ -3,7 +3,9 @@
 // hides the segment texts picked on the summary, OMRCOBLIQUEDESC sets and
 // removes the directions of its oblique labels.
 #include "tests/standins/ExtractedSummaries.h"
+#include "tests/support/DrawingFiles.h"
 #include "tests/support/ScriptSession.h"
+#include "tests/support/TempFolder.h"
 
 #include "host/db/AcDbEntity.h"
 #include "host/ed/Transcript.h"
@@ -85,7 +87,11 @@ protected:
         return texts;
     }
 
+    /// The whole drawing as DXF text to compare.
+    std::string savedDxf() { return comparableDxf(*db(), folder.path() / "drawing.dxf"); }
+
     AcDbObjectId summaryId;
+    TempFolder folder;
 };
 
 /// A point as a script types it.
@@ -125,16 +131,43 @@ TEST_F(SchemeDescriptionCommandsTest, SchemeDescHidesThePickedTextAndShowsItAgai
     EXPECT_EQ(drawnItems(), before);
 
     // A later text prompt takes no typed text: the script stops there, and
-    // the text picked before is still hidden.
+    // the command given up leaves the summary as it was, the text picked
+    // before it shown and the hidden texts no longer drawn.
     const Run refused = runScript(L"OMRCSCHEMEDESC " + summary + L" " + leg + L" all\n");
     EXPECT_FALSE(refused.isOk);
     EXPECT_NE(refused.diagnostic.find(L"is no answer"), std::wstring::npos) << refused.diagnostic;
-    EXPECT_EQ(drawnItems(), expected);
+    EXPECT_EQ(drawnItems(), before);
 
     // Text typed at the first text prompt hides every text.
     const Run all = runScript(L"OMRCSCHEMEDESC " + summary + L" all\n");
     ASSERT_TRUE(all.isOk) << all.diagnostic;
     EXPECT_EQ(drawnItems(), (std::map<Adesk::LongPtr, AcGePoint3d>{{kLeader, before.at(kLeader)}}));
+}
+
+// Given up at a text prompt, after a text was picked, the command leaves the
+// drawing as it was: no hidden bit toggled, and the summary's hidden texts
+// drawn or not as before (a new summary draws them).
+TEST_F(SchemeDescriptionCommandsTest, SchemeDescGivenUpAtATextLeavesTheSummaryAsItWas) {
+    const std::map<Adesk::LongPtr, AcGePoint3d> items = drawnItems();
+    ASSERT_TRUE(items.contains(kLegText));
+    ASSERT_TRUE(items.contains(kLeader));
+    const std::wstring leg = typed(items.at(kLegText));
+    const struct {
+        const char* name;
+        std::wstring answers;
+    } cases[] = {
+        {"a pick that finds nothing", leg + L" -90000,-90000"},
+        {"the box of a pick that is no text left unanswered",
+         leg + L" " + typed(items.at(kLeader))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string before = savedDxf();
+        const Run run =
+            runScript(L"OMRCSCHEMEDESC " + handlePick(summaryId) + L" " + c.answers + L"\n");
+        EXPECT_FALSE(run.isOk) << "the script stops at the answer refused";
+        EXPECT_EQ(savedDxf(), before);
+    }
 }
 
 // A text of the figure is picked anywhere in its box, whatever the drawing's

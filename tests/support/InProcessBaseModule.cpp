@@ -17,6 +17,7 @@
 
 UnitSettings InProcessBaseModule::settings;
 std::vector<InProcessBaseModule::Message> InProcessBaseModule::messages;
+int InProcessBaseModule::messageAnswer = 1;
 std::function<std::wstring(double, int)> InProcessBaseModule::formatDouble;
 std::function<void(VxDataConcrete*)> InProcessBaseModule::fillConcrete;
 
@@ -42,7 +43,7 @@ Adesk::Int32 formatujDouble(ACHAR* text, double value, Adesk::Int32 decimals) {
 
 int msgBox(const ACHAR* text, UINT flags, HWND) {
     InProcessBaseModule::messages.push_back({text, flags});
-    return 1;
+    return InProcessBaseModule::messageAnswer;
 }
 
 Adesk::Int32 getConcreteSettings(VxDataConcrete* settings) {
@@ -91,6 +92,7 @@ InProcessBaseModule::InProcessBaseModule(unsigned exports) {
     settings = UnitSettings();
     currentSettings = &settings;
     messages.clear();
+    messageAnswer = 1;
     formatDouble = [](double, int) { return std::wstring(); };
     fillConcrete = [](VxDataConcrete*) {};
     ModuleTable::instance().setModuleFolder(emptyFolder.path().wstring());

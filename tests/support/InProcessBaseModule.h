@@ -58,8 +58,10 @@ public:
     /// The record GetSettingPtr answers until SetSettingPtr installs another;
     /// reset to its defaults (metres, size factor 1) by the constructor.
     static UnitSettings settings;
-    /// What MsgBox was asked to show.
+    /// What MsgBox was asked to show, and what it answers (1, OK, unless a
+    /// test sets another button).
     static std::vector<Message> messages;
+    static int messageAnswer;
     /// The text FormatujDouble writes, from the value and the decimals.
     static std::function<std::wstring(double, int)> formatDouble;
     /// What getConcreteSettings does to the caller's record.

@@ -13,8 +13,10 @@
 #include "host/db/AcDb3dPolyline.h"
 #include "host/db/AcDbExtents.h"
 #include "host/ed/HostVariables.h"
+#include "host/ed/ScriptedAnswers.h"
 #include "host/ed/SelectionSets.h"
 #include "host/ge/AcGePlane.h"
+#include "host/win/WinUser.h"
 
 #include <gtest/gtest.h>
 
@@ -282,6 +284,37 @@ TEST_F(OmRcBarRowTransforms, MergingFoldsOneVariantAndPlacesEveryUserAgain) {
     EXPECT_NEAR(points[2].y - points[1].y, 1.5, 1e-9) << "the variant's shape";
 }
 
+// A spacing the user does not accept refuses the move onto the other
+// definition, and the row stays whole: its definition, its bars and its
+// spacings as they were.
+TEST_F(OmRcBarRowTransforms, AMoveOntoADefinitionRefusedAtItsSpacingLeavesTheRow) {
+    const AcDbObjectId other = drawing.addBar({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
+    for (const int answer : {IDNO, 0}) {
+        SCOPED_TRACE(answer == IDNO ? "No" : "no answer");
+        auto row = makeRow({{0, 0, 0}, {1000, 0, 0}}, /*start=*/100);
+        addGroup(*row, /*count=*/2, /*spacing=*/200);
+        AcGePoint3dArray before;
+        AcGeVector3dArray directions;
+        ASSERT_EQ(row->getBarPositions(&before, &directions, 0), Acad::eOk);
+        const std::vector<double> groups = row->groups();
+        const AcDbObjectId definition = row->getDefinitionId();
+        hostScriptedAnswers().clear();
+        if (answer != 0)
+            hostScriptedAnswers().push(answer);
+        EXPECT_EQ(row->replaceDefinition(other, AcGeMatrix3d::translation({0, 500, 0})),
+                  Acad::eSpacingAboveMaxDeclined);
+        hostScriptedAnswers().clear();
+        EXPECT_EQ(row->getDefinitionId(), definition);
+        EXPECT_EQ(row->groups(), groups);
+        AcGePoint3dArray after;
+        directions.setLogicalLength(0);
+        ASSERT_EQ(row->getBarPositions(&after, &directions, 0), Acad::eOk);
+        ASSERT_EQ(after.length(), before.length());
+        for (int i = 0; i < after.length(); ++i)
+            EXPECT_TRUE(after[i].isEqualTo(before[i])) << "bar " << i;
+    }
+}
+
 TEST_F(OmRcBarRowTransforms, SwapsAndComparesDefinitions) {
     for (Adesk::UInt8 mode : {0, 2}) {
         auto row = makeRow({{0, 0, 0}, {1000, 0, 0}}, /*start=*/100);
@@ -290,7 +323,11 @@ TEST_F(OmRcBarRowTransforms, SwapsAndComparesDefinitions) {
         AcGePoint3dArray before;
         AcGeVector3dArray directions;
         ASSERT_EQ(row->getBarPositions(&before, &directions, 0), Acad::eOk);
+        // The spacing passes the bar's maximum, which the user accepts.
+        hostScriptedAnswers().clear();
+        hostScriptedAnswers().push(IDYES);
         ASSERT_EQ(row->replaceDefinition(definitionId, AcGeMatrix3d::kIdentity), Acad::eOk);
+        hostScriptedAnswers().clear();
         AcGePoint3dArray after;
         directions.setLogicalLength(0);
         ASSERT_EQ(row->getBarPositions(&after, &directions, 0), Acad::eOk);

@@ -191,6 +191,7 @@ TEST_P(DrawingFilesRoundTrip, OnlyObjectsWithAttachmentsHoldARecordOfThem) {
 TEST_P(DrawingFilesRoundTrip, KeepsTheHeaderValuesAndTheNamedObjects) {
     SampleDrawing sample;
     AcDbDatabase& original = sample.database();
+    ASSERT_EQ(original.setOrthomode(true), Acad::eOk);
     TempFolder folder;
     const auto trip = omrc::test::roundTripDrawing(original, GetParam(), folder.path());
     AcDbDatabase& db = *trip.reopened;
@@ -199,6 +200,7 @@ TEST_P(DrawingFilesRoundTrip, KeepsTheHeaderValuesAndTheNamedObjects) {
     EXPECT_EQ(db.isolines(), 2);
     EXPECT_EQ(db.measurement(), AcDb::kMetric);
     EXPECT_FALSE(db.tilemode());
+    EXPECT_TRUE(db.orthomode());
     EXPECT_EQ(db.ucsorg().y, 2.0);
     EXPECT_EQ(db.ucsxdir().y, 1.0);
     EXPECT_EQ(db.ucsydir().x, -1.0);

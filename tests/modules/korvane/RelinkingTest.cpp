@@ -5,6 +5,7 @@
 #include "tests/modules/korvane/KorvaneModuleFixture.h"
 
 #include "host/win/ModuleTestHook.h"
+#include "host/win/WinUser.h"
 
 #include <gtest/gtest.h>
 
@@ -47,15 +48,20 @@ protected:
 
 TEST_F(RelinkingTest, MovesThePlacementsOfTheOldDefinitionWhenConfirmed) {
     const AcGeMatrix3d turn = AcGeMatrix3d::rotation(std::numbers::pi / 2, AcGeVector3d::kZAxis);
+    // The row's spacing passes the bar's maximum: whether to use it anyway is
+    // asked before anything moves, and No keeps every placement where it is,
+    // which the answer 0 says.
     const struct {
         const char* name;
         int answer;
         AcGeMatrix3d chosen;
+        int spacingAnswer;
         bool moves;
     } cases[] = {
-        {"cancelled", 0, turn, false},
-        {"confirmed at the identity", 1, AcGeMatrix3d::kIdentity, true},
-        {"confirmed with a turn", 1, turn, true},
+        {"cancelled", 0, turn, IDYES, false},
+        {"confirmed at the identity", 1, AcGeMatrix3d::kIdentity, IDYES, true},
+        {"confirmed with a turn", 1, turn, IDYES, true},
+        {"confirmed, the row's spacing refused", 1, turn, IDNO, false},
     };
     int items = 10;
     for (const auto& c : cases) {
@@ -76,7 +82,8 @@ TEST_F(RelinkingTest, MovesThePlacementsOfTheOldDefinitionWhenConfirmed) {
         ReplaceDialog::chosen = c.chosen;
         ReplaceDialog::shown.clear();
 
-        EXPECT_EQ(replaceAllItems(&newBar, &oldBar), c.answer);
+        InProcessBaseModule::messageAnswer = c.spacingAnswer;
+        EXPECT_EQ(replaceAllItems(&newBar, &oldBar), c.moves ? c.answer : 0);
         EXPECT_EQ(ReplaceDialog::shown,
                   (std::vector<std::pair<std::wstring, std::wstring>>{{oldItem, newItem}}));
         const AcDbObjectId switched = c.moves ? newBar : oldBar;

@@ -146,6 +146,9 @@ TEST_F(SchemeDescriptionTest, PickedTextsToggleOnceAndTypedInputHidesAll) {
         std::vector<ScriptedAnswer> texts; // after the summary pick
         std::vector<bool> hidden;
         std::vector<std::wstring> messages;
+        /// A cancel gives the command up: the summary draws its hidden
+        /// texts as it did before.
+        bool isGivenUp = false;
     };
     const std::vector<bool> none(6, false);
     const Case cases[] = {
@@ -154,9 +157,14 @@ TEST_F(SchemeDescriptionTest, PickedTextsToggleOnceAndTypedInputHidesAll) {
          {false, true, false, false, false, false},
          {}},
         {"the first and the last marker of the range",
-         {pickAt(textPoint(0)), pickAt(textPoint(5)), CancelAnswer{}},
+         {pickAt(textPoint(0)), pickAt(textPoint(5)), EmptyAnswer{}},
          {true, false, false, false, false, true},
          {}},
+        {"a cancel after picks toggles nothing",
+         {pickAt(textPoint(0)), pickAt(textPoint(5)), CancelAnswer{}},
+         none,
+         {},
+         /*isGivenUp=*/true},
         {"typed input at the first prompt hides all",
          {KeywordAnswer{L"x"}},
          std::vector<bool>(6, true),
@@ -174,6 +182,11 @@ TEST_F(SchemeDescriptionTest, PickedTextsToggleOnceAndTypedInputHidesAll) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         reset();
+        bool drewHidden = false;
+        {
+            AcDbObjectPointer<Korvane> summary(summaryId, AcDb::kForRead);
+            drewHidden = summary->showHiddenTexts;
+        }
         // Another entity at the summary prompt is passed over silently.
         hostScriptedAnswers().push(EntityPick{otherId.handle().asUInt64(), {}});
         hostScriptedAnswers().push(summaryPick());
@@ -183,7 +196,7 @@ TEST_F(SchemeDescriptionTest, PickedTextsToggleOnceAndTypedInputHidesAll) {
         EXPECT_EQ(hiddenTexts(), c.hidden);
         EXPECT_EQ(messageTexts(), c.messages);
         AcDbObjectPointer<Korvane> summary(summaryId, AcDb::kForRead);
-        EXPECT_FALSE(summary->showHiddenTexts);
+        EXPECT_EQ(summary->showHiddenTexts, c.isGivenUp && drewHidden);
         EXPECT_FALSE(summary->isHighlighted());
         EXPECT_TRUE(hostScriptedAnswers().allAnswered());
     }
