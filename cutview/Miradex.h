@@ -205,6 +205,8 @@ class Miradex : public OmRcEntity {
     /// Recomputes the limits and erases the view when they collapse to a
     /// point (it shows nothing).
     void refresh();
+    /// Whether the limits collapsed to a point: the view shows nothing.
+    bool showsNothing() const;
     /// True when the limits are those computeLimits() makes now: a
     /// refresh() would change nothing.
     bool isFitted() const;

@@ -214,12 +214,19 @@ bool Miradex::fitLimitsTo(const AcDbExtents& extents) {
     return true;
 }
 
+bool Miradex::showsNothing() const {
+    assertReadEnabled();
+    if (!hasLimits(limits))
+        return false;
+    const AcGePoint3dArray& corners = *limits;
+    return corners.length() == 4 && corners[1] == corners[0] && corners[2] == corners[0] &&
+           corners[3] == corners[0];
+}
+
 void Miradex::refresh() {
     assertWriteEnabled();
     computeLimits();
-    const AcGePoint3dArray& corners = *limits;
-    if (corners.length() == 4 && corners[1] == corners[0] && corners[2] == corners[0] &&
-        corners[3] == corners[0])
+    if (showsNothing())
         erase();
 }
 

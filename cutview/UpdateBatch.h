@@ -237,7 +237,10 @@ public:
     /// the frame of every view the command or the pass changed, or whose
     /// texts the command changed, to what the view shows (as a regeneration
     /// fits it), empties the lists and closes
-    /// every object it opened. Nothing it does is recorded.
+    /// every object it opened. Nothing it does is recorded, but for the
+    /// erase of a view left showing nothing, which a regeneration would
+    /// erase: that erase is recorded as a command's, and carried out by
+    /// another pass.
     void processChanges();
     /// Empties the lists without carrying anything out and closes every
     /// object the registry holds: after an undo or redo, whose replay put

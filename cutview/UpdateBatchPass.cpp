@@ -14,6 +14,7 @@
 
 #include "host/db/AcDbObject.h"
 #include "host/db/AcDbObjectPointer.h"
+#include "host/db/AcutPrintf.h"
 
 #include <algorithm>
 #include <memory>
@@ -328,13 +329,29 @@ bool UpdateBatch::fitFrame(Miradex& view) {
 
 namespace {
 
-/// Fits the frame of each view of `viewIds` to what it shows now.
-void refitCutViews(UpdateBatch& batch, const AcDbObjectIdArray& viewIds) {
+/// Fits the frame of each view of `viewIds` to what it shows now; the views
+/// left showing nothing, which a REGEN would erase.
+AcDbObjectIdArray refitCutViews(UpdateBatch& batch, const AcDbObjectIdArray& viewIds) {
+    AcDbObjectIdArray empty;
     for (int i = 0; i < viewIds.length(); ++i)
-        // Only the frame: a view left showing nothing stays, where a REGEN
-        // would erase it.
         useRegistered(batch.registry, &ObjectOpenRegistry::getCutView, viewIds[i], AcDb::kForRead,
-                      /*openErased=*/false, [&batch](Miradex& view) { batch.fitFrame(view); });
+                      /*openErased=*/false, [&](Miradex& view) {
+                          batch.fitFrame(view);
+                          if (view.showsNothing())
+                              empty.append(viewIds[i]);
+                      });
+    return empty;
+}
+
+/// Erases each view of `viewIds`, as a REGEN erases a view that shows
+/// nothing, and says so.
+void eraseEmptyViews(const AcDbObjectIdArray& viewIds) {
+    for (const AcDbObjectId id : viewIds) {
+        AcDbObjectPointer<Miradex> view(id, AcDb::kForWrite);
+        if (view.openStatus() == Acad::eOk && view->erase() == Acad::eOk)
+            acutPrintf(L"\nThe cut view h:%s is erased: it shows nothing\n",
+                       id.handle().asText().c_str());
+    }
 }
 
 } // namespace
@@ -366,10 +383,16 @@ void UpdateBatch::processChanges() {
     addViewsShowingTexts(*this, modifiedTexts);
     // A frame follows what its view shows at every command's end, not only
     // at a regeneration: a save in between writes what a regeneration makes.
-    refitCutViews(*this, cutViewsToRefit);
+    const AcDbObjectIdArray emptyViews = refitCutViews(*this, cutViewsToRefit);
 
     dropChanges();
     resumeRecording();
+    if (emptyViews.isEmpty())
+        return;
+    // What the views' erase takes along (their 2D cuts, bar cuts, marks and
+    // texts) is recorded and carried out as a command's erase of them is.
+    eraseEmptyViews(emptyViews);
+    processChanges();
 }
 
 void UpdateBatch::dropChanges() {

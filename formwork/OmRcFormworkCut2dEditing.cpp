@@ -158,6 +158,10 @@ bool OmRcFormworkCut2d::onSourcePiece(int pieceIndex, const AcGeVector3d& offset
     AcGeVector3d cutY;
     AcGeVector3d cutZ;
     cut->getCoordSystem(&cutOrigin, &cutX, &cutY, &cutZ);
+    // The cut changes with its piece: marked so, it tells its element's cut
+    // views when it closes, as it does when its own grips move, and every
+    // view that shows it, not only this image's, follows.
+    cut->assertWriteEnabled();
     cut->addChangeFlags(move(piece, offsetOnSource(offset, cutOrigin, cutX, cutY, cutZ)));
     return true;
 }

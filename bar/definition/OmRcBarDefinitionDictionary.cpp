@@ -360,6 +360,8 @@ Acad::ErrorStatus OmRcBarDefinition::renameItem(const ACHAR* text, bool viaTempo
     result = rebookItem(*this, text, *itemsRegister, &rollback);
     if (result != Acad::eOk)
         rollback.apply(*this, *itemsRegister);
+    else
+        tellDescriptionsOfItem(*this);
     return result;
 }
 

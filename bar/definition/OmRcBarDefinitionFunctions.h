@@ -202,6 +202,11 @@ Acad::ErrorStatus splitAtLine(OmRcBarDefinition* definition, const AcGePoint3d& 
 /// Nothing for a definition in no drawing.
 void tellBarCuts(OmRcBarDefinition& definition);
 
+/// Tells the descriptions of the bar cuts that show the definition that its
+/// item changed, so that they show the new number when they are drawn at
+/// the command's end. Nothing for a definition in no drawing.
+void tellDescriptionsOfItem(OmRcBarDefinition& definition);
+
 /// Tells the owner cuts and the summaries of the definition's erase, or of
 /// its undo.
 void tellOwnersErased(const OmRcBarDefinition& definition, bool erasing);

@@ -16,6 +16,7 @@
 #include "bar/placement/OmRcBarReference.h"
 #include "bar/rows/OmRcBarRowReference.h"
 #include "core/ObjectIdHash.h"
+#include "core/OmVxEntity.h"
 #include "cuts/OmRcBarCut.h"
 #include "cutview/Miradex.h"
 #include "formwork/OmRcFormwork.h"
@@ -95,17 +96,24 @@ AcDbObjectIdArray barCutsOf(AcDbObjectId viewId) {
     return barCutIds;
 }
 
-/// Shows or hides the bar cuts of one cut view that show `definitionId`.
-void setBarCutsVisibility(AcDbObjectId viewId, AcDbObjectId definitionId,
-                          AcDb::Visibility visibility) {
-    for (const AcDbObjectId barCutId : barCutsOf(viewId)) {
-        AcDbObjectPointer<OmRcBarCut> barCut(barCutId, AcDb::kForRead);
-        if (barCut.openStatus() != Acad::eOk || barCut->barDefinitionId() != definitionId)
-            continue;
-        const Acad::ErrorStatus es = barCut->upgradeOpen();
-        if (es == Acad::eOk || es == Acad::eWasOpenForWrite)
-            barCut->setVisibility(visibility, Adesk::kTrue);
-    }
+/// Each bar cut that shows `definition`, open for read, in every cut view of
+/// its owner cuts' formworks: each view once, in the order the owners name
+/// them.
+template <class Visit> void forEachBarCutOf(const OmRcBarDefinition& definition, Visit visit) {
+    if (definition.ownerIds == nullptr || definition.ownerIds->isEmpty())
+        return;
+    AcDbObjectIdArray cutViews;
+    forEachOwnerCutView(*definition.ownerIds, [&](OmRcFormworkCut*, AcDbObjectId viewId) {
+        if (!cutViews.contains(viewId))
+            cutViews.append(viewId);
+    });
+    for (const AcDbObjectId viewId : cutViews)
+        for (const AcDbObjectId barCutId : barCutsOf(viewId)) {
+            AcDbObjectPointer<OmRcBarCut> barCut(barCutId, AcDb::kForRead);
+            if (barCut.openStatus() == Acad::eOk &&
+                barCut->barDefinitionId() == definition.objectId())
+                visit(*barCut.object());
+        }
 }
 
 /// Tells bar cut `barCutId` of the change when it shows `definition`. The
@@ -267,17 +275,12 @@ void OmRcBarDefinition::setHidden(int hidden) {
         shown = true;
     else
         return;
-    if (ownerIds == nullptr || ownerIds->isEmpty())
-        return;
     const AcDb::Visibility visibility = hidden == 1 ? AcDb::kInvisible : AcDb::kVisible;
-    // Each view once, in the order the owners name them.
-    AcDbObjectIdArray cutViews;
-    forEachOwnerCutView(*ownerIds, [&](OmRcFormworkCut*, AcDbObjectId viewId) {
-        if (!cutViews.contains(viewId))
-            cutViews.append(viewId);
+    forEachBarCutOf(*this, [&](OmRcBarCut& barCut) {
+        const Acad::ErrorStatus es = barCut.upgradeOpen();
+        if (es == Acad::eOk || es == Acad::eWasOpenForWrite)
+            barCut.setVisibility(visibility, Adesk::kTrue);
     });
-    for (const AcDbObjectId viewId : cutViews)
-        setBarCutsVisibility(viewId, objectId(), visibility);
 }
 
 bool OmRcBarDefinition::isHidden() const {
@@ -321,6 +324,26 @@ void tellBarCuts(OmRcBarDefinition& definition) {
         for (const AcDbObjectId barCutId : barCutsOf(viewId))
             tellBarCut(definition, barCutId, owner);
     });
+}
+
+void tellDescriptionsOfItem(OmRcBarDefinition& definition) {
+    if (definition.objectId().isNull())
+        return;
+    // The definition goes down to read meanwhile, so that what is told can
+    // read its item.
+    const bool downgraded = definition.downgradeOpen() == Acad::eOk;
+    forEachBarCutOf(definition, [](OmRcBarCut& barCut) {
+        if (barCut.annotationIds == nullptr)
+            return;
+        const AcDbObjectIdArray descriptionIds = *barCut.annotationIds;
+        for (const AcDbObjectId id : descriptionIds) {
+            AcDbObjectPointer<OmVxEntity> description(id, AcDb::kForWrite);
+            if (description.openStatus() == Acad::eOk)
+                description->relatedObjectModified(&barCut, /*changes=*/nullptr);
+        }
+    });
+    if (downgraded)
+        definition.upgradeOpen();
 }
 
 void tellOwnersErased(const OmRcBarDefinition& definition, bool erasing) {

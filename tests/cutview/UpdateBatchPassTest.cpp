@@ -10,6 +10,7 @@
 
 #include "host/db/AcDbDatabaseReactor.h"
 #include "host/db/AcDbObjectPointer.h"
+#include "host/db/AcDbText.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +43,11 @@ protected:
         CutTest::SetUp();
         auto* view = new Listening<Miradex>();
         view->formworkId = formworkId;
+        // The view shows its title, so that it stays: the pass erases a view
+        // that shows nothing, as a regeneration does.
+        auto* title = new AcDbText(AcGePoint3d(1, 1, 0), L"A - A");
+        title->setHeight(1.0);
+        view->titleTextId = appendToModelSpace(title);
         listeningViewId = appendToModelSpace(view);
         firstCutId = addCut();
         secondCutId = addCut();
@@ -172,6 +178,28 @@ TEST_F(UpdateBatchPass, ReportsOtherChangesToEveryLinkedObjectAndKeepsThePlaceme
         EXPECT_EQ(toView, expected);
         expectEmptied();
     }
+}
+
+TEST_F(UpdateBatchPass, AViewLeftShowingNothingGoesAsARegenerationErasesIt) {
+    AcDbObjectId titleId;
+    {
+        AcDbObjectPointer<Miradex> view(listeningViewId, AcDb::kForRead);
+        ASSERT_EQ(view.openStatus(), Acad::eOk);
+        titleId = view->titleTextId;
+    }
+    batch.addCutViewToRefit(listeningViewId);
+    batch.processChanges();
+    EXPECT_FALSE(isErased(listeningViewId)) << "its title keeps it";
+
+    {
+        AcDbObjectPointer<AcDbText> title(titleId, AcDb::kForWrite);
+        ASSERT_EQ(title.openStatus(), Acad::eOk);
+        ASSERT_EQ(title->erase(), Acad::eOk);
+    }
+    batch.addCutViewToRefit(listeningViewId);
+    batch.processChanges();
+    EXPECT_TRUE(isErased(listeningViewId));
+    expectEmptied();
 }
 
 TEST_F(UpdateBatchPass, ADefinitionLearnsItsFormworkCutOnlyWhenItLacksIt) {
