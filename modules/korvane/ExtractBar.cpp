@@ -239,6 +239,18 @@ bool takeTypedItem(const TextBuffer& text, SchemeGroup* group) {
     return true;
 }
 
+/// Whether a summary of the definition counts a bar: one placed in the cuts
+/// of a formwork element. A summary that counts none erases itself when it
+/// is first drawn, so one made of it would leave nothing but its layers and
+/// linetype behind. A summary outside the drawing answers, as it counts.
+bool countsAnyBar(AcDbObjectId definitionId) {
+    Korvane summary;
+    if (summary.setDefinition(definitionId) != Acad::eOk)
+        return false;
+    bool incomplete = false;
+    return !summary.isObsolete(&incomplete) || incomplete;
+}
+
 void emptyGroup(SchemeGroup* group) {
     group->summaryId = group->definitionId = group->secondId = AcDbObjectId();
     group->referenceIds.setLogicalLength(0);
@@ -290,6 +302,12 @@ void runLoop(Extraction& run, const std::wstring& firstPrompt, const std::wstrin
                 takePickedCut(picked.first(), pickPoint, &group, &firstVertex, &text);
             else if (text[0] != L'\0' && result == kCrossingTyped && !takeTypedItem(text, &group))
                 break;
+            if (group.definitionId.isValid() && !countsAnyBar(group.definitionId)) {
+                refuseAnswer(L"The item " + std::wstring(text.data()) +
+                             L" is placed in no formwork element, so a summary of it counts no "
+                             L"bar; no summary is made");
+                break;
+            }
             jig.startAtFirstVertex = firstVertex;
             picked.setLogicalLength(0);
         }
