@@ -239,16 +239,29 @@ bool takeTypedItem(const TextBuffer& text, SchemeGroup* group) {
     return true;
 }
 
-/// Whether a summary of the definition counts a bar: one placed in the cuts
-/// of a formwork element. A summary that counts none erases itself when it
-/// is first drawn, so one made of it would leave nothing but its layers and
-/// linetype behind. A summary outside the drawing answers, as it counts.
-bool countsAnyBar(AcDbObjectId definitionId) {
-    Korvane summary;
-    if (summary.setDefinition(definitionId) != Acad::eOk)
-        return false;
-    bool incomplete = false;
-    return !summary.isObsolete(&incomplete) || incomplete;
+/// Whether a bar placement of the definition (or of a base definition's
+/// linked ones) lies in a cut of one of `formworks`, the elements whose bars
+/// a summary counts. A summary that counts none erases itself when it is
+/// first drawn, so one made of it would leave nothing but its layers and
+/// linetype behind.
+bool isPlacedInFormwork(AcDbObjectId definitionId, const AcDbObjectIdArray& formworks) {
+    bool isPlaced = false;
+    for (const AcDbObjectId placedId : placedIdsOf(definitionId)) {
+        visitOwnerPlacements(placedId, [&](const AcDbObjectIdArray& references) {
+            for (const AcDbObjectId reference : references) {
+                AcDbObjectPointer<OmRcBarReference> placement(reference, AcDb::kForRead);
+                if (placement.openStatus() != Acad::eOk || placement->getDefinitionId() != placedId)
+                    continue;
+                AcDbObjectId formworkId;
+                placement->getFormworkId(&formworkId);
+                isPlaced = isPlaced || (!formworkId.isNull() && formworks.contains(formworkId));
+            }
+            return isPlaced;
+        });
+        if (isPlaced)
+            break;
+    }
+    return isPlaced;
 }
 
 void emptyGroup(SchemeGroup* group) {
@@ -302,7 +315,8 @@ void runLoop(Extraction& run, const std::wstring& firstPrompt, const std::wstrin
                 takePickedCut(picked.first(), pickPoint, &group, &firstVertex, &text);
             else if (text[0] != L'\0' && result == kCrossingTyped && !takeTypedItem(text, &group))
                 break;
-            if (group.definitionId.isValid() && !countsAnyBar(group.definitionId)) {
+            if (group.definitionId.isValid() &&
+                !isPlacedInFormwork(group.definitionId, run.parameters.formworkFilter)) {
                 refuseAnswer(L"The item " + std::wstring(text.data()) +
                              L" is placed in no formwork element, so a summary of it counts no "
                              L"bar; no summary is made");
