@@ -22,7 +22,6 @@ OMRC_DEFINE_REGISTRATION(Miradex, L"OmRcEntity", 23, 5, 0x7D, createObject, L"MI
 
 namespace {
 
-constexpr const ACHAR* kLimitsLayerName = L"CUTVIEWLIMITS";
 // The layer's colour: red.
 constexpr Adesk::UInt16 kLimitsLayerColor = 1;
 

@@ -218,6 +218,8 @@ class Miradex : public OmRcEntity {
     /// fits them to what it measures; whether they changed. The view is open
     /// for read: it is upgraded only for a change.
     bool fitLimitsTo(const AcDbExtents& extents);
+    /// The layer every view lies on.
+    static constexpr const ACHAR* kLimitsLayerName = L"CUTVIEWLIMITS";
     /// The id of the "CUTVIEWLIMITS" layer of the working database, made
     /// when missing (red, not plotted); null when there is no database.
     static Acad::ErrorStatus createLimitsLayer(AcDbObjectId* layerId);

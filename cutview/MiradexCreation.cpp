@@ -7,6 +7,7 @@
 #include "bar/placement/OmRcBarReferenceOpen.h"
 #include "core/BoundedText.h"
 #include "core/DatabaseUtilities.h"
+#include "core/LayerUtilities.h"
 #include "core/ProductSettings.h"
 #include "cuts/OmRcBarCut.h"
 #include "cutview/CutViewSettings.h"
@@ -19,6 +20,7 @@
 #include "formwork/OmRcFormworkCut.h"
 #include "formwork/OmRcFormworkCut2d.h"
 
+#include "host/db/AcDbLayerTableRecord.h"
 #include "host/db/AcDbObjectPointer.h"
 #include "host/ge/AcGePlane.h"
 
@@ -132,15 +134,21 @@ void eraseBarCuts(const Miradex& view) {
 
 /// What a creation changed before it gave up, to be taken back: a
 /// creation that makes no view leaves the drawing as it was. The section
-/// cut it made leaves its formwork, and a chosen cut gets back the depth
-/// it had.
+/// cut it made leaves its formwork, a chosen cut gets back the depth it
+/// had, and the limits layer made for the drawing's first view goes.
 struct CreationTakeBack {
     AcDbObjectId formworkId;
     AcDbObjectId sectionCutId;
     AcDbObjectId deepenedCutId;
     double formerDepth = 0.0;
+    AcDbObjectId limitsLayerId;
 
     Acad::ErrorStatus operator()(Acad::ErrorStatus status) const {
+        if (!limitsLayerId.isNull()) {
+            AcDbObjectPointer<AcDbLayerTableRecord> layer(limitsLayerId, AcDb::kForWrite);
+            if (layer.openStatus() == Acad::eOk)
+                layer->erase();
+        }
         if (!sectionCutId.isNull()) {
             AcDbObjectPointer<OmRcFormwork> formwork(formworkId, AcDb::kForWrite);
             if (formwork.openStatus() == Acad::eOk)
@@ -257,9 +265,13 @@ Acad::ErrorStatus createCutView(const AcGePoint3d* position, AcDbObjectId* viewI
         return takeBack(depthStatus);
 
     const std::wstring sectionName = textOfField(settings->sectionName);
+    const bool hadLimitsLayer = layerExists(/*database=*/nullptr, Miradex::kLimitsLayerName);
     auto view =
         std::make_unique<Miradex>(formworkId, definingCutId, ownedCutId, sectionName.c_str(),
                                   settings->anchorPosition, settings->scale);
+    // The new view made the layer: it finds it now.
+    if (!hadLimitsLayer)
+        Miradex::createLimitsLayer(&takeBack.limitsLayerId);
     if (mode == 3)
         view->setBarCutDisplay(settings->barCutDrawMode, settings->barCutEndStyle,
                                settings->barCutOption, settings->barCutDashed);

@@ -11,6 +11,8 @@
 #include "host/db/HostFiling.h"
 #include "host/rx/AcRxClass.h"
 
+#include <algorithm>
+
 ACRX_DEFINE_HOST_MEMBERS(AcDbSymbolTable, AcDbObject, L"TABLE", nullptr);
 
 namespace {
@@ -131,7 +133,12 @@ Acad::ErrorStatus AcDbSymbolTable::dxfOutFields(AcDbDxfFiler* filer) const {
     if (Acad::ErrorStatus es = AcDbObject::dxfOutFields(filer); es != Acad::eOk)
         return es;
     filer->writeSubclassData(kSubclassName);
-    filer->writeInt16(AcDb::kDxfInt16, static_cast<Adesk::Int16>(records.size()));
+    // A file holds no erased record, so it counts none, as its DWG form
+    // lists none: a table whose record was erased saves as it did before.
+    const bool inFile = filer->filerType() == AcDb::kFileFiler;
+    const auto counted = std::ranges::count_if(
+        records, [inFile](const AcDbObjectId& id) { return !inFile || !id.isErased(); });
+    filer->writeInt16(AcDb::kDxfInt16, static_cast<Adesk::Int16>(counted));
     return filer->filerStatus();
 }
 

@@ -46,7 +46,8 @@ class AcDbSymbolTable : public AcDbObject {
                                   bool skipDeleted = true) const;
 
     /// DWG: UInt32 count, then each record as a hard ownership id. DXF: 100
-    /// "AcDbSymbolTable" and 70 with the number of records; in a drawing file
+    /// "AcDbSymbolTable" and 70 with the number of records (a file leaves
+    /// erased ones out of both); in a drawing file
     /// the records follow as objects of their own that name the table as
     /// their owner, so the DXF reader keeps the records the table holds.
     Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;

@@ -239,6 +239,31 @@ bool takeTypedItem(const TextBuffer& text, SchemeGroup* group) {
     return true;
 }
 
+/// Whether a bar placement of the definition (or of a base definition's
+/// linked ones) lies in a cut of one of `formworks`, the elements whose bars
+/// a summary counts. A summary that counts none erases itself when it is
+/// first drawn, so one made of it would leave nothing but its layers and
+/// linetype behind.
+bool isPlacedInFormwork(AcDbObjectId definitionId, const AcDbObjectIdArray& formworks) {
+    bool isPlaced = false;
+    for (const AcDbObjectId placedId : placedIdsOf(definitionId)) {
+        visitOwnerPlacements(placedId, [&](const AcDbObjectIdArray& references) {
+            for (const AcDbObjectId reference : references) {
+                AcDbObjectPointer<OmRcBarReference> placement(reference, AcDb::kForRead);
+                if (placement.openStatus() != Acad::eOk || placement->getDefinitionId() != placedId)
+                    continue;
+                AcDbObjectId formworkId;
+                placement->getFormworkId(&formworkId);
+                isPlaced = isPlaced || (!formworkId.isNull() && formworks.contains(formworkId));
+            }
+            return isPlaced;
+        });
+        if (isPlaced)
+            break;
+    }
+    return isPlaced;
+}
+
 void emptyGroup(SchemeGroup* group) {
     group->summaryId = group->definitionId = group->secondId = AcDbObjectId();
     group->referenceIds.setLogicalLength(0);
@@ -290,6 +315,13 @@ void runLoop(Extraction& run, const std::wstring& firstPrompt, const std::wstrin
                 takePickedCut(picked.first(), pickPoint, &group, &firstVertex, &text);
             else if (text[0] != L'\0' && result == kCrossingTyped && !takeTypedItem(text, &group))
                 break;
+            if (group.definitionId.isValid() &&
+                !isPlacedInFormwork(group.definitionId, run.parameters.formworkFilter)) {
+                refuseAnswer(L"The item " + std::wstring(text.data()) +
+                             L" is placed in no formwork element, so a summary of it counts no "
+                             L"bar; no summary is made");
+                break;
+            }
             jig.startAtFirstVertex = firstVertex;
             picked.setLogicalLength(0);
         }

@@ -8,6 +8,7 @@
 // which the module hands to the summary module, makes the summary of a typed
 // filed item under its own command name.
 #include "tests/standins/ExtractedSummaries.h"
+#include "tests/support/DrawingFiles.h"
 #include "tests/support/ScriptSession.h"
 #include "tests/support/TempFolder.h"
 
@@ -1109,6 +1110,29 @@ TEST_F(OmRcBarCommandTest, ExtractsTheSummaryOfAFiledItemTypedAtTheSelection) {
                               L"is made");
     EXPECT_EQ(releases.names, (std::vector<std::wstring>{L"#OMRCEXTRACTBAR", L"#OMRCEXTRACTBAR"}));
     EXPECT_EQ(modelSpaceEntitiesOf(L"Korvane").size(), 1U) << "an item not filed makes none";
+}
+
+TEST_F(OmRcBarCommandTest, RefusesAnItemPlacedInNoFormworkElementBeforeItMakesAnything) {
+    for (const ACHAR* module : {L"OmRcFormwork.arx", L"Korvane.arx"})
+        ASSERT_TRUE(acrxDynamicLinker->loadModule(module, false));
+    // Item 5 placed in the beam; ring 9 filed and placed nowhere. A summary
+    // of 9 would count no bar: it erased itself when first drawn, leaving
+    // the layers and the linetype made for it and an undo step of nothing.
+    const Run made = runScript(L"PLINE 0,0 300,0 300,400 0,400 Close\n"
+                               L"OMRCCUT B-B 1 [150,0]\n"
+                               L"OMRCFORMWORK 1000 Beam [150,0]\n"
+                               L"OMRCBAR 12 5 0,0 1000,0 0,1000 \"\" 6\n"
+                               L"OMRCPLACE 5 50,50 51,50\n"
+                               L"OMRCRING 8 9 300 6\n");
+    ASSERT_TRUE(made.isOk) << made.diagnostic;
+    TempFolder folder;
+    AcDbDatabase& db = *acdbHostApplicationServices()->workingDatabase();
+    const std::string before = comparableDxf(db, folder.path() / "before.dxf");
+    const Run run = runScript(L"OMRCEXTRACTBAR 9 2000,0 2000,-300 0 \"\"\n");
+    EXPECT_FALSE(run.isOk);
+    EXPECT_EQ(run.diagnostic, L"cadhost: test.scr:1: The item 9 is placed in no formwork element, "
+                              L"so a summary of it counts no bar; no summary is made");
+    EXPECT_EQ(comparableDxf(db, folder.path() / "after.dxf"), before);
 }
 
 } // namespace

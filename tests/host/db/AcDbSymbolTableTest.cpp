@@ -9,9 +9,12 @@
 #include "host/db/AcDbLine.h"
 #include "host/db/AcDbLinetypeTable.h"
 #include "host/db/AcDbTextStyleTable.h"
+#include "tests/support/DrawingFiles.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -160,6 +163,23 @@ TEST(AcDbSymbolTableTest, ErasedRecordsAreAbsentAndIteratorsPassOverThem) {
     const AcDbObjectId newB = addLayer(db, L"b");
     EXPECT_NE(newB, b) << "the name of an erased record is free again";
     EXPECT_EQ(AcDbSymbolTable::lookUpRecord(db.layerTableId(), L"B"), newB);
+}
+
+TEST(AcDbSymbolTableTest, ARecordAddedAndErasedLeavesBothFileFormsAsTheyWere) {
+    // A command given up takes back the layer it made by erasing it.
+    AcDbDatabase db;
+    TempFolder folder;
+    const std::vector<uint8_t> containerBefore =
+        omrc::test::saveDrawing(db, omrc::test::DrawingForm::container, folder.path() / "0.cdwg");
+    const std::string dxfBefore = omrc::test::comparableDxf(db, folder.path() / "0.dxf");
+    ASSERT_EQ(eraseRecord(addLayer(db, L"TAKEN")), Acad::eOk);
+    EXPECT_EQ(omrc::test::comparableDxf(db, folder.path() / "1.dxf"), dxfBefore);
+    const std::vector<uint8_t> containerAfter =
+        omrc::test::saveDrawing(db, omrc::test::DrawingForm::container, folder.path() / "1.cdwg");
+    // The head's handle seed and checksum aside.
+    ASSERT_EQ(containerAfter.size(), containerBefore.size());
+    EXPECT_TRUE(std::equal(containerBefore.begin() + 36, containerBefore.end(),
+                           containerAfter.begin() + 36));
 }
 
 TEST(AcDbSymbolTableTest, IteratorSeeksByIdAndWalksBackwards) {
