@@ -8,6 +8,7 @@
 #include "host/db/AcDbEntity.h"
 #include "host/db/AcDbSymbolTable.h"
 #include "host/db/HostFiling.h"
+#include "host/db/UndoRecorder.h"
 #include "host/rx/AcRxClass.h"
 
 #include <algorithm>
@@ -36,6 +37,7 @@ void writeListRecord(AcDbDwgFiler* filer, ListChange change, AcDbObjectId id) {
     filer->writeAddress(AcDbBlockTableRecord::desc());
     filer->writeInt16(change);
     filer->writeHardOwnershipId(AcDbHardOwnershipId(id));
+    UndoRecorder::instance().noteRecordSubject(id);
 }
 
 } // namespace

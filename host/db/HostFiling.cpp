@@ -5,6 +5,7 @@
 #include "host/db/AcDbStub.h"
 #include "host/db/AcDbSymbolTable.h"
 #include "host/db/DirectDwgFiler.h"
+#include "host/db/UndoRecorder.h"
 #include "host/ge/AcGeMatrix3d.h"
 #include "host/ge/GeMath.h"
 
@@ -180,8 +181,14 @@ void writeOwnedIds(AcDbDwgFiler* filer, const std::vector<AcDbObjectId>& ids) {
     // Undo and copies keep every id.
     // The stub answers for its object, asked inline: a block lists every
     // entity of the drawing.
+    // An undo stream leaves out what the ending undo group added and erased
+    // again (UndoRecorder::isLeftOutOfUndoStreams).
     const bool keepErased = filer->filerType() != AcDb::kFileFiler;
-    const auto kept = [keepErased](const AcDbObjectId& id) {
+    const bool isUndo = filer->filerType() == AcDb::kUndoFiler;
+    const UndoRecorder& undo = UndoRecorder::instance();
+    const auto kept = [keepErased, isUndo, &undo](const AcDbObjectId& id) {
+        if (isUndo && undo.isLeftOutOfUndoStreams(id))
+            return false;
         const AcDbStub* stub = id.stub();
         return keepErased || stub == nullptr || !stub->objectErased || !stub->isLive() ||
                stub->object == nullptr;

@@ -100,6 +100,23 @@ void UndoRecorder::endGroup() {
     // are no change, and take no state after.
     for (Change& change : current.changes)
         takeStateAfter(change);
+    // An object the group added and erased again was never there (a command
+    // that made a layer and took it back when it was refused): neither it nor
+    // its owner's listing of it is a change.
+    for (Change& change : current.changes)
+        if (!change.before.stream && change.after && change.after->isErased) {
+            leftOut.push_back(change.id);
+            change.after.reset();
+        }
+    if (!leftOut.empty()) {
+        for (Change& change : current.changes)
+            if (change.before.stream && change.after)
+                takeStateAfter(change);
+        leaveOutRecordsOfLeftOut();
+        leftOut.clear();
+    }
+    for (Partial& partial : current.partials)
+        partial.subjects = {};
     // The group takes the records at their number; the list keeps its room.
     Group group{std::move(current.name), {}, std::move(current.partials), {}, nullptr, {}};
     group.changes.reserve(current.changes.size());
@@ -281,7 +298,7 @@ AcDbDwgFiler* UndoRecorder::partialFiler(const AcDbObject* object) {
                 for (std::uint32_t i = 0; i < current.changes.size(); ++i)
                     current.steps.push_back({false, i});
             current.steps.push_back({true, static_cast<std::uint32_t>(current.partials.size())});
-            current.partials.push_back({object->objectId(), {}});
+            current.partials.push_back({object->objectId(), {}, {}});
         }
         target = &current.partials.back().records;
     }
@@ -290,11 +307,53 @@ AcDbDwgFiler* UndoRecorder::partialFiler(const AcDbObject* object) {
     return recordFiler.get();
 }
 
+void UndoRecorder::leaveOutRecordsOfLeftOut() {
+    // A partial record that lists a left-out object on its owner goes, and
+    // so does a run of records left empty, with its step.
+    std::vector<Partial> kept;
+    std::vector<std::uint32_t> newIndex(current.partials.size(), UINT32_MAX);
+    for (std::uint32_t i = 0; i < current.partials.size(); ++i) {
+        Partial& partial = current.partials[i];
+        std::vector<std::vector<Adesk::UInt8>> records;
+        for (size_t r = 0; r < partial.records.size(); ++r)
+            if (r >= partial.subjects.size() || !isLeftOutOfUndoStreams(partial.subjects[r]))
+                records.push_back(std::move(partial.records[r]));
+        if (records.empty())
+            continue;
+        newIndex[i] = static_cast<std::uint32_t>(kept.size());
+        kept.push_back({partial.id, std::move(records), {}});
+    }
+    if (kept.size() == current.partials.size()) {
+        for (std::uint32_t i = 0; i < kept.size(); ++i)
+            current.partials[i].records = std::move(kept[i].records);
+        return;
+    }
+    std::erase_if(current.steps, [&](Step& step) {
+        if (!step.isPartial)
+            return false;
+        if (newIndex[step.index] == UINT32_MAX)
+            return true;
+        step.index = newIndex[step.index];
+        return false;
+    });
+    current.partials = std::move(kept);
+    // Without a partial record, the whole states need no order.
+    if (current.partials.empty())
+        current.steps.clear();
+}
+
 void UndoRecorder::sealRecord() {
+    const AcDbObjectId subject = std::exchange(recordSubject, AcDbObjectId());
     if (recordFiler == nullptr)
         return;
-    if (const std::span<const Adesk::UInt8> record = recordFiler->written(); !record.empty())
+    if (const std::span<const Adesk::UInt8> record = recordFiler->written(); !record.empty()) {
         recordTarget->emplace_back(record.begin(), record.end());
+        if (!current.partials.empty() && recordTarget == &current.partials.back().records) {
+            std::vector<AcDbObjectId>& subjects = current.partials.back().subjects;
+            subjects.resize(recordTarget->size() - 1);
+            subjects.push_back(subject);
+        }
+    }
     DwgMemoryFiler::giveBack(std::move(recordFiler));
     recordTarget = nullptr;
 }

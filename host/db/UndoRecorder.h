@@ -57,6 +57,7 @@
 #include "host/ge/AcGeVector3d.h"
 #include "host/rx/Adesk.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -114,6 +115,12 @@ public:
     /// every object the command changed, so what an erase or unerase would
     /// do to other objects (an item booked, a register made) is done already.
     bool holdsBack(const AcDbObject* object) const;
+    /// True for an object the ending group added and erased again, which an
+    /// undo stream of its owner leaves out while the group's states after are
+    /// taken: it was never there, so an owner that only listed it is no change.
+    bool isLeftOutOfUndoStreams(const AcDbObjectId& id) const {
+        return !leftOut.empty() && std::ranges::find(leftOut, id) != leftOut.end();
+    }
 
     /// Forgets the history of a drawing that is being destroyed.
     void forget(const AcDbDatabase* database);
@@ -137,6 +144,10 @@ public:
     /// The filer into which `object` writes a record of its own change
     /// (AcDbObject::undoFiler()); each call starts a new record.
     AcDbDwgFiler* partialFiler(const AcDbObject* object);
+    /// Names the object the partial record being written lists on its
+    /// owner or takes off it, so that a group that added and erased that
+    /// object again can leave the record out.
+    void noteRecordSubject(AcDbObjectId id) { recordSubject = id; }
 
     /// The objects the last group recorded, changed or not, and those added
     /// in it: what the group copied, kept until the next group begins.
@@ -205,6 +216,9 @@ private:
     struct Partial {
         AcDbObjectId id;
         std::vector<std::vector<Adesk::UInt8>> records;
+        /// While its group is open: for each record, the object it lists or
+        /// takes off its owner's list (noteRecordSubject), or null.
+        std::vector<AcDbObjectId> subjects;
     };
     /// One step of a group: a whole state (an index into `changes`) or a
     /// partial record (an index into `partials`), in the order taken.
@@ -317,6 +331,9 @@ private:
                                     const std::optional<std::vector<Adesk::UInt8>>& stream);
     /// The first record of `id` in `group`, a kept group; null when it has none.
     static Change* findChange(Group& group, AcDbObjectId id);
+    /// Takes out of the ending group the partial records whose subject it
+    /// added and erased again (leftOut).
+    void leaveOutRecordsOfLeftOut();
     static HeaderValues headerOf(const AcDbDatabase& database);
     static void restoreHeader(AcDbDatabase& database, const HeaderValues& values);
 
@@ -329,6 +346,8 @@ private:
     std::uint32_t groupNumber = 0;
     /// The objects the open group recorded, each once, in the order recorded.
     std::vector<AcDbObjectId> recorded;
+    /// While a group ends: the objects it added and erased again.
+    std::vector<AcDbObjectId> leftOut;
     /// The record being written through partialFiler, and where it goes:
     /// the open group's partial records, or those a replay collects.
     std::unique_ptr<DwgMemoryFiler> recordFiler;
@@ -337,6 +356,7 @@ private:
     /// records it writes meanwhile.
     AcDbObjectId replayingPartial;
     std::vector<std::vector<Adesk::UInt8>>* replayRecords = nullptr;
+    AcDbObjectId recordSubject;
     /// The object the replay is putting back; null between objects.
     AcDbObjectId restoring;
     int depth = 0;

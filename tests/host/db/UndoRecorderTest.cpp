@@ -4,8 +4,12 @@
 // nothing recorded outside a group or while replaying.
 #include "host/db/UndoRecorder.h"
 
+#include "host/db/AcDbBlockTable.h"
+#include "host/db/AcDbBlockTableRecord.h"
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbDictionary.h"
+#include "host/db/AcDbLayerTable.h"
+#include "host/db/AcDbLayerTableRecord.h"
 #include "host/db/AcDbObjectReactor.h"
 #include "host/db/AcDbStub.h"
 #include "host/db/AcDbXrecord.h"
@@ -511,6 +515,57 @@ TEST_F(UndoRecorderTest, AnObjectAddedInTheGroupIsErasedByUndoAndBroughtBackByRe
     EXPECT_TRUE(stateOf(id).second);
     recorder.redo(&db);
     EXPECT_EQ(stateOf(id), added);
+}
+
+// A command given up at its last question takes back what it made: a layer
+// and an entity, added and erased again in its group, were never there, and
+// the tables that listed them are no change. It keeps no step: U undoes the
+// command before it. With a real change beside them the group is kept.
+TEST_F(UndoRecorderTest, WhatAGroupAddsAndErasesAgainIsNoChange) {
+    const AcDbObjectId probe = addProbe(1.0);
+    recorder.beginGroup(&db, L"MOVE");
+    moveTo(probe, 2.0);
+    recorder.endGroup();
+    const auto moved = stateOf(probe);
+
+    for (const bool alsoMoves : {false, true}) {
+        SCOPED_TRACE(alsoMoves ? "beside a move" : "alone");
+        recorder.beginGroup(&db, L"GIVENUP");
+        AcDbLayerTable* layers = nullptr;
+        ASSERT_EQ(acdbOpenObject(layers, db.layerTableId(), AcDb::kForWrite), Acad::eOk);
+        auto* layer = new AcDbLayerTableRecord();
+        layer->setName(alsoMoves ? L"MADE2" : L"MADE1");
+        AcDbObjectId layerId;
+        ASSERT_EQ(layers->add(layerId, layer), Acad::eOk);
+        layer->close();
+        layers->close();
+        AcDbBlockTable* blocks = nullptr;
+        ASSERT_EQ(acdbOpenObject(blocks, db.blockTableId(), AcDb::kForRead), Acad::eOk);
+        AcDbBlockTableRecord* modelSpace = nullptr;
+        ASSERT_EQ(blocks->getAt(L"*Model_Space", modelSpace, AcDb::kForWrite), Acad::eOk);
+        blocks->close();
+        AcDbObjectId entityId;
+        auto* entity = new TestEntity();
+        ASSERT_EQ(modelSpace->appendAcDbEntity(entityId, entity), Acad::eOk);
+        entity->close();
+        modelSpace->close();
+        for (const AcDbObjectId id : {entityId, layerId}) {
+            AcDbObject* object = nullptr;
+            ASSERT_EQ(acdbOpenObject(object, id, AcDb::kForWrite), Acad::eOk);
+            EXPECT_EQ(object->erase(), Acad::eOk);
+            object->close();
+        }
+        if (alsoMoves)
+            moveTo(probe, 3.0);
+        recorder.endGroup();
+
+        EXPECT_EQ(recorder.undoableGroups(&db), alsoMoves ? 2u : 1u);
+    }
+    EXPECT_EQ(recorder.undo(&db, 1).groups, std::vector<std::wstring>{L"GIVENUP"});
+    EXPECT_EQ(stateOf(probe), moved);
+    EXPECT_EQ(recorder.undo(&db, 1).groups, std::vector<std::wstring>{L"MOVE"});
+    EXPECT_EQ(recorder.redo(&db).groups, std::vector<std::wstring>{L"MOVE"});
+    EXPECT_EQ(stateOf(probe), moved);
 }
 
 // A kept group holds the states before alone: the state after, which only a
