@@ -69,22 +69,6 @@ std::string Census::text() const {
            std::to_string(sessions) + " sessions\n";
 }
 
-std::vector<std::string> referenceCommands(const std::filesystem::path& reference) {
-    std::ifstream in(reference);
-    std::vector<std::string> names;
-    for (std::string line; std::getline(in, line);) {
-        if (!line.starts_with("### "))
-            continue;
-        std::istringstream heading(line.substr(4));
-        for (std::string name; std::getline(heading, name, ',');) {
-            name.erase(0, name.find_first_not_of(' '));
-            name.erase(name.find_last_not_of(' ') + 1);
-            names.push_back(name);
-        }
-    }
-    return names;
-}
-
 std::vector<std::string> findingHeader(uint64_t seed, const Finding& finding,
                                        const std::vector<SessionCommand>& commands) {
     const std::wstring& last = commands.at(finding.command).line;

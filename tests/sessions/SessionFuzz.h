@@ -47,10 +47,6 @@ struct Census {
     std::string text() const;
 };
 
-/// The commands of the reference: its third-level headings ("MOVE, COPY"
-/// names two).
-std::vector<std::string> referenceCommands(const std::filesystem::path& reference);
-
 /// The comment lines a found session's script opens with.
 std::vector<std::string> findingHeader(uint64_t seed, const Finding& finding,
                                        const std::vector<SessionCommand>& commands);

@@ -4,6 +4,7 @@
 // its session shrunk, as a script to keep in tests/fixtures/sessions.
 #include "tests/sessions/SessionFuzz.h"
 #include "tests/sessions/SessionGenerator.h"
+#include "tests/support/CommandReferenceHeadings.h"
 #include "tests/support/DrawingFiles.h"
 #include "tests/support/ExampleSession.h"
 
@@ -69,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(FixedSeeds, SessionFuzzTest,
 // headings. The sessions run unchecked here, as the seeds draw them.
 TEST_F(ExampleSession, TheReplayedSeedsTakeEveryCommandOfTheReference) {
     const std::vector<std::string> reference =
-        referenceCommands(std::filesystem::path(OMRC_SOURCE_DIR) / "docs/commands.md");
+        omrc::test::referenceCommands(std::filesystem::path(OMRC_SOURCE_DIR) / "docs/commands.md");
     ASSERT_GT(reference.size(), 40u) << "the reference's headings were not read";
     Census census;
     {

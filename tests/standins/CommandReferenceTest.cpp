@@ -1,6 +1,7 @@
 // The command reference, docs/commands.md, has an entry for every command
 // the host registers once it has loaded every module cadhost loads: a
 // heading "### NAME", or one that names several commands ("### MOVE, COPY").
+#include "tests/support/CommandReferenceHeadings.h"
 #include "tests/support/ScriptSession.h"
 
 #include "host/ed/AcEdCommand.h"
@@ -11,10 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -22,18 +22,9 @@ using namespace omrc::test;
 
 /// The command names the reference's "### " headings give.
 std::set<std::string> namesDocumented() {
-    std::ifstream in(std::filesystem::path(OMRC_SOURCE_DIR) / "docs/commands.md");
-    std::set<std::string> names;
-    for (std::string line; std::getline(in, line);) {
-        if (!line.starts_with("### "))
-            continue;
-        std::istringstream heading(line.substr(4));
-        for (std::string name; std::getline(heading, name, ',');) {
-            name.erase(0, name.find_first_not_of(' '));
-            names.insert(name);
-        }
-    }
-    return names;
+    const std::vector<std::string> names =
+        referenceCommands(std::filesystem::path(OMRC_SOURCE_DIR) / "docs/commands.md");
+    return {names.begin(), names.end()};
 }
 
 class CommandReference : public ScriptSession {
