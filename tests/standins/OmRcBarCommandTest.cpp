@@ -1089,15 +1089,18 @@ TEST_F(BarPlacingCommandTest, ACopyOfAnElementCarriesItsCutsAndTheirBarsByTheDis
     }
 }
 
+/// A beam made a formwork element, with item 5 filed and placed in it.
+constexpr const wchar_t* kBeamWithItem5Placed = L"PLINE 0,0 300,0 300,400 0,400 Close\n"
+                                                L"OMRCCUT B-B 1 [150,0]\n"
+                                                L"OMRCFORMWORK 1000 Beam [150,0]\n"
+                                                L"OMRCBAR 12 5 0,0 1000,0 0,1000 \"\" 6\n"
+                                                L"OMRCPLACE 5 50,50 51,50\n";
+
 TEST_F(OmRcBarCommandTest, ExtractsTheSummaryOfAFiledItemTypedAtTheSelection) {
     for (const ACHAR* module : {L"OmRcFormwork.arx", L"Korvane.arx"})
         ASSERT_TRUE(acrxDynamicLinker->loadModule(module, false));
     // Item 5 placed in a formwork cut; item 7 is not filed.
-    const Run made = runScript(L"PLINE 0,0 300,0 300,400 0,400 Close\n"
-                               L"OMRCCUT B-B 1 [150,0]\n"
-                               L"OMRCFORMWORK 1000 Beam [150,0]\n"
-                               L"OMRCBAR 12 5 0,0 1000,0 0,1000 \"\" 6\n"
-                               L"OMRCPLACE 5 50,50 51,50\n");
+    const Run made = runScript(kBeamWithItem5Placed);
     ASSERT_TRUE(made.isOk) << made.diagnostic;
     LockReleases releases;
     acDocManager->addReactor(&releases);
@@ -1118,12 +1121,7 @@ TEST_F(OmRcBarCommandTest, RefusesAnItemPlacedInNoFormworkElementBeforeItMakesAn
     // Item 5 placed in the beam; ring 9 filed and placed nowhere. A summary
     // of 9 would count no bar: it erased itself when first drawn, leaving
     // the layers and the linetype made for it and an undo step of nothing.
-    const Run made = runScript(L"PLINE 0,0 300,0 300,400 0,400 Close\n"
-                               L"OMRCCUT B-B 1 [150,0]\n"
-                               L"OMRCFORMWORK 1000 Beam [150,0]\n"
-                               L"OMRCBAR 12 5 0,0 1000,0 0,1000 \"\" 6\n"
-                               L"OMRCPLACE 5 50,50 51,50\n"
-                               L"OMRCRING 8 9 300 6\n");
+    const Run made = runScript(std::wstring(kBeamWithItem5Placed) + L"OMRCRING 8 9 300 6\n");
     ASSERT_TRUE(made.isOk) << made.diagnostic;
     TempFolder folder;
     AcDbDatabase& db = *acdbHostApplicationServices()->workingDatabase();
