@@ -61,6 +61,13 @@ std::vector<AcGePoint3d> bandJoint(const BandEnd& in, const BandEnd& out,
 
 } // namespace
 
+int arcSegments(double sweep) {
+    // Far below what a picture shows: a millionth of a segment.
+    constexpr double kNoise = 1e-6;
+    const double segments = sweep / (2.0 * std::numbers::pi) * kSegmentsPerTurn;
+    return std::max(1, static_cast<int>(std::ceil(segments - kNoise)));
+}
+
 SegmentSamples segmentSamples(const AcGePoint3d& from, const AcGePoint3d& to, double bulge,
                               const AcGeVector3d& normal) {
     const AcGeVector3d chord = to - from;
@@ -80,8 +87,7 @@ SegmentSamples segmentSamples(const AcGePoint3d& from, const AcGePoint3d& to, do
         return {{from, to}, {across, across}};
     }
     const double sweep = arc.endAng() - arc.startAng();
-    const int segments = std::max(
-        1, static_cast<int>(std::ceil(sweep / (2.0 * std::numbers::pi) * kSegmentsPerTurn)));
+    const int segments = arcSegments(sweep);
     SegmentSamples samples;
     for (int i = 0; i <= segments; ++i) {
         const AcGePoint3d point = arc.evalPoint(arc.startAng() + sweep * i / segments);

@@ -17,6 +17,13 @@ namespace plinebands {
 /// The segments a whole turn of an arc is sampled in.
 inline constexpr int kSegmentsPerTurn = 72;
 
+/// The segments an arc of `sweep` radians is sampled in: one for each
+/// 72nd of a turn begun, and at least one. A sweep a hair over a whole count
+/// of segments (the rounding of an arc worked out in metres rather than in
+/// millimetres) begins no further one, so that an arc is drawn alike in
+/// every drawing unit.
+int arcSegments(double sweep);
+
 /// The model points along one segment of a pline record, from its start to
 /// its end, and at each the unit vector across the segment in the
 /// polyline's plane (zero across a segment of no length).

@@ -29,7 +29,6 @@
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-constexpr int kSegmentsPerTurn = plinebands::kSegmentsPerTurn;
 constexpr double kMarginFraction = 0.05;
 constexpr double kDefaultLineWeightMm = 0.25;
 constexpr double kPixelsPerMm = 96.0 / 25.4;
@@ -185,8 +184,7 @@ std::vector<double> dashArray(const std::vector<double>& pattern, double dotLeng
 /// The plan points of an arc under the primitive's model transform.
 PlanPoints planSamples(const AcGeCircArc3d& arc, const AcGeMatrix3d& transform) {
     const double sweep = arc.endAng() - arc.startAng();
-    const int segments =
-        std::max(1, static_cast<int>(std::ceil(sweep / (2.0 * kPi) * kSegmentsPerTurn)));
+    const int segments = plinebands::arcSegments(sweep);
     PlanPoints points;
     points.reserve(segments + 1);
     for (int i = 0; i <= segments; ++i)
@@ -924,7 +922,12 @@ int pictureWidth(const SvgPictureOptions& options, const AcGeVector2d& size) {
     const double asked = std::clamp(options.widthInPixels, 1, static_cast<int>(kMaxPixels));
     if (!(options.largestUnitsPerPixel > 0.0))
         return static_cast<int>(asked);
-    double wide = std::ceil(size.x / options.largestUnitsPerPixel);
+    // A width a hair over a whole count of pixels (the rounding of a drawing
+    // in metres pictured in millimetres) needs no further pixel, so that the
+    // page is as wide in every unit.
+    constexpr double kNoise = 1e-9;
+    const double pixels = size.x / options.largestUnitsPerPixel;
+    double wide = std::ceil(pixels * (1.0 - kNoise));
     const double ratio = size.y / size.x;
     if (std::isfinite(ratio) && ratio > 1.0)
         wide = std::min(wide, kMaxPixels / ratio);

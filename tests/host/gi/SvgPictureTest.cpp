@@ -479,6 +479,30 @@ TEST(SvgPicture, ADrawingPicturedInMillimetresLooksTheSameInEveryUnit) {
     }
 }
 
+// An arc and a page that come out a hair over a whole count of segments or
+// pixels, as a drawing worked out in metres leaves them (0.1 + 0.2 is not
+// 0.3), are drawn as the whole count, as in millimetres: a half turn in 36
+// segments, and a page of 1,320 pixels where 330 units at 0.25 a pixel fill
+// it.
+TEST(SvgPicture, RoundingAddsNoSegmentToAnArcNorAPixelToThePage) {
+    const auto picture = [](double sweep, double lineEnd) {
+        RecordingDraw recorder;
+        AcGiWorldGeometry& geometry = recorder.worldDraw().geometry();
+        geometry.circularArc(AcGePoint3d(150, 0, 0), 150.0, AcGeVector3d::kZAxis,
+                             AcGeVector3d::kXAxis, sweep);
+        const AcGePoint3d line[] = {AcGePoint3d(0, 0, 0), AcGePoint3d(lineEnd, 0, 0)};
+        geometry.polyline(/*nbPoints=*/2, line);
+        SvgPictureOptions options;
+        options.largestUnitsPerPixel = 0.25;
+        return svgPicture(recorder.primitives(), SvgLookup(), options);
+    };
+    const std::string exact = picture(kPi, 300.0);
+    EXPECT_NE(exact.find("width=\"1320\""), std::string::npos) << exact;
+    const std::string arc = attributeOf(named(elementsOf(exact), "path").at(0), "d");
+    EXPECT_EQ(std::count(arc.begin(), arc.end(), 'L'), 36) << arc;
+    EXPECT_EQ(picture(std::nextafter(kPi, 4.0), (0.1 + 0.2) * 1000.0), exact);
+}
+
 TEST(SvgPicture, EntitiesAreDrawnInTheirOwnColoursWeightsAndLinetypes) {
     AcDbDatabase db;
     const AcDbObjectId red = addRedLayer(db, L"Red");
