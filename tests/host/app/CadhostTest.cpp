@@ -8,14 +8,17 @@
 #include "tests/support/CadhostRun.h"
 #include "tests/support/DrawingFiles.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/ScriptUnits.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -33,6 +36,7 @@ using omrc::test::fileText;
 using omrc::test::joined;
 using omrc::test::pictureTexts;
 using omrc::test::runCadhost;
+using omrc::test::scriptInUnits;
 
 TEST(CadhostTest, StartsItsModulesShowsThemADrawingAndStopsThem) {
     TempFolder workingFolder;
@@ -667,28 +671,10 @@ std::vector<Label> labelsOf(const std::vector<std::string>& texts) {
     return labels;
 }
 
-// Every figure of the example's labels, schedule and description, against
-// the values worked out by hand from the script, in millimetres: as the
-// session leaves the drawing (1000 units per metre, 1:20); after OMRCUNITS 1
-// makes it a drawing in metres and OMRCUNITS 100 one in centimetres, the
-// summaries written anew each time; and back in millimetres at 1:25. Every
-// text of a figure reads in the unit of its label, the millimetre, whatever
-// the drawing's units, and to the millimetre, a ring's circumference too.
-TEST(CadhostTest, TheExamplesFiguresAreTheHandWorkedOnesInEveryUnitAndScale) {
-    TempFolder workingFolder;
-    fs::create_directory(workingFolder.path() / "out");
-    const std::string summaries =
-        "OMRCEDITSUMMARY [h:86 h:87 h:88 h:89 h:8A h:8B h:8C h:8D h:8E h:8F h:90 h:91 h:92 h:96 "
-        "h:97] ";
-    std::ofstream(workingFolder.path() / "units.scr")
-        << fileText(fs::path(OMRC_SOURCE_DIR) / "examples/beam.scr") << "\nOMRCUNITS 1\n"
-        << summaries << "textHeight=0.0025 1\nSVGOUT out/metres.svg\nOMRCUNITS 100\n"
-        << summaries << "textHeight=0.0028 1\nSVGOUT out/centimetres.svg\n"
-        << "OMRCUNITS 1000\nOMRCSCALE 25\n"
-        << summaries << "textHeight=0.0026 1\nSVGOUT out/scale25.svg\n";
-    const CadhostRun run = runCadhost(workingFolder.path(), {"units.scr"});
-    ASSERT_EQ(run.status, 0) << joined(run.lines);
-
+/// Checks the figures of a picture of the example's finished drawing, its
+/// schedule's labels, second summaries, bubbles and segment texts, against
+/// the values worked out by hand from the script, in millimetres.
+void expectTheHandWorkedFigures(const std::string& svg) {
     // By hand. The bending schedule of "Beam", "Section", its copy
     // "Section1" and "Column", in the order it lays its summaries out: item
     // 13 of 12, 0 to 150 across the section, 9 bars: 7 in the section (the
@@ -727,75 +713,218 @@ TEST(CadhostTest, TheExamplesFiguresAreTheHandWorkedOnesInEveryUnitAndScale) {
     //
     // The stirrups shown are counted in every picture: the overlap hiding
     // hides the same ones in every unit, so each counts 87.
-    constexpr int kStirrupsShown = -1;
-    const std::vector<Label> expectedLabels = {{1, 12, 150, 150, 9},
-                                               {1, 16, 5400, 5400, 2},
-                                               {1, 10, 2950, 2950, 2},
-                                               {1, 12, 1650, 1650, 1},
-                                               {1, 8, 1257, 1257, 1},
-                                               {1, 10, 400, 400, 1},
-                                               {34, 8, 1280, 1280, kStirrupsShown},
-                                               {9, 8, 570, 890, 9},
-                                               {1, 12, 500, 500, 1},
-                                               {1, 8, 628, 628, 1},
-                                               {1, 12, 530, 530, 1}};
+    const std::vector<Label> expectedLabels = {
+        {1, 12, 150, 150, 9},    {1, 16, 5400, 5400, 2}, {1, 10, 2950, 2950, 2},
+        {1, 12, 1650, 1650, 1},  {1, 8, 1257, 1257, 1},  {1, 10, 400, 400, 1},
+        {34, 8, 1280, 1280, 87}, {9, 8, 570, 890, 9},    {1, 12, 500, 500, 1},
+        {1, 8, 628, 628, 1},     {1, 12, 530, 530, 1}};
     const std::vector<double> segments = {150, 5400, 2950, 1250, 300, 200, 1257, 392,
                                           628, 192,  280,  270,  70,  220, 420,  400};
-    struct Picture {
-        const char* file;
-        std::optional<int> stirrupsShown;
+    const std::vector<std::string> texts = pictureTexts(svg);
+    const std::vector<Label> labels = labelsOf(texts);
+    ASSERT_EQ(labels.size(), expectedLabels.size()) << ::testing::PrintToString(texts);
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(labels[i].bars, expectedLabels[i].bars);
+        EXPECT_EQ(labels[i].diameter, expectedLabels[i].diameter);
+        EXPECT_EQ(labels[i].length, expectedLabels[i].length) << "to the millimetre";
+        EXPECT_EQ(labels[i].longest, expectedLabels[i].longest) << "to the millimetre";
+        EXPECT_EQ(labels[i].count, expectedLabels[i].count);
+    }
+    // The description line of item 13's bar cut, the labels of the
+    // second summaries, and the item bubbles.
+    for (const char* text : {"1\u2300"
+                             "12",
+                             "1\u2300"
+                             "12/500",
+                             "1\u2300"
+                             "8/628",
+                             "1\u2300"
+                             "12/530",
+                             "34\u2300"
+                             "8/1280",
+                             "13", "1", "6", "3", "4", "5", "9", "10", "11", "12", "8"})
+        EXPECT_NE(std::find(texts.begin(), texts.end(), text), texts.end()) << text;
+    // The schedule's segment texts, in the labels' millimetres, to the
+    // millimetre.
+    for (double millimetres : segments) {
+        EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
+                                [&](const std::string& text) {
+                                    char* end = nullptr;
+                                    const double value = std::strtod(text.c_str(), &end);
+                                    return end != text.c_str() && *end == '\0' &&
+                                           value == millimetres;
+                                }))
+            << millimetres << " mm\n"
+            << ::testing::PrintToString(texts);
+    }
+    // No count written as a length, and no length with zeros it does
+    // not need ("8.000 ks", "5900.000").
+    for (const std::string& text : texts)
+        EXPECT_EQ(text.find(".000"), std::string::npos) << text;
+}
+
+// Every figure of the example's labels, schedule and description is the
+// hand-worked one: as the session leaves the drawing (1000 units per metre,
+// 1:20); after OMRCUNITS 1 makes it a drawing in metres and OMRCUNITS 100 one
+// in centimetres, the summaries written anew each time; and back in
+// millimetres at 1:25. Every text of a figure reads in the unit of its label,
+// the millimetre, whatever the drawing's units, and to the millimetre, a
+// ring's circumference too.
+TEST(CadhostTest, TheExamplesFiguresAreTheHandWorkedOnesInEveryUnitAndScale) {
+    TempFolder workingFolder;
+    fs::create_directory(workingFolder.path() / "out");
+    const std::string summaries =
+        "OMRCEDITSUMMARY [h:86 h:87 h:88 h:89 h:8A h:8B h:8C h:8D h:8E h:8F h:90 h:91 h:92 h:96 "
+        "h:97] ";
+    std::ofstream(workingFolder.path() / "units.scr")
+        << fileText(fs::path(OMRC_SOURCE_DIR) / "examples/beam.scr") << "\nOMRCUNITS 1\n"
+        << summaries << "textHeight=0.0025 1\nSVGOUT out/metres.svg\nOMRCUNITS 100\n"
+        << summaries << "textHeight=0.0028 1\nSVGOUT out/centimetres.svg\n"
+        << "OMRCUNITS 1000\nOMRCSCALE 25\n"
+        << summaries << "textHeight=0.0026 1\nSVGOUT out/scale25.svg\n";
+    const CadhostRun run = runCadhost(workingFolder.path(), {"units.scr"});
+    ASSERT_EQ(run.status, 0) << joined(run.lines);
+
+    for (const char* picture :
+         {"out/beam.svg", "out/metres.svg", "out/centimetres.svg", "out/scale25.svg"}) {
+        SCOPED_TRACE(picture);
+        expectTheHandWorkedFigures(fileText(workingFolder.path() / picture));
+    }
+}
+
+/// What a picture shows a viewer, read back from its SVG: its page in
+/// pixels, its view box, how many elements of each kind it holds, and each
+/// dash pattern and text size in pixels, in the order drawn.
+struct PictureMeasures {
+    int width = 0;
+    int height = 0;
+    std::vector<double> viewBoxPixels;
+    std::map<std::string, int> elements;
+    std::vector<std::vector<double>> dashPixels;
+    std::vector<double> fontPixels;
+};
+
+PictureMeasures measuresOf(const std::string& svg) {
+    PictureMeasures measures;
+    std::smatch page;
+    const std::string head = svg.substr(0, svg.find('>', svg.find("<svg ")) + 1);
+    const std::regex pageRegex(R"re(<svg [^>]*width="(\d+)" height="(\d+)" viewBox="([^"]*)")re");
+    if (!std::regex_search(head, page, pageRegex))
+        return measures;
+    measures.width = std::stoi(page[1]);
+    measures.height = std::stoi(page[2]);
+    const auto numbers = [](const std::string& list) {
+        std::vector<double> values;
+        std::istringstream in(list);
+        for (double value = 0.0; in >> value;)
+            values.push_back(value);
+        return values;
     };
-    for (const Picture& picture :
-         {Picture{"out/beam.svg", 87}, Picture{"out/metres.svg", 87},
-          Picture{"out/centimetres.svg", 87}, Picture{"out/scale25.svg", 87}}) {
-        SCOPED_TRACE(picture.file);
-        const std::vector<std::string> texts =
-            pictureTexts(fileText(workingFolder.path() / picture.file));
-        const std::vector<Label> labels = labelsOf(texts);
-        ASSERT_EQ(labels.size(), expectedLabels.size()) << ::testing::PrintToString(texts);
-        for (std::size_t i = 0; i < labels.size(); ++i) {
-            SCOPED_TRACE(i);
-            EXPECT_EQ(labels[i].bars, expectedLabels[i].bars);
-            EXPECT_EQ(labels[i].diameter, expectedLabels[i].diameter);
-            EXPECT_EQ(labels[i].length, expectedLabels[i].length) << "to the millimetre";
-            EXPECT_EQ(labels[i].longest, expectedLabels[i].longest) << "to the millimetre";
-            if (expectedLabels[i].count != kStirrupsShown) {
-                EXPECT_EQ(labels[i].count, expectedLabels[i].count);
-            } else if (picture.stirrupsShown) {
-                EXPECT_EQ(labels[i].count, *picture.stirrupsShown);
+    const std::vector<double> viewBox = numbers(page[3]);
+    if (viewBox.size() != 4 || viewBox[2] <= 0.0)
+        return measures;
+    const double pixelsPerUnit = measures.width / viewBox[2];
+    for (double value : viewBox)
+        measures.viewBoxPixels.push_back(value * pixelsPerUnit);
+    // A picture runs to megabytes: read with plain searches.
+    for (std::size_t open = svg.find('<'); open != std::string::npos;
+         open = svg.find('<', open + 1)) {
+        std::size_t end = open + 1;
+        while (end < svg.size() && std::isalpha(static_cast<unsigned char>(svg[end])))
+            ++end;
+        if (end > open + 1)
+            ++measures.elements[svg.substr(open + 1, end - open - 1)];
+    }
+    const auto each = [&](const std::string& attribute, const auto& take) {
+        const std::string opening = " " + attribute + "=\"";
+        for (std::size_t at = svg.find(opening); at != std::string::npos;
+             at = svg.find(opening, at + 1)) {
+            const std::size_t value = at + opening.size();
+            take(svg.substr(value, svg.find('"', value) - value));
+        }
+    };
+    each("stroke-dasharray", [&](const std::string& pattern) {
+        std::vector<double> dashes = numbers(pattern);
+        for (double& dash : dashes)
+            dash *= pixelsPerUnit;
+        measures.dashPixels.push_back(dashes);
+    });
+    each("font-size", [&](const std::string& size) {
+        measures.fontPixels.push_back(std::stod(size) * pixelsPerUnit);
+    });
+    return measures;
+}
+
+/// The lines that name what the session made, in order.
+std::vector<std::string> filedLines(const std::vector<std::string>& lines) {
+    std::vector<std::string> filed;
+    std::copy_if(
+        lines.begin(), lines.end(), std::back_inserter(filed),
+        [](const std::string& line) { return line.find(" filed as h:") != std::string::npos; });
+    return filed;
+}
+
+// The example run in centimetres and in metres: its script with every
+// length divided by 10 or by 1000, its unit line with them. The session
+// makes the same objects in the same order, its figures are the hand-worked
+// ones, and each of its pictures shows what the picture in millimetres
+// shows: the same page and view box, as many elements of each kind, and
+// every dash and text as large in pixels.
+TEST_F(CadhostExample, TheExampleInCentimetresAndMetresDrawsTheMillimetresPictures) {
+    ASSERT_EQ(run.status, 0) << joined(run.lines);
+    // The picture writes its numbers to a tenth of a unit where a pixel
+    // shows 2.5: a tenth is 0.04 pixels.
+    constexpr double kRounding = 0.05;
+    const std::string script = fileText(fs::path(OMRC_SOURCE_DIR) / "examples/beam.scr");
+    ASSERT_NE(script.find("\nOMRCUNITS 1000\n"), std::string::npos) << "a script in millimetres";
+    struct Unit {
+        const char* name;
+        double divisor;
+        const char* insunits;
+    };
+    for (const Unit& unit : {Unit{"centimetres", 10.0, "5"}, Unit{"metres", 1000.0, "6"}}) {
+        SCOPED_TRACE(unit.name);
+        TempFolder unitFolder;
+        fs::create_directory(unitFolder.path() / "out");
+        std::ofstream(unitFolder.path() / "beam.scr") << scriptInUnits(script, unit.divisor);
+        const CadhostRun converted = runCadhost(unitFolder.path(), {"beam.scr"});
+        ASSERT_EQ(converted.status, 0) << joined(converted.lines);
+        EXPECT_NE(fileText(unitFolder.path() / "out/beam.dxf")
+                      .find(std::string("$INSUNITS\n 70\n") + unit.insunits + "\n"),
+                  std::string::npos);
+        EXPECT_EQ(filedLines(converted.lines), filedLines(run.lines));
+        expectTheHandWorkedFigures(fileText(unitFolder.path() / "out/beam.svg"));
+
+        int pictures = 0;
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder->path() / "out")) {
+            if (entry.path().extension() != ".svg")
+                continue;
+            ++pictures;
+            const std::string name = entry.path().filename().string();
+            SCOPED_TRACE(name);
+            const PictureMeasures millimetres = measuresOf(fileText(entry.path()));
+            const PictureMeasures measures = measuresOf(fileText(unitFolder.path() / "out" / name));
+            EXPECT_EQ(measures.width, millimetres.width);
+            EXPECT_EQ(measures.height, millimetres.height);
+            ASSERT_EQ(measures.viewBoxPixels.size(), 4u);
+            ASSERT_EQ(millimetres.viewBoxPixels.size(), 4u);
+            for (std::size_t i = 0; i < 4; ++i)
+                EXPECT_NEAR(measures.viewBoxPixels[i], millimetres.viewBoxPixels[i], kRounding);
+            EXPECT_EQ(measures.elements, millimetres.elements);
+            ASSERT_EQ(measures.dashPixels.size(), millimetres.dashPixels.size());
+            for (std::size_t i = 0; i < measures.dashPixels.size(); ++i) {
+                ASSERT_EQ(measures.dashPixels[i].size(), millimetres.dashPixels[i].size());
+                for (std::size_t j = 0; j < measures.dashPixels[i].size(); ++j)
+                    EXPECT_NEAR(measures.dashPixels[i][j], millimetres.dashPixels[i][j], kRounding)
+                        << "dash pattern " << i;
             }
+            ASSERT_EQ(measures.fontPixels.size(), millimetres.fontPixels.size());
+            for (std::size_t i = 0; i < measures.fontPixels.size(); ++i)
+                EXPECT_NEAR(measures.fontPixels[i], millimetres.fontPixels[i], kRounding)
+                    << "text " << i;
         }
-        // The description line of item 13's bar cut, the labels of the
-        // second summaries, and the item bubbles.
-        for (const char* text : {"1\u2300"
-                                 "12",
-                                 "1\u2300"
-                                 "12/500",
-                                 "1\u2300"
-                                 "8/628",
-                                 "1\u2300"
-                                 "12/530",
-                                 "34\u2300"
-                                 "8/1280",
-                                 "13", "1", "6", "3", "4", "5", "9", "10", "11", "12", "8"})
-            EXPECT_NE(std::find(texts.begin(), texts.end(), text), texts.end()) << text;
-        // The schedule's segment texts, in the labels' millimetres, to the
-        // millimetre.
-        for (double millimetres : segments) {
-            EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
-                                    [&](const std::string& text) {
-                                        char* end = nullptr;
-                                        const double value = std::strtod(text.c_str(), &end);
-                                        return end != text.c_str() && *end == '\0' &&
-                                               value == millimetres;
-                                    }))
-                << millimetres << " mm\n"
-                << ::testing::PrintToString(texts);
-        }
-        // No count written as a length, and no length with zeros it does
-        // not need ("8.000 ks", "5900.000").
-        for (const std::string& text : texts)
-            EXPECT_EQ(text.find(".000"), std::string::npos) << text;
+        EXPECT_EQ(pictures, 12);
     }
 }
 
@@ -1162,7 +1291,8 @@ protected:
                // A second view, cut across the first one: a section mark
                // drawn in the first view links the two.
                "OMRCMAKECUTVIEW 9100,-3500 9100,-2900 8900,-3200 sectionName=B titleShown=1 "
-               "titlePrefix=Section \"titleBody=B - B\" titleTextHeight=50 labelTextHeight=50 1 "
+               "titlePrefix=Section \"titleBody=B - B\" titleTextHeight=50 labelTextHeight=50 "
+               "1 "
                "13000,-3000 0 13000,-4000 0\n"
                "SAVEAS Dxf marked.dxf\nSAVEAS Binary marked.cdwg\n";
         made = runCadhost(folder->path(), {"make.scr"});
@@ -1335,7 +1465,8 @@ TEST_F(CadhostLostBar, ADrawingOpenedWithoutAnyKindOfObjectIsWhatAnEraseOfItLeav
           "The bar cut h:31 is erased: its bar is not in the drawing"}},
         // A bar cut takes its placement, as ERASE of the cut does.
         {"1F",
-         {"cadhost: lost object 1A (OmRcBarReference): it names object 1F, which the file lacks",
+         {"cadhost: lost object 1A (OmRcBarReference): it names object 1F, which the file "
+          "lacks",
           "cadhost: lost object 21 (Miradex): it names object 1F, which the file lacks",
           "The bar h:1A is erased: its cut in a view is not in the drawing"}},
         // A row's cut takes the row.
