@@ -21,7 +21,9 @@ public:
     template <class List, class IdOf> int find(const List& list, AcDbObjectId id, IdOf idOf) {
         const int length = list.length();
         if (covered != length || (length > 0 && idOf(list[length - 1]) != last)) {
-            where.clear();
+            // A new table rather than a cleared one: clearing empties every
+            // bucket the largest list made.
+            decltype(where)().swap(where);
             for (int i = 0; i < length; ++i)
                 where.try_emplace(idOf(list[i]), i);
             covered = length;
@@ -44,6 +46,16 @@ public:
             covered = -1;
         }
         return index;
+    }
+
+    /// Empties `list` and the index with it, at what the list held: the
+    /// next command's first look finds an empty index, where a list emptied
+    /// alone would have it read again (and its table freed) then.
+    template <class List> void empty(List& list) {
+        list.setLogicalLength(0);
+        decltype(where)().swap(where);
+        covered = 0;
+        last = AcDbObjectId();
     }
 
 private:

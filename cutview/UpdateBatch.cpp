@@ -170,6 +170,16 @@ int ChangeSet::addBarCutChange(const BarCutChange& change) {
     return barCutChangeIndex.append(barCutChanges, change, change.barCutId);
 }
 
+void ChangeSet::clear() {
+    erasedCutViewIndex.empty(erasedCutViews);
+    barCutChangeIndex.empty(barCutChanges);
+    descriptionLinkIndex.empty(descriptionLinks);
+    touchedDescriptionIndex.empty(touchedDescriptions);
+    referenceToEraseIndex.empty(referencesToErase);
+    referenceLinkIndex.empty(referenceLinks);
+    cutViewLinkIndex.empty(cutViewLinks);
+}
+
 BarCutChange* ChangeSet::findBarCutChange(AcDbObjectId barCutId) {
     const int index = barCutChangeIndex.find(barCutChanges, barCutId, barCutOf);
     return index >= 0 ? &barCutChanges[index] : nullptr;
@@ -201,6 +211,16 @@ int UpdateBatch::addCollectedReference(AcDbObjectId id) {
 
 int UpdateBatch::addModifiedBarCut(AcDbObjectId id) {
     return appendOnce(modifiedBarCuts, modifiedBarCutIndex, id);
+}
+
+void UpdateBatch::emptyModifiedBarCuts() {
+    modifiedBarCutIndex.empty(modifiedBarCuts);
+}
+
+void UpdateBatch::emptyReferenceChanges() {
+    referenceChanges.setLogicalLength(0);
+    decltype(referenceChangeIndex)().swap(referenceChangeIndex);
+    indexedChanges = 0;
 }
 
 ReferenceChange* UpdateBatch::findReferenceChange(AcDbObjectId referenceId,
@@ -258,7 +278,7 @@ void UpdateBatch::commandWillStart(const ACHAR* commandName) {
     if (!isInsertBarsToPlane(commandName))
         return;
     startCollectingReferences();
-    collectedReferences.setLogicalLength(0);
+    collectedReferenceIndex.empty(collectedReferences);
 }
 
 void UpdateBatch::commandEnded(const ACHAR* commandName) {
@@ -271,7 +291,7 @@ void UpdateBatch::commandEnded(const ACHAR* commandName) {
         if (acdbOpenObject(reference, collectedReferences[i], AcDb::kForWrite) == Acad::eOk)
             reference->close();
     }
-    collectedReferences.setLogicalLength(0);
+    collectedReferenceIndex.empty(collectedReferences);
     resumeRecording();
 }
 
@@ -320,7 +340,7 @@ void UpdateBatch::updateBarCutDescriptions() {
         }
         barCut->close();
     }
-    modifiedBarCuts.setLogicalLength(0);
+    emptyModifiedBarCuts();
     resumeRecording();
 }
 

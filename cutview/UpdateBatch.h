@@ -111,6 +111,8 @@ struct ChangeSet {
     int addDescriptionLink(AcDbObjectId targetId, AcDbObjectId linkedId, Adesk::Int32 erasedFlag);
     int addReferenceLink(AcDbObjectId targetId, AcDbObjectId linkedId, Adesk::Int32 erasedFlag);
     int addCutViewLink(AcDbObjectId targetId, AcDbObjectId linkedId, Adesk::Int32 erasedFlag);
+    /// Empties every list and its index.
+    void clear();
 
     AcDbObjectIdArray erasedCutViews{/*physicalLength=*/0, /*growLength=*/8};
     AcArray<BarCutChange> barCutChanges{/*physicalLength=*/0, /*growLength=*/8};
@@ -199,6 +201,8 @@ public:
     /// Append `id`; its index, or -1 when it is listed already.
     int addCollectedReference(AcDbObjectId id);
     int addModifiedBarCut(AcDbObjectId id);
+    /// Empties the list of modified bar cuts and its index.
+    void emptyModifiedBarCuts();
     /// Appends every valid id of `ids` not yet listed.
     void addCutViewsToUpdate(const AcDbObjectIdArray& ids);
     /// Lists the view `id` (a valid one, once) as one whose frame the pass
@@ -292,6 +296,9 @@ public:
     std::unordered_map<AcDbObjectId, KeptBarCutExtents, ObjectIdHash> keptExtents;
 
 private:
+    /// Empties `referenceChanges` and its index.
+    void emptyReferenceChanges();
+
     /// Where each record of `referenceChanges` is, by placement and flag;
     /// it covers the first `indexedChanges` records and is built again when
     /// the list was emptied or filled elsewhere.

@@ -368,8 +368,8 @@ void UpdateBatch::processChanges() {
                       [this](Miradex& view) { view.updateFromBatch(this); });
         addCutViewToRefit(cutViewsToUpdate[i]);
     }
-    cutViewsToUpdate.setLogicalLength(0);
-    referenceChanges.setLogicalLength(0);
+    cutViewToUpdateIndex.empty(cutViewsToUpdate);
+    emptyReferenceChanges();
 
     sortBarCutChanges(registry, changes);
     eraseCutsOfErasedPlacements(registry, changes);
@@ -396,16 +396,12 @@ void UpdateBatch::processChanges() {
 }
 
 void UpdateBatch::dropChanges() {
-    cutViewsToUpdate.setLogicalLength(0);
-    cutViewsToRefit.setLogicalLength(0);
-    modifiedTexts.setLogicalLength(0);
-    referenceChanges.setLogicalLength(0);
-    changes.erasedCutViews.setLogicalLength(0);
-    changes.barCutChanges.setLogicalLength(0);
-    changes.descriptionLinks.setLogicalLength(0);
-    changes.touchedDescriptions.setLogicalLength(0);
-    changes.referencesToErase.setLogicalLength(0);
-    changes.referenceLinks.setLogicalLength(0);
-    changes.cutViewLinks.setLogicalLength(0);
+    // Each list with its index: the next command finds both empty rather
+    // than reading the list again and freeing the index then.
+    cutViewToUpdateIndex.empty(cutViewsToUpdate);
+    cutViewToRefitIndex.empty(cutViewsToRefit);
+    modifiedTextIndex.empty(modifiedTexts);
+    emptyReferenceChanges();
+    changes.clear();
     registry.closeAll();
 }

@@ -9,6 +9,7 @@
 #include "bar/placement/OmRcBarReference.h"
 #include "core/ClassRegistration.h"
 #include "core/DictionaryUtilities.h"
+#include "core/ObjectIdHash.h"
 #include "core/OmRcException.h"
 #include "cutview/Miradex.h"
 #include "formwork/FormworkNames.h"
@@ -21,7 +22,7 @@
 #include <cmath>
 #include <cwctype>
 #include <new>
-#include <set>
+#include <unordered_set>
 
 OMRC_DEFINE_MEMBERS(OmRcFormwork)
 OMRC_DEFINE_REGISTRATION(OmRcFormwork, L"OmRcEntity", 23, 2, 125, createObject, L"OMRCFORMWORK",
@@ -303,8 +304,10 @@ void OmRcFormwork::getBarReferences(AcDbObjectIdArray* ids) const {
         gathered.append(placements);
     }
     // The set finds an id listed already without a walk of the list, so that
-    // a formwork of thousands of placements is listed in one pass.
-    std::set<AcDbObjectId> listed;
+    // a formwork of thousands of placements is listed in one pass; a hash
+    // set, made at its size, for a tree's search grows with the list.
+    std::unordered_set<AcDbObjectId, ObjectIdHash> listed;
+    listed.reserve(static_cast<size_t>(gathered.length()));
     ids->setPhysicalLength(std::max(ids->physicalLength(), gathered.length()));
     for (const AcDbObjectId id : gathered) {
         if (!id.isValid() || listed.contains(id))

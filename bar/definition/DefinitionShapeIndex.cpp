@@ -64,17 +64,46 @@ void DefinitionShapeIndex::keyChanged() {
             next = opened == Acad::eWasOpenForWrite ? std::next(next) : pending.erase(next);
             continue;
         }
-        unfile(*next);
-        if (const OmRcBarDefinition* definition = OmRcBarDefinition::cast(object)) {
-            if (const std::optional<DefinitionShapeKey> key = definitionShapeKey(*definition))
-                keyOf[*next] =
-                    keyed.insert({{key->vertexCount, key->length}, {*next, key->diameter}});
-            else
-                unkeyed.insert(*next);
-        }
+        rekey(*next, OmRcBarDefinition::cast(object));
         object->close();
         next = pending.erase(next);
     }
+}
+
+void DefinitionShapeIndex::objectOpenedForModify(const AcDbDatabase*, const AcDbObject*) {}
+
+void DefinitionShapeIndex::objectModified(const AcDbDatabase* database, const AcDbObject* object) {
+    // The drawing refuses a second write open, so the definition stays as
+    // it closes until a write open changes it again. Before the first
+    // search the index is filled from the dictionary; an erased definition
+    // keeps the key it had (see keyChanged).
+    const OmRcBarDefinition* definition =
+        isFilled && !object->isErased() ? OmRcBarDefinition::cast(object) : nullptr;
+    if (definition == nullptr) {
+        DrawingWatch::objectModified(database, object);
+        return;
+    }
+    rekey(object->objectId(), definition);
+    pending.erase(object->objectId());
+}
+
+void DefinitionShapeIndex::rekey(AcDbObjectId id, const OmRcBarDefinition* definition) {
+    const std::optional<DefinitionShapeKey> key =
+        definition != nullptr ? definitionShapeKey(*definition) : std::nullopt;
+    if (const auto filed = keyOf.find(id); key.has_value() && filed != keyOf.end()) {
+        const Keyed::iterator entry = filed->second;
+        if (entry->first == std::make_pair(key->vertexCount, key->length)) {
+            entry->second.diameter = key->diameter;
+            return;
+        }
+    }
+    unfile(id);
+    if (definition == nullptr)
+        return;
+    if (key.has_value())
+        keyOf[id] = keyed.insert({{key->vertexCount, key->length}, {id, key->diameter}});
+    else
+        unkeyed.insert(id);
 }
 
 void DefinitionShapeIndex::unfile(AcDbObjectId id) {

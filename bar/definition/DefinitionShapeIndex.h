@@ -2,10 +2,13 @@
 // an equal definition opens the few of the same vertex count, length and
 // diameter instead of every filed one.
 //
-// The index watches the drawing: a definition added, opened for write,
-// changed (by a command, UNDO or REDO), erased or unerased is keyed afresh at
-// the next search, so the index stays in step with filing, erasing and undo
-// without hooks of its own in them. It only narrows the search: every
+// The index watches the drawing: a definition added, changed (by a command,
+// UNDO or REDO), erased or unerased is keyed afresh, so the index stays in
+// step with filing, erasing and undo without hooks of its own in them. A
+// changed definition is keyed as the write open that changed it closes; one
+// added, erased or unerased waits for the next search. A write open that
+// changes nothing costs the index nothing: a placement takes its definition
+// for write at every change of its cut. It only narrows the search: every
 // candidate is still compared in full.
 #pragma once
 
@@ -51,6 +54,12 @@ public:
     std::vector<AcDbObjectId> candidates(const AcDbDictionary& filed,
                                          const DefinitionShapeKey& key);
 
+    /// Nothing: what a write open changes is told as it closes.
+    void objectOpenedForModify(const AcDbDatabase* database, const AcDbObject* object) override;
+    /// Keys a filed definition as the write open that changed it closes, so
+    /// that the next search need not open each definition a command changed.
+    void objectModified(const AcDbDatabase* database, const AcDbObject* object) override;
+
 protected:
     void touched(const AcDbObject& object) override;
 
@@ -66,6 +75,9 @@ private:
     /// Keys every definition marked since the last search that can be
     /// opened; one held open for write elsewhere waits for the next search.
     void keyChanged();
+    /// Files `definition` (null for an object that is none) under its key
+    /// as it stands; one whose key is unchanged stays where it is.
+    void rekey(AcDbObjectId id, const OmRcBarDefinition* definition);
     void unfile(AcDbObjectId id);
 
     bool isFilled = false;

@@ -244,7 +244,7 @@ void eraseCutsOfLostPlacements(AcDbDatabase* database) {
 }
 
 void startCommand(UpdateBatch& batch, const ACHAR* name) {
-    batch.modifiedBarCuts.setLogicalLength(0);
+    batch.emptyModifiedBarCuts();
     batch.drawingAtStart = acdbHostApplicationServices()->workingDatabase();
     UnitsAndInputs units;
     batch.drawingScaleAtStart = units.drawingScale();

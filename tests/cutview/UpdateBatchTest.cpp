@@ -257,7 +257,12 @@ TEST(UpdateBatchLists, KeepEachIdOnceThroughEmptyingAndChangesMadeElsewhere) {
     ASSERT_EQ(batch.modifiedBarCuts.length(), 40);
     EXPECT_EQ(batch.modifiedBarCuts[39], ids[39]);
 
-    // Emptied by the pass, the list takes every id again.
+    // Emptied by the pass, with its index or alone, the list takes every id
+    // again, each once.
+    batch.emptyModifiedBarCuts();
+    EXPECT_EQ(batch.addModifiedBarCut(ids[39]), 0);
+    EXPECT_EQ(batch.addModifiedBarCut(ids[5]), 1);
+    EXPECT_EQ(batch.addModifiedBarCut(ids[39]), -1);
     batch.modifiedBarCuts.setLogicalLength(0);
     EXPECT_EQ(batch.addModifiedBarCut(ids[5]), 0);
     EXPECT_EQ(batch.addModifiedBarCut(ids[5]), -1);

@@ -103,9 +103,9 @@ TEST(OmRcBarDefinitionEquality, VariableSearchOfAPlainDefinitionDoesNotLookAtThe
 }
 
 // The search looks definitions up by their shape: a definition filed,
-// reshaped, given another diameter, erased, unerased or put back by UNDO
-// after one search is found, or no longer found, by the next as the drawing
-// then stands.
+// reshaped (once, or away and back), given another diameter, erased,
+// unerased or put back by UNDO after one search is found, or no longer
+// found, by the next as the drawing then stands.
 TEST(OmRcBarDefinitionEquality, TheSearchFollowsTheDrawingBetweenSearches) {
     using Change = std::function<void(BarUsersDrawing&, AcDbObjectId)>;
     const auto reshape = [](double leg) {
@@ -146,6 +146,12 @@ TEST(OmRcBarDefinitionEquality, TheSearchFollowsTheDrawingBetweenSearches) {
              rediameter(0.012)(drawing, id);
              probeFinds(Acad::eOk);
              rediameter(0.01)(drawing, id);
+         },
+         Acad::eEqualExists},
+        {"ReshapedAwayAndBack", 0.8,
+         [&](BarUsersDrawing& drawing, AcDbObjectId id) {
+             reshape(0.9)(drawing, id);
+             reshape(0.8)(drawing, id);
          },
          Acad::eEqualExists},
         {"Erased", 0.8, [](BarUsersDrawing& drawing, AcDbObjectId id) { drawing.erase(id); },
