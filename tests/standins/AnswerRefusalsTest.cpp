@@ -603,8 +603,10 @@ TEST_F(HostileAnswers, AWordAtTheRelayingsFirstPromptStopsTheScript) {
 /// `after` finishes the command. In them {cut} stands for the element's
 /// cut, {placement} for a placement of item 5, {summary} for its summary,
 /// {made} for the last entity `prepare` made and {barcut} for a bar cut.
-/// `reset` runs after each case; with `makesOne`, each case that goes
-/// through makes one entity, and what a field's cases made is undone.
+/// `reset` runs after each case. What the cases change is saved and drawn
+/// after each field, or with `makesNothing` (a dialog closed without
+/// making anything) once after them all; with `makesOne`, each case that
+/// goes through makes one entity, and what a field's cases made is undone.
 struct DialogOpening {
     const wchar_t* dialog;
     const wchar_t* prepare;
@@ -613,6 +615,7 @@ struct DialogOpening {
     const wchar_t* after;
     const wchar_t* reset = L"";
     bool makesOne = false;
+    bool makesNothing = false;
 };
 
 void PrintTo(const DialogOpening& opening, std::ostream* out) {
@@ -639,9 +642,11 @@ constexpr DialogOpening kDialogOpenings[] = {
      L"OMRCSTIRRUPOPENING {made} \"\" enabled=1", L"1", L""},
     {L"showDlgReplaceAll", L"", L"OMRCREPLACEALL 5 8", L"1", L""},
     {L"showDlgItemRelaying", L"", L"OMRCITEMRELAYING [{placement}] \"\" target=8", L"1", L""},
-    {L"DrawCutDlg", L"", L"OMRCMAKECUTVIEW titleShown=1 titlePrefix=Section", L"0", L""},
+    {L"DrawCutDlg", L"", L"OMRCMAKECUTVIEW titleShown=1 titlePrefix=Section", L"0", L"", L"", false,
+     true},
     {L"CutDlg", kCutView,
-     L"OMRCMAKECUTVIEW 6000,900 6000,1600 5900,1000 titleShown=1 titlePrefix=Section", L"0", L""},
+     L"OMRCMAKECUTVIEW 6000,900 6000,1600 5900,1000 titleShown=1 titlePrefix=Section", L"0", L"",
+     L"", false, true},
     {L"CutDlgEdit", kCutView, L"OMRCEDITCUTVIEW [{made}] titleShown=1 titlePrefix=Section", L"1",
      L""},
     {L"VisibilityInCutDlg", kCutView, L"OMRCEDITCUTVIEWDRAWING {barcut} \"\"", L"!exit", L""},
@@ -737,7 +742,8 @@ std::vector<std::wstring> hostileValuesOfField(const std::wstring& shown) {
     if (shown.starts_with(L'"'))
         return {std::wstring(300, L'x'), L"", L"\x01", L"&", L"-1"};
     if (shown.find(L'.') != std::wstring::npos)
-        return {five, L"1e308", L"-1e308", L"1e16", L"-1e16", L"nan", L"-1", L"0"};
+        return {five,     L"1e308",  L"-1e308", L"1e16", L"-1e16",
+                L"1e150", L"-1e150", L"nan",    L"-1",   L"0"};
     return {five, L"1e308", L"2147483647", L"-2147483648", L"nan", L"-1", L"0"};
 }
 
@@ -869,7 +875,8 @@ TEST_P(HostileDialogFields, EachFieldTakesEachValueOrRefusesItAtItsLine) {
              ++index)
             for (const std::wstring& value : values)
                 runValue(entry.name + L"[" + std::to_wstring(index) + L"]", value);
-        EXPECT_EQ(savedAndDrawn(), "");
+        if (!opening.makesNothing)
+            EXPECT_EQ(savedAndDrawn(), "");
         // What the cases made goes, so that the drawing stays small.
         if (!opening.makesOne)
             continue;
@@ -878,6 +885,8 @@ TEST_P(HostileDialogFields, EachFieldTakesEachValueOrRefusesItAtItsLine) {
         ASSERT_EQ(modelSpaceEntities().size(), entitiesBefore)
             << "a case that made an entity made more than one step";
     }
+    if (opening.makesNothing)
+        EXPECT_EQ(savedAndDrawn(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialogs, HostileDialogFields, testing::ValuesIn(kDialogOpenings),
