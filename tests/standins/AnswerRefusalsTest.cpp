@@ -632,7 +632,7 @@ constexpr const wchar_t* kCutView = L"OMRCMAKECUTVIEW !GenCutView {cut} \"\" 500
 /// case would take a second or more a field. The view's settings are drawn
 /// through the edit dialog, which takes the same fields.
 constexpr DialogOpening kDialogOpenings[] = {
-    {L"showSummaryDlg", L"", L"OMRCBARSCHEME \"\" scope=0", L"1", L""},
+    {L"showSummaryDlg", L"", L"OMRCBARSCHEME \"\" scope=0", L"1", L"", L"", true},
     {L"showDlgItemExt", L"", L"OMRCEXTRACTBAR", L"\"\"", L""},
     {L"showDlgParamExt", L"", L"OMRCEXTRACTBAR !param", L"1", L"5 3000,1500 3300,1300 0 \"\"", L"",
      true},
@@ -847,11 +847,11 @@ TEST_P(HostileDialogFields, EachFieldTakesEachValueOrRefusesItAtItsLine) {
         // A list is set entry by entry; a name that is neither a field nor
         // a list is a line the dialog shows.
         std::optional<std::wstring> token;
-        size_t made = 0;
+        size_t makingCases = 0;
         const auto runValue = [&](const std::wstring& edited, const std::wstring& value) {
             const size_t before = modelSpaceEntities().size();
             const std::wstring stop = runCase(open + L"\n" + edited + L"=@\n" + rest, value);
-            made += modelSpaceEntities().size() > before ? 1 : 0;
+            makingCases += modelSpaceEntities().size() > before ? 1 : 0;
             return stop;
         };
         for (const std::wstring& tried : {entry.name, entry.name + L"[0]"}) {
@@ -880,8 +880,8 @@ TEST_P(HostileDialogFields, EachFieldTakesEachValueOrRefusesItAtItsLine) {
         // What the cases made goes, so that the drawing stays small.
         if (!opening.makesOne)
             continue;
-        if (made > 0)
-            ASSERT_TRUE(runScript(L"UNDO " + std::to_wstring(made) + L"\n").isOk);
+        if (makingCases > 0)
+            ASSERT_TRUE(runScript(L"UNDO " + std::to_wstring(makingCases) + L"\n").isOk);
         ASSERT_EQ(modelSpaceEntities().size(), entitiesBefore)
             << "a case that made an entity made more than one step";
     }
