@@ -18,15 +18,23 @@
 #include "host/ed/Transcript.h"
 #include "host/rx/AcRxDynamicLinker.h"
 #include "host/win/Utf8Text.h"
+#include "host/win/WinModule.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
+#include <cwchar>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -240,10 +248,16 @@ protected:
         std::ifstream in(folder.path() / "drawing.svg");
         std::stringstream picture;
         picture << in.rdbuf();
-        std::smatch found;
-        const std::string text = picture.str();
-        if (std::regex_search(text, found, std::regex("[-\"= ,(](inf|nan)", std::regex::icase)))
-            return "the picture holds " + found.str();
+        // A scan of the picture's words, where a search by pattern takes
+        // long over a picture of many figures.
+        std::string text = picture.str();
+        std::ranges::transform(text, text.begin(),
+                               [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        for (const char* word : {"inf", "nan"})
+            for (size_t at = text.find(word, 1); at != std::string::npos;
+                 at = text.find(word, at + 1))
+                if (std::string_view("-\"= ,(").find(text[at - 1]) != std::string_view::npos)
+                    return "the picture holds " + text.substr(at - 1, 4);
         return {};
     }
 
@@ -583,6 +597,302 @@ TEST_F(HostileAnswers, AWordAtTheRelayingsFirstPromptStopsTheScript) {
         << toUtf8(run.diagnostic);
     EXPECT_EQ(modelSpaceEntities().size(), entitiesBefore);
 }
+
+/// A way into one dialog a command opens. `prepare` runs once first;
+/// `open` runs the command up to the dialog, `answer` closes it and
+/// `after` finishes the command. In them {cut} stands for the element's
+/// cut, {placement} for a placement of item 5, {summary} for its summary,
+/// {made} for the last entity `prepare` made and {barcut} for a bar cut.
+/// `reset` runs after each case. What the cases change is saved and drawn
+/// after each field, or with `makesNothing` (a dialog closed without
+/// making anything) once after them all; with `makesOne`, each case that
+/// goes through makes one entity, and what a field's cases made is undone.
+struct DialogOpening {
+    const wchar_t* dialog;
+    const wchar_t* prepare;
+    const wchar_t* open;
+    const wchar_t* answer;
+    const wchar_t* after;
+    const wchar_t* reset = L"";
+    bool makesOne = false;
+    bool makesNothing = false;
+};
+
+void PrintTo(const DialogOpening& opening, std::ostream* out) {
+    *out << toUtf8(opening.dialog);
+}
+
+/// A cut view of the element, made at 5000,1000.
+constexpr const wchar_t* kCutView = L"OMRCMAKECUTVIEW !GenCutView {cut} \"\" 5000,1000 0 0";
+
+/// Each dialog the commands open, reached with settings that put most of
+/// its fields to use (a title shown, an opening enabled). The two dialogs
+/// that make a cut view are closed without one: the first view would turn
+/// the next OMRCMAKECUTVIEW to the cut line, and a section made in each
+/// case would take a second or more a field. The view's settings are drawn
+/// through the edit dialog, which takes the same fields.
+constexpr DialogOpening kDialogOpenings[] = {
+    {L"showSummaryDlg", L"", L"OMRCBARSCHEME \"\" scope=0", L"1", L"", L"", true},
+    {L"showDlgItemExt", L"", L"OMRCEXTRACTBAR", L"\"\"", L""},
+    {L"showDlgParamExt", L"", L"OMRCEXTRACTBAR !param", L"1", L"5 3000,1500 3300,1300 0 \"\"", L"",
+     true},
+    {L"showDlgForEdit", L"", L"OMRCEDITSUMMARY [{summary}]", L"1", L""},
+    {L"showDlgOpening",
+     L"OMRCPLACE 8 500,100 501,100\nOMRCEXTRACTBAR 8 1500,1500 1800,1300 30 \"\"",
+     L"OMRCSTIRRUPOPENING {made} \"\" enabled=1", L"1", L""},
+    {L"showDlgReplaceAll", L"", L"OMRCREPLACEALL 5 8", L"1", L""},
+    {L"showDlgItemRelaying", L"", L"OMRCITEMRELAYING [{placement}] \"\" target=8", L"1", L""},
+    {L"DrawCutDlg", L"", L"OMRCMAKECUTVIEW titleShown=1 titlePrefix=Section", L"0", L"", L"", false,
+     true},
+    {L"CutDlg", kCutView,
+     L"OMRCMAKECUTVIEW 6000,900 6000,1600 5900,1000 titleShown=1 titlePrefix=Section", L"0", L"",
+     L"", false, true},
+    {L"CutDlgEdit", kCutView, L"OMRCEDITCUTVIEW [{made}] titleShown=1 titlePrefix=Section", L"1",
+     L""},
+    {L"VisibilityInCutDlg", kCutView, L"OMRCEDITCUTVIEWDRAWING {barcut} \"\"", L"!exit", L""},
+    {L"WarningDlg", L"OMRCBAR 12 9 0,0 1500,0 \"\"", L"OMRCBAR 12 9 0,0 1700,0 \"\"", L"6", L""},
+    // An answer that renumbers the placed bar leaves item 5 unplaced: it is
+    // placed again, so that the next case finds the same clash.
+    {L"BarWarningDlg", L"", L"OMRCBAR 12 5 0,0 2000,0 \"\"", L"17", L"",
+     L"OMRCPLACE 5 100,300 101,300"},
+};
+
+/// The dialogs of the libraries that no command opens: they ask about the
+/// yard's bars, which no command files.
+constexpr const wchar_t* kDialogsOfNoCommand[] = {L"SelectLMPosNum", L"BmWarningDlg"};
+
+/// The names the stand-in dialog libraries give their dialogs, read from
+/// their sources: each dialog is a frame dialog, or one a helper of a name
+/// ending in "Dialog" makes, constructed with its name.
+std::vector<std::wstring> definedDialogs() {
+    const std::regex named(R"re((?:Dialog\s+\w+\s*[({]|Dialog\s*\()\s*L"(\w+)")re");
+    std::vector<std::wstring> names;
+    const std::filesystem::path standins = std::filesystem::path(OMRC_SOURCE_DIR) / "standins";
+    for (const auto& library : std::filesystem::directory_iterator(standins)) {
+        if (!library.is_directory() || !library.path().filename().string().ends_with("dialogs"))
+            continue;
+        for (const auto& source : std::filesystem::directory_iterator(library.path())) {
+            if (source.path().extension() != ".cpp")
+                continue;
+            std::ifstream in(source.path());
+            std::stringstream text;
+            text << in.rdbuf();
+            const std::string code = text.str();
+            for (std::sregex_iterator found(code.begin(), code.end(), named), end; found != end;
+                 ++found)
+                names.push_back(fromUtf8((*found)[1].str()));
+        }
+    }
+    return names;
+}
+
+TEST(HostileDialogCensus, TheTableReachesEveryDialogOfTheLibraries) {
+    const std::vector<std::wstring> defined = definedDialogs();
+    ASSERT_GT(defined.size(), 10u) << "the dialog libraries' sources were not read";
+    for (const std::wstring& name : defined) {
+        const bool isReached = std::ranges::any_of(
+            kDialogOpenings, [&](const DialogOpening& o) { return name == o.dialog; });
+        const bool isOfNoCommand =
+            std::ranges::find(kDialogsOfNoCommand, name) != std::end(kDialogsOfNoCommand);
+        EXPECT_TRUE(isReached || isOfNoCommand)
+            << toUtf8(name) << " is a dialog no case of the dialog table reaches";
+    }
+}
+
+/// One entry a dialog shows: its name and its value as shown.
+struct ShownEntry {
+    std::wstring name;
+    std::wstring shown;
+};
+
+/// The entries of the dialog `name` as the transcript shows it first, and
+/// whether it is modeless; nothing when it does not show.
+std::optional<std::pair<std::vector<ShownEntry>, bool>> shownDialog(const std::wstring& transcript,
+                                                                    const std::wstring& name) {
+    bool isModeless = false;
+    size_t at = transcript.find(L"[dialog " + name + L"]\n");
+    if (at == std::wstring::npos) {
+        at = transcript.find(L"[dialog " + name + L" open]\n");
+        isModeless = true;
+    }
+    if (at == std::wstring::npos)
+        return std::nullopt;
+    std::vector<ShownEntry> entries;
+    std::wistringstream lines(transcript.substr(transcript.find(L'\n', at) + 1));
+    for (std::wstring line; std::getline(lines, line);) {
+        if (line.starts_with(L'[') && line.ends_with(L']'))
+            continue; // a button
+        const size_t colon = line.find(L": ");
+        if (colon == std::wstring::npos)
+            break;
+        entries.push_back({line.substr(0, colon), line.substr(colon + 2)});
+    }
+    return std::pair{entries, isModeless};
+}
+
+/// The hostile values a field's reader tells apart, by what the field
+/// shows. A number field reads with one parser, to which nan, inf, a word,
+/// a control character and a long text are all no finite number: nan
+/// stands for them. A whole-number field takes nothing beyond its 32 bits,
+/// so one magnitude past them stands for all, and its own extremes join. A
+/// text field takes any text within its room: a text over it, an empty
+/// one, a control character, a placeholder's mark alone, and a number.
+std::vector<std::wstring> hostileValuesOfField(const std::wstring& shown) {
+    const std::wstring five = std::wstring(70, L'0') + L"5";
+    if (shown.starts_with(L'"'))
+        return {std::wstring(300, L'x'), L"", L"\x01", L"&", L"-1"};
+    if (shown.find(L'.') != std::wstring::npos)
+        return {five,     L"1e308",  L"-1e308", L"1e16", L"-1e16",
+                L"1e150", L"-1e150", L"nan",    L"-1",   L"0"};
+    return {five, L"1e308", L"2147483647", L"-2147483648", L"nan", L"-1", L"0"};
+}
+
+class HostileDialogFields : public HostileAnswers,
+                            public testing::WithParamInterface<DialogOpening> {
+protected:
+    void SetUp() override {
+        HostileAnswers::SetUp();
+        // The dialog libraries stay loaded between the commands that call
+        // them, which would otherwise load and unload them each time.
+        for (const ACHAR* library : {L"Korvane.dll", L"Miradex.dll", L"OmRcBar.dll"})
+            held.push_back(LoadLibraryW(library));
+    }
+    void TearDown() override {
+        for (const HMODULE library : held)
+            if (library != nullptr)
+                FreeLibrary(library);
+        HostileAnswers::TearDown();
+    }
+
+    /// `script` with its placeholders put in.
+    std::wstring expanded(std::wstring script) const {
+        const std::pair<const wchar_t*, std::wstring> names[] = {{L"{cut}", cut},
+                                                                 {L"{placement}", placement},
+                                                                 {L"{summary}", summaryPick},
+                                                                 {L"{made}", made},
+                                                                 {L"{barcut}", barCut}};
+        for (const auto& [name, value] : names)
+            for (size_t at; (at = script.find(name)) != std::wstring::npos;)
+                script.replace(at, std::wcslen(name), value);
+        return script;
+    }
+
+    /// Runs `script` with `value` in place of @ under the time limit, and
+    /// expects the dialog to open and the value to be taken or refused at
+    /// its line; the diagnostic of a stop.
+    std::wstring runCase(const std::wstring& script, const std::wstring& value) {
+        const std::wstring run = replaced(script, value);
+        const std::string name = toUtf8(run.substr(0, 160));
+        SCOPED_TRACE(name);
+        hostTranscript().clear();
+        const Run ran = [&] {
+            const CaseTimeLimit limit(name, kCaseTimeLimit);
+            return runScript(run + L"\n");
+        }();
+        EXPECT_NE(hostTranscript().text().find(std::wstring(L"[dialog ") + GetParam().dialog),
+                  std::wstring::npos)
+            << "the dialog did not open";
+        if (*GetParam().reset != L'\0')
+            EXPECT_TRUE(runScript(std::wstring(GetParam().reset) + L"\n").isOk);
+        if (ran.isOk)
+            return {};
+        if (value == L"nan")
+            EXPECT_TRUE(ran.diagnostic.starts_with(L"cadhost: test.scr:2: "))
+                << toUtf8(ran.diagnostic);
+        else
+            EXPECT_TRUE(stoppedAtOrAfterItsAnswer(ran.diagnostic)) << toUtf8(ran.diagnostic);
+        return ran.diagnostic;
+    }
+
+    std::wstring cut;
+    std::wstring made;
+    std::wstring barCut;
+    std::vector<HMODULE> held;
+};
+
+TEST_P(HostileDialogFields, EachFieldTakesEachValueOrRefusesItAtItsLine) {
+    const DialogOpening& opening = GetParam();
+    cut = handlePick(modelSpaceEntitiesOf(L"OmRcFormworkCut").front());
+    if (*opening.prepare != L'\0') {
+        const Run prepared = runScript(expanded(opening.prepare) + L"\n");
+        ASSERT_TRUE(prepared.isOk) << toUtf8(prepared.diagnostic);
+    }
+    made = handlePick(modelSpaceEntities().back());
+    if (const std::vector<AcDbObjectId> cuts = modelSpaceEntitiesOf(L"OmRcBarCut"); !cuts.empty())
+        barCut = handlePick(cuts.front());
+    const std::wstring open = expanded(opening.open);
+    const std::wstring rest = expanded(std::wstring(opening.answer) + L" " + opening.after);
+    // The dialog's entries, as it shows them when it opens.
+    hostTranscript().clear();
+    const Run plain = runScript(open + L"\n" + rest + L"\n");
+    ASSERT_TRUE(plain.isOk) << toUtf8(plain.diagnostic);
+    const auto shown = shownDialog(hostTranscript().text(), opening.dialog);
+    ASSERT_TRUE(shown) << toUtf8(opening.dialog) << " does not open:\n"
+                       << toUtf8(hostTranscript().text());
+    const auto& [entries, isModeless] = *shown;
+    // The answer that closes it, or for a dialog beside the command, the
+    // answer at the prompt where its buttons are pressed.
+    for (const std::wstring& value : hostileValues())
+        runCase(open + L"\n@\n" + expanded(opening.after), value);
+    EXPECT_EQ(savedAndDrawn(), "");
+    // A dialog beside the command takes no field edits, only its buttons.
+    if (isModeless)
+        return;
+    for (const ShownEntry& entry : entries) {
+        if (entry.name.find(L' ') != std::wstring::npos)
+            continue; // a line the dialog shows
+        SCOPED_TRACE(toUtf8(entry.name));
+        const size_t entitiesBefore = modelSpaceEntities().size();
+        const std::vector<std::wstring> values = hostileValuesOfField(entry.shown);
+        // A list is set entry by entry; a name that is neither a field nor
+        // a list is a line the dialog shows.
+        std::optional<std::wstring> token;
+        size_t makingCases = 0;
+        const auto runValue = [&](const std::wstring& edited, const std::wstring& value) {
+            const size_t before = modelSpaceEntities().size();
+            const std::wstring stop = runCase(open + L"\n" + edited + L"=@\n" + rest, value);
+            makingCases += modelSpaceEntities().size() > before ? 1 : 0;
+            return stop;
+        };
+        for (const std::wstring& tried : {entry.name, entry.name + L"[0]"}) {
+            if (runValue(tried, values.front()).find(L"no field \"" + tried + L"\"") ==
+                std::wstring::npos) {
+                token = tried;
+                break;
+            }
+        }
+        if (!token)
+            continue;
+        for (auto value = values.begin() + 1; value != values.end(); ++value)
+            runValue(*token, *value);
+        // Each further entry of a list of numbers shown one after another
+        // (a matrix's entries differ in what they do).
+        std::wistringstream listed(entry.shown);
+        const auto count = std::distance(std::istream_iterator<std::wstring, wchar_t>(listed),
+                                         std::istream_iterator<std::wstring, wchar_t>());
+        for (long index = 1; *token != entry.name && !entry.shown.starts_with(L'[') &&
+                             index < static_cast<long>(count);
+             ++index)
+            for (const std::wstring& value : values)
+                runValue(entry.name + L"[" + std::to_wstring(index) + L"]", value);
+        if (!opening.makesNothing)
+            EXPECT_EQ(savedAndDrawn(), "");
+        // What the cases made goes, so that the drawing stays small.
+        if (!opening.makesOne)
+            continue;
+        if (makingCases > 0)
+            ASSERT_TRUE(runScript(L"UNDO " + std::to_wstring(makingCases) + L"\n").isOk);
+        ASSERT_EQ(modelSpaceEntities().size(), entitiesBefore)
+            << "a case that made an entity made more than one step";
+    }
+    if (opening.makesNothing)
+        EXPECT_EQ(savedAndDrawn(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, HostileDialogFields, testing::ValuesIn(kDialogOpenings),
+                         [](const testing::TestParamInfo<DialogOpening>& info) {
+                             return toUtf8(info.param.dialog);
+                         });
 
 TEST_F(HostileAnswers, ASummaryAtTheAngleOfferedIsMadeAsAtAnyOther) {
     for (const wchar_t* angle : {L"0", L"30", L"\"\""}) {
