@@ -59,8 +59,9 @@ std::vector<std::wstring> renumberTakenItems(AcDbDatabase* database) {
     std::vector<std::pair<size_t, AcDbObjectId>> taken;
     for (size_t i = 0; i < items.size(); ++i) {
         const std::wstring& item = items[i].second;
-        const auto holder = std::find_if(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(i),
-                                         [&](const auto& other) { return other.second == item; });
+        const auto holder =
+            std::find_if(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(i),
+                         [&](const auto& other) { return other.second == item; });
         if (!item.empty() && holder == items.begin() + static_cast<std::ptrdiff_t>(i))
             kept.insert(itemNumberOf(item));
         else

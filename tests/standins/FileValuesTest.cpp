@@ -189,6 +189,8 @@ TEST_F(FileValues, AnObjectWithAValueNoDrawingCanHoldIsLeftOutAndNamedAndTheRest
          "its item \"xyz\" is no item number"},
         {"an item of 0", definition, bar, "300", "0", std::nullopt,
          "its item \"0\" is no item number"},
+        {"a point of the chain at x 1e200", definition, bar, " 10", "1e200", std::nullopt,
+         "a point of its chain is beyond the drawing's reach"},
         {"a placement at x 1e200", placement, placed, " 10", "1e200", std::pair(origin, 1e200),
          "its origin is beyond the drawing's reach"},
         // Values a drawing holds open as they always did.
