@@ -24,6 +24,7 @@
 #include "host/rx/NumberText.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <initializer_list>
 #include <limits>
@@ -100,24 +101,33 @@ int readCountingLost(Filer* filer, std::unique_ptr<AcDbObjectIdArray>* ids, Read
     return filer->filerType() == AcDb::kFileFiler ? nulls : 0;
 }
 
-/// Whether a file's bar holds what a drawing can: a diameter above 0, it
-/// and every point of the chain within the drawing's reach, and an item,
+/// A real as the shortest text that reads back as it, for a message.
+std::wstring realText(double value) {
+    char digits[32];
+    const auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
+    return std::wstring(digits, end);
+}
+
+/// What a file's bar holds that no drawing can, in words for the reader
+/// that leaves it out; "" when a drawing holds it all: a diameter above 0,
+/// it and every point of the chain within the drawing's reach, and an item,
 /// when given, a whole number from 1 as the items register keeps them. A
-/// file another program edited (a diameter set to 0, an item "xyz") gives
-/// a bar no drawing can draw, count or save: the readers refuse it
-/// (eInvalidInput), naming it.
-bool holdsDrawableValues(double diameter, const std::optional<std::wstring>& item,
-                         const OmRcBarVertexArray* vertices) {
-    if (!(diameter > 0.0 && diameter <= ge::kMostCoordinate))
-        return false;
+/// file another program edited (a diameter set to 0, an item "xyz") would
+/// give a bar no drawing can draw, count or save.
+std::wstring undrawableValue(double diameter, const std::optional<std::wstring>& item,
+                             const OmRcBarVertexArray* vertices) {
+    if (!(diameter > 0.0))
+        return L"its diameter " + realText(diameter) + L" is not above 0";
+    if (diameter > ge::kMostCoordinate)
+        return L"its diameter " + realText(diameter) + L" is beyond the drawing's reach";
     if (item && !item->empty() &&
         !wholeNumberIn(*item, 1, std::numeric_limits<Adesk::Int32>::max(), LeadingBlanks::refused))
-        return false;
+        return L"its item \"" + *item + L"\" is no item number";
     for (int i = 0; vertices != nullptr && i < vertices->length(); ++i)
         if (const OmRcBarVertex* vertex = vertices->at(i);
             vertex != nullptr && !ge::isWithinReach(vertex->point))
-            return false;
-    return true;
+            return L"a point of its chain is beyond the drawing's reach";
+    return L"";
 }
 
 } // namespace
@@ -410,10 +420,11 @@ Acad::ErrorStatus OmRcBarDefinition::dwgInBarFields(AcDbDwgFiler* filer, bool wi
         filer->readInt32(&checkFlags);
     // A file's sizes are checked as the commands check typed ones; a copy or
     // an undo step holds what the drawing held.
-    const bool isFileRead = filer->filerType() == AcDb::kFileFiler;
-    if (filer->filerStatus() == Acad::eOk &&
-        (!hasFiniteReals() || (isFileRead && !holdsDrawableValues(diameter, item, vertices.get()))))
+    if (filer->filerStatus() == Acad::eOk && !hasFiniteReals())
         return Acad::eInvalidInput;
+    if (filer->filerStatus() == Acad::eOk && filer->filerType() == AcDb::kFileFiler)
+        if (std::wstring fault = undrawableValue(diameter, item, vertices.get()); !fault.empty())
+            return filer->refuseValue(std::move(fault));
     if (withVertices)
         rebuildGeometry(/*check=*/true, /*lengthsOnly=*/false);
     return filer->filerStatus();
@@ -636,10 +647,11 @@ Acad::ErrorStatus OmRcBarDefinition::dxfInBarFields(AcDbDxfFiler* filer, bool wi
         readPositional(filer, AcDb::kDxfInt8, &countedByFormwork);
     // A file's sizes are checked as the commands check typed ones; a copy or
     // an undo step holds what the drawing held.
-    const bool isFileRead = filer->filerType() == AcDb::kFileFiler;
-    if (filer->filerStatus() == Acad::eOk &&
-        (!hasFiniteReals() || (isFileRead && !holdsDrawableValues(diameter, item, vertices.get()))))
+    if (filer->filerStatus() == Acad::eOk && !hasFiniteReals())
         return Acad::eInvalidInput;
+    if (filer->filerStatus() == Acad::eOk && filer->filerType() == AcDb::kFileFiler)
+        if (std::wstring fault = undrawableValue(diameter, item, vertices.get()); !fault.empty())
+            return filer->refuseValue(std::move(fault));
     // As after a DWG read: a record without the chain leaves the rebuild to
     // the subclass that files the chain, once it has read it.
     if (withVertices)

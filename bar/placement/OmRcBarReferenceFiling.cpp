@@ -66,12 +66,14 @@ AcGeVector3d vectorOf(const resbuf& item) {
     return {item.resval.rpoint[0], item.resval.rpoint[1], item.resval.rpoint[2]};
 }
 
-/// eInvalidInput for a file's placement whose origin lies beyond the
-/// drawing's reach, as a typed one is refused: its bar could not be drawn
-/// or saved. A copy or an undo step holds what the drawing held.
-Acad::ErrorStatus checkFileOrigin(AcDb::FilerType filerType, const AcGePoint3d& origin) {
-    return filerType == AcDb::kFileFiler && !ge::isWithinReach(origin) ? Acad::eInvalidInput
-                                                                       : Acad::eOk;
+/// A file's placement whose origin lies beyond the drawing's reach is
+/// refused to the reader, which leaves it out, as a typed one is refused:
+/// its bar could not be drawn or saved. A copy or an undo step holds what
+/// the drawing held.
+template <class Filer> Acad::ErrorStatus checkFileOrigin(Filer* filer, const AcGePoint3d& origin) {
+    if (filer->filerType() == AcDb::kFileFiler && !ge::isWithinReach(origin))
+        return filer->refuseValue(L"its origin is beyond the drawing's reach");
+    return Acad::eOk;
 }
 
 } // namespace
@@ -151,7 +153,7 @@ Acad::ErrorStatus OmRcBarReference::dwgInFields(AcDbDwgFiler* filer) {
         dwgInText(filer, &text2);
     if (filer->filerStatus() != Acad::eOk)
         return filer->filerStatus();
-    return checkFileOrigin(filer->filerType(), origin);
+    return checkFileOrigin(filer, origin);
 }
 
 Acad::ErrorStatus OmRcBarReference::dxfOutFields(AcDbDxfFiler* filer) const {
@@ -278,5 +280,5 @@ Acad::ErrorStatus OmRcBarReference::dxfInFields(AcDbDxfFiler* filer) {
         return status;
     if (filer->filerStatus() != Acad::eOk)
         return filer->filerStatus();
-    return checkFileOrigin(filer->filerType(), origin);
+    return checkFileOrigin(filer, origin);
 }

@@ -5,6 +5,8 @@
 // before it closes.
 #pragma once
 
+#include "host/ed/OpenRepairs.h"
+
 #include <memory>
 #include <string>
 #include <string_view>
@@ -39,7 +41,7 @@ public:
     /// a drawing was opened without what they name. The session then ends
     /// with status 3 (openedWithLosses).
     void reportLosses(const std::wstring& losses);
-    bool openedWithLosses() const { return hadLosses; }
+    bool openedWithLosses() const { return hadLosses || hadOpenRepairs(); }
 
 private:
     std::unique_ptr<AcDbDatabase> pending;

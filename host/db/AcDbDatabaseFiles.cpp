@@ -42,6 +42,41 @@ Acad::ErrorStatus cutShortWhileRead(AcDbDatabase& db, std::wstring& message) {
     return Acad::eEndOfFile;
 }
 
+/// Reads the file `fileName` into `db` with `read(reader, file)`, a `Reader`
+/// made for each pass. An object whose values no drawing can hold makes the
+/// reader name it and refuse the drawing; it is read again without each
+/// object named, which are the first losses of the drawing that opens. Each
+/// pass leaves out at least one more object, so the passes end.
+template <class Reader, class Read>
+Acad::ErrorStatus readLeavingOut(AcDbDatabase& db, const ACHAR* fileName, std::wstring& message,
+                                 Read read) {
+    LeftOutHandles leftOut;
+    std::vector<std::wstring> losses;
+    while (true) {
+        DrawingFileBytes file;
+        if (Acad::ErrorStatus es = file.open(fileName, message); es != Acad::eOk)
+            return es;
+        Reader reader(db);
+        reader.leaveOut(leftOut);
+        Acad::ErrorStatus es = read(reader, file);
+        message = reader.message();
+        if (file.wasCutShort())
+            return cutShortWhileRead(db, message);
+        bool leavesMore = false;
+        if (es == Acad::eUndrawableFileValue)
+            for (const RefusedObject& refused : reader.refusals())
+                if (leftOut.insert(refused.handle.asUInt64()).second) {
+                    losses.push_back(refused.message);
+                    leavesMore = true;
+                }
+        if (leavesMore)
+            continue;
+        losses.insert(losses.end(), reader.losses().begin(), reader.losses().end());
+        appendLosses(es, losses, message);
+        return es;
+    }
+}
+
 } // namespace
 
 Acad::ErrorStatus AcDbDatabase::saveAs(const ACHAR* fileName) {
@@ -64,19 +99,12 @@ Acad::ErrorStatus AcDbDatabase::saveAs(const ACHAR* fileName) {
 }
 
 Acad::ErrorStatus AcDbDatabase::readDwgFile(const ACHAR* fileName, int, bool, const wchar_t*) {
-    DrawingFileBytes file;
     std::wstring message;
-    Acad::ErrorStatus es = file.open(fileName, message);
-    if (es == Acad::eOk) {
-        DwgContainerReader reader(*this);
-        // The bytes go once read: the reader gives back their pages as it
-        // goes.
-        es = reader.read(file.bytes(), file.pages());
-        message = reader.message();
-        if (file.wasCutShort())
-            es = cutShortWhileRead(*this, message);
-        appendLosses(es, reader.losses(), message);
-    }
+    // The bytes go once read: the reader gives back their pages as it goes.
+    const Acad::ErrorStatus es = readLeavingOut<DwgContainerReader>(
+        *this, fileName, message, [](DwgContainerReader& reader, const DrawingFileBytes& file) {
+            return reader.read(file.bytes(), file.pages());
+        });
     fileMessage = message;
     return es;
 }
@@ -101,20 +129,14 @@ Acad::ErrorStatus AcDbDatabase::dxfOut(const ACHAR* fileName) {
 }
 
 Acad::ErrorStatus AcDbDatabase::dxfIn(const ACHAR* fileName) {
-    DrawingFileBytes file;
     std::wstring message;
-    Acad::ErrorStatus es = file.open(fileName, message);
-    if (es == Acad::eOk) {
-        DxfFileReader reader(*this);
-        // The bytes go once read: the reader gives back their pages as it
-        // goes.
-        const std::span<const Adesk::UInt8> bytes = file.bytes();
-        es = reader.read({reinterpret_cast<const char*>(bytes.data()), bytes.size()}, file.pages());
-        message = reader.message();
-        if (file.wasCutShort())
-            es = cutShortWhileRead(*this, message);
-        appendLosses(es, reader.losses(), message);
-    }
+    // The bytes go once read: the reader gives back their pages as it goes.
+    const Acad::ErrorStatus es = readLeavingOut<DxfFileReader>(
+        *this, fileName, message, [](DxfFileReader& reader, const DrawingFileBytes& file) {
+            const std::span<const Adesk::UInt8> bytes = file.bytes();
+            return reader.read({reinterpret_cast<const char*>(bytes.data()), bytes.size()},
+                               file.pages());
+        });
     fileMessage = message;
     return es;
 }

@@ -15,6 +15,9 @@
 #include "host/rx/AcRxObject.h"
 #include "host/rx/AdsDefs.h"
 
+#include <string>
+#include <utility>
+
 class AcDbDatabase;
 
 /// The abstract binary filer. Texts read with readString are new[] arrays
@@ -101,4 +104,16 @@ class AcDbDwgFiler : public AcRxObject {
     /// Moves the position (AcDb::FilerSeekType); tell() answers it.
     virtual Acad::ErrorStatus seek(Adesk::Int64 offset, int method) = 0;
     virtual Adesk::Int64 tell() const = 0;
+    /// A file's object that holds a value no drawing can hold answers
+    /// `return filer->refuseValue(L"its diameter 0 is not above 0")`: the
+    /// reader leaves the object out and names it with these words.
+    Acad::ErrorStatus refuseValue(std::wstring what) {
+        refusedValue = std::move(what);
+        return Acad::eUndrawableFileValue;
+    }
+    /// The words of the last refusal, taken: "" when none came since.
+    std::wstring takeRefusedValue() { return std::exchange(refusedValue, std::wstring()); }
+
+private:
+    std::wstring refusedValue;
 };

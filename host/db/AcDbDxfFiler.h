@@ -24,6 +24,9 @@
 #include "host/rx/AcRxObject.h"
 #include "host/rx/AdsDefs.h"
 
+#include <string>
+#include <utility>
+
 #include <cstddef>
 
 class AcDbDatabase;
@@ -51,6 +54,16 @@ class AcDbDxfFiler : public AcRxObject {
     virtual Acad::ErrorStatus dwgVersion(AcDb::AcDbDwgVersion& version,
                                          AcDb::MaintenanceReleaseVersion& maintenance) const;
     virtual AcDbDatabase* database() const { return nullptr; }
+
+    /// A file's object that holds a value no drawing can hold answers
+    /// `return filer->refuseValue(L"its diameter 0 is not above 0")`: the
+    /// reader leaves the object out and names it with these words.
+    Acad::ErrorStatus refuseValue(std::wstring what) {
+        refusedValue = std::move(what);
+        return Acad::eUndrawableFileValue;
+    }
+    /// The words of the last refusal, taken: "" when none came since.
+    std::wstring takeRefusedValue() { return std::exchange(refusedValue, std::wstring()); }
 
     // Reading.
     virtual Acad::ErrorStatus readResBuf(resbuf* item) = 0;
@@ -146,4 +159,5 @@ private:
     Acad::ErrorStatus writeInteger(AcDb::DxfCode code, Adesk::Int64 value);
     Acad::ErrorStatus writeTriple(AcDb::DxfCode code, double x, double y, double z);
     Acad::ErrorStatus refuse();
+    std::wstring refusedValue;
 };

@@ -310,6 +310,19 @@ std::wstring lostLinkMessage(AcDbHandle handle, const ACHAR* className, AcDbHand
            missing.asText() + L", which the file lacks";
 }
 
+RefusedObject refusedObject(AcDbHandle handle, const ACHAR* className, const std::wstring& what) {
+    return {handle, L"object " + handle.asText() + L" (" + className + L"): " + what +
+                        L"; the drawing opens without it"};
+}
+
+std::wstring lostLinkMessage(AcDbHandle handle, const ACHAR* className, AcDbHandle missing,
+                             const LeftOutHandles& leftOut) {
+    if (leftOut.count(missing.asUInt64()) == 0)
+        return lostLinkMessage(handle, className, missing);
+    return L"object " + handle.asText() + L" (" + className + L"): it names object " +
+           missing.asText() + L", which is left out";
+}
+
 std::wstring refusedSaveMessage(const DrawingStructureFault& fault) {
     return L"not saved: " + fault.what;
 }

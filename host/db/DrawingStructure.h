@@ -10,6 +10,8 @@
 #include "host/db/AcDbHandle.h"
 
 #include <string>
+#include <unordered_set>
+#include <vector>
 
 class AcDbDatabase;
 class AcDbObject;
@@ -35,6 +37,26 @@ DrawingStructureFault nonFiniteFault(const AcDbObject* object);
 /// named `missing`, an object its file lacks: the link is dropped and the
 /// drawing opens without it.
 std::wstring lostLinkMessage(AcDbHandle handle, const ACHAR* className, AcDbHandle missing);
+
+/// An object a reader read that holds a value no drawing can hold: its
+/// handle, and what both readers say of it.
+struct RefusedObject {
+    AcDbHandle handle;
+    std::wstring message;
+};
+
+/// What both readers say of an object (`handle`, of `className`) whose
+/// values no drawing can hold, as it told them (`what`): it is left out.
+RefusedObject refusedObject(AcDbHandle handle, const ACHAR* className, const std::wstring& what);
+
+/// The handles a reader leaves out as though the file lacked them: the
+/// objects a first read refused for their values. A link to one of them is
+/// named as one to an object that is left out.
+using LeftOutHandles = std::unordered_set<Adesk::UInt64>;
+
+/// lostLinkMessage, or its words for a link to an object of `leftOut`.
+std::wstring lostLinkMessage(AcDbHandle handle, const ACHAR* className, AcDbHandle missing,
+                             const LeftOutHandles& leftOut);
 
 /// The message of a save refused for `fault`.
 std::wstring refusedSaveMessage(const DrawingStructureFault& fault);

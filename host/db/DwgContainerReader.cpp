@@ -57,6 +57,7 @@ Acad::ErrorStatus DwgContainerReader::read(std::span<const Adesk::UInt8> bytes, 
     bytePages = pages;
     failure.clear();
     lost.clear();
+    refused.clear();
     if (bytes.size() < dwgc::kHeadSize ||
         !std::equal(std::begin(dwgc::kMagic), std::end(dwgc::kMagic), bytes.begin()))
         return fail(Acad::eBadDwgHeader, L"not a drawing container of this host");
@@ -271,6 +272,9 @@ Acad::ErrorStatus DwgContainerReader::load() {
         DrawingFileAccess::resetToEmpty(db);
         return es;
     };
+    std::erase_if(records, [this](const Record& record) {
+        return leftOut.contains(record.handle.asUInt64());
+    });
     placeObjects();
     if (Acad::ErrorStatus es = setDrawingRoots(); es != Acad::eOk)
         return abandon(es);
@@ -334,6 +338,14 @@ Acad::ErrorStatus DwgContainerReader::readObjects() {
             return L"object " + record.handle.asText() + L" (" + classes[record.classIndex].name +
                    L"): ";
         };
+        // An object whose values no drawing can hold is named, and the read
+        // goes on to name every other one: the drawing is read again
+        // without them.
+        if (es == Acad::eUndrawableFileValue) {
+            refused.push_back(
+                refusedObject(record.handle, object->isA()->name(), filer.takeRefusedValue()));
+            continue;
+        }
         if (es != Acad::eOk)
             return fail(es, named() + acadErrorStatusMeaning(es));
         // No save writes a real that is not a number or infinite, and no
@@ -351,6 +363,8 @@ Acad::ErrorStatus DwgContainerReader::readObjects() {
                                   DrawingFileAccess::idsOf(db, record.reactors),
                                   std::move(record.xdata));
     }
+    if (!refused.empty())
+        return fail(Acad::eUndrawableFileValue, refused.front().message);
     return Acad::eOk;
 }
 
@@ -404,5 +418,6 @@ void DwgContainerReader::noteMissingReferences(const Record& record,
         unknown.push_back(dictionary);
     for (auto it = unknown.begin(); it != unknown.end(); ++it)
         if (std::find(unknown.begin(), it, *it) == it)
-            lost.push_back(lostLinkMessage(record.handle, record.object->isA()->name(), *it));
+            lost.push_back(
+                lostLinkMessage(record.handle, record.object->isA()->name(), *it, leftOut));
 }

@@ -17,6 +17,7 @@
 
 #include "host/db/AcDbHandle.h"
 #include "host/db/DrawingFileIo.h"
+#include "host/db/DrawingStructure.h"
 #include "host/db/DxfKeptData.h"
 #include "host/db/OwnedDxfItem.h"
 #include "host/db/SavedClass.h"
@@ -43,6 +44,11 @@ public:
     /// read: "object 2A (OmRcBarReference): it names object 13, which the
     /// file lacks". Empty for a sound file.
     const std::vector<std::wstring>& losses() const { return lost; }
+    /// After eUndrawableFileValue: each object read that holds a value no
+    /// drawing can hold. A read that leaves them out opens the rest.
+    const std::vector<RefusedObject>& refusals() const { return refused; }
+    /// The objects the next reads leave out, as though the file lacked them.
+    void leaveOut(LeftOutHandles handles) { leftOut = std::move(handles); }
 
 private:
     struct Record {
@@ -126,4 +132,6 @@ private:
     DxfKeptData kept;
     std::wstring failure;
     std::vector<std::wstring> lost;
+    std::vector<RefusedObject> refused;
+    LeftOutHandles leftOut;
 };

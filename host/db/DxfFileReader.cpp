@@ -220,6 +220,7 @@ Acad::ErrorStatus DxfFileReader::read(std::string_view bytes, FilePages pages) {
     pushedBack = false;
     failure.clear();
     lost.clear();
+    refused.clear();
     if (bytes.starts_with(kBinarySentinel))
         return fail(1, L"a binary DXF file; cadhost reads ASCII DXF only");
     // Room for about as many records as the file holds, so that the list is
@@ -386,6 +387,9 @@ Acad::ErrorStatus DxfFileReader::load() {
 
     DrawingFileAccess::expectObjects(db, records.size());
     const AcDbHandle firstMade = leaveOutMadeRecords();
+    std::erase_if(records, [this](const Record& record) {
+        return leftOutRefused.contains(record.handle.asUInt64());
+    });
     giveOwners();
     RootRecords rootRecords;
     if (Acad::ErrorStatus es = makeObjects(&rootRecords); es != Acad::eOk)
@@ -401,8 +405,16 @@ Acad::ErrorStatus DxfFileReader::load() {
 
     for (Record& record : records) {
         giveBackTextBefore(record);
-        if (Acad::ErrorStatus es = readObject(record); es != Acad::eOk)
+        // An object whose values no drawing can hold is named, and the read
+        // goes on to name every other one: the drawing is read again
+        // without them.
+        if (Acad::ErrorStatus es = readObject(record);
+            es != Acad::eOk && es != Acad::eUndrawableFileValue)
             return abandon(es);
+    }
+    if (!refused.empty()) {
+        failure = refused.front().message;
+        return abandon(Acad::eUndrawableFileValue);
     }
     if (Acad::ErrorStatus es = applyHeader(); es != Acad::eOk)
         return abandon(es);

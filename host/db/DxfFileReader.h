@@ -30,6 +30,7 @@
 #include "host/db/AcDbHandle.h"
 #include "host/db/AcDbObjectId.h"
 #include "host/db/DrawingFileIo.h"
+#include "host/db/DrawingStructure.h"
 #include "host/db/DxfFileLayout.h"
 #include "host/db/DxfMemoryFiler.h"
 #include "host/db/ObjectPool.h"
@@ -68,6 +69,11 @@ public:
     /// is dropped): "object 2A (AcDbDictionary): it names object 1F, which
     /// the file lacks". Empty for a sound file.
     const std::vector<std::wstring>& losses() const { return lost; }
+    /// After eUndrawableFileValue: each object read that holds a value no
+    /// drawing can hold. A read that leaves them out opens the rest.
+    const std::vector<RefusedObject>& refusals() const { return refused; }
+    /// The objects the next reads leave out, as though the file lacked them.
+    void leaveOut(LeftOutHandles handles) { leftOutRefused = std::move(handles); }
 
 private:
     /// One group as read: where its value stands in the text, its code and,
@@ -405,4 +411,6 @@ private:
     bool objectsStarted = false;
     std::wstring failure;
     std::vector<std::wstring> lost;
+    std::vector<RefusedObject> refused;
+    LeftOutHandles leftOutRefused;
 };

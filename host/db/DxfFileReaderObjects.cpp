@@ -224,7 +224,8 @@ void DxfFileReader::noteMissingReferences(const Record& record) {
         check(reactor.asUInt64());
     check(sorted.extensionDictionary.asUInt64());
     for (Adesk::UInt64 handle : missing)
-        lost.push_back(lostLinkMessage(record.handle, record.object->isA()->name(), handle));
+        lost.push_back(
+            lostLinkMessage(record.handle, record.object->isA()->name(), handle, leftOutRefused));
 }
 
 Acad::ErrorStatus DxfFileReader::readObject(Record& record) {
@@ -280,6 +281,11 @@ Acad::ErrorStatus DxfFileReader::readObject(Record& record) {
         record.object = keptWhole;
         itemStarts.clear();
         es = readGroupsInto(keptWhole, groups);
+    }
+    if (es == Acad::eUndrawableFileValue) {
+        refused.push_back(
+            refusedObject(record.handle, record.object->isA()->name(), filer.takeRefusedValue()));
+        return es;
     }
     if (es != Acad::eOk) {
         const Group* failed = groupOfItem(groups, filer.stopPosition());

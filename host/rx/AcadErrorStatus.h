@@ -79,6 +79,7 @@
     X(eDwgCRCError, 1015, "the drawing file is damaged: its checksum does not match")              \
     X(eDxfError, 1016, "the DXF file is damaged")                                                  \
     X(eOutOfHandles, 1017, "the drawing has handed out its last handle")                           \
+    X(eUndrawableFileValue, 1018, "a value no drawing can hold")                                   \
     X(eYardRegisterNotCreated, 15000, "the yard register cannot be created")                       \
     X(eYardDictionaryNotAdded, 15001, "the yard dictionary cannot be added")                       \
     X(eFormworkNameTaken, 15002, "the formwork name is taken")                                     \

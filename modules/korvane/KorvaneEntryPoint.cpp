@@ -4,6 +4,7 @@
 // loaded and starts listening to the documents; each loaded drawing gets the
 // module's one database reactor. Unloading takes all of it back. The module
 // never unlocks itself: the host unloads it when it quits.
+#include "bar/definition/TakenItems.h"
 #include "core/ModuleClassSet.h"
 #include "core/ProductMessageBox.h"
 #include "modules/korvane/KorvaneUtilityExports.h"
@@ -15,6 +16,7 @@
 #include "summary/KorvaneSpring.h"
 
 #include "host/db/AcDbHostApplicationServices.h"
+#include "host/ed/OpenRepairs.h"
 #include "host/rx/AcRxDictionary.h"
 #include "host/rx/AcRxDynamicLinker.h"
 #include "host/rx/AcRxEntryPoint.h"
@@ -94,6 +96,8 @@ OM_EXPORT AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode message, void* applic
         unloadApplication();
         break;
     case AcRx::kLoadDwgMsg:
+        for (const std::wstring& repair : renumberTakenItems(working))
+            reportOpenRepair(repair);
         addSummaryReactor(working);
         eraseCutSummariesOfLostBars(working);
         dropLostPlacements(working);

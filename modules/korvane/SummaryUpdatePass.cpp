@@ -582,10 +582,20 @@ void dropLostPlacements(AcDbDatabase* database) {
     EmptiedMains emptiedMains;
     for (const AcDbObjectId& id : summaries) {
         AcDbObjectPointer<Korvane> summary(id, AcDb::kForWrite);
-        if (summary.openStatus() != Acad::eOk || !summary->referenceIds.contains(lost[0]))
+        if (summary.openStatus() != Acad::eOk)
+            continue;
+        // A summary of a definition the file lacked counts placements that
+        // leave the drawing at their first draw, their definition gone: it
+        // counts none of them now, as it would after their erase.
+        const bool definitionLost = summary->definitionId.isNull() &&
+                                    summary->isA() != KorvaneCut::desc() &&
+                                    !summary->referenceIds.isEmpty();
+        if (definitionLost)
+            summary->referenceIds.removeAll();
+        else if (!summary->referenceIds.contains(lost[0]))
             continue;
         if (summary->followReferenceChanges(AcDbObjectId::kNull, lost, AcDbObjectIdArray()) == 1 &&
-            isKindOne(summary.object()))
+            isKindOne(summary.object()) && !definitionLost)
             emptiedMains[summary->definitionId].append(id);
         summary->setUpdateFlags(kRebuildAll);
         followed.append(id);

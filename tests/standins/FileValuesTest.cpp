@@ -1,153 +1,303 @@
-// Values another program wrote into a drawing's file that no drawing can
-// hold: a bar's diameter of 0, below 0 or far beyond any bar, an item that
-// is no number, a placement beyond the drawing's reach. Each is edited into a small drawing saved
-// in both forms, and OPEN refuses the file, naming the object and its fault, where it once read a
-// bar of no diameter or drew a picture 1e201 wide; a value a bar can have opens as before.
-#include "tests/support/BeamWithCutView.h"
+// Values another program wrote into the example's final drawing that no
+// drawing can hold: a bar's diameter of 0, below 0 or far beyond any bar, an
+// item that is no number, a placement beyond the drawing's reach. Each is
+// edited into one object of the drawing saved in both forms, and OPEN leaves
+// that object out, naming it and its fault, with what hung on it, and ends
+// with status 3, where it once read a bar of no diameter or drew a picture
+// 1e201 wide; the drawing opened holds the rest, saves, opens again without
+// a loss and draws finite. A value a bar can have opens as before.
+#include "tests/support/CadhostRun.h"
 #include "tests/support/DrawingFiles.h"
 #include "tests/support/TempFolder.h"
-
-#include "host/win/Utf8Text.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
-#include <cwctype>
+#include <filesystem>
+#include <fstream>
+#include <memory>
 #include <optional>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace {
 
+namespace fs = std::filesystem;
 using namespace omrc::test;
 
-class FileValues : public CutViewModulesSession {
+/// The example session, run once: its final drawing, out/beam.dxf and
+/// out/beam.cdwg, is what each case edits.
+class FileValues : public testing::Test {
 protected:
-    void SetUp() override {
-        CutViewModulesSession::SetUp();
-        if (HasFatalFailure())
-            return;
-        // A bar of 13 (0.013 m) placed at 123.25,456.5: values found in
-        // either file.
-        const Run made = runScript(L"OMRCUNITS 1000\nOMRCBAR 13 5 0,0 1000,0 \"\"\n"
-                                   L"OMRCPLACE 5 123.25,456.5 124.25,456.5\n"
-                                   L"SAVEAS Dxf \"" +
-                                   pathOf("sound.dxf") + L"\"\nSAVEAS Binary \"" +
-                                   pathOf("sound.cdwg") + L"\"\n");
-        ASSERT_TRUE(made.isOk) << toUtf8(made.diagnostic);
+    static void SetUpTestSuite() {
+        folder = std::make_unique<TempFolder>();
+        fs::create_directory(folder->path() / "out");
+        example = runCadhost(folder->path(), {std::string(OMRC_SOURCE_DIR) + "/examples/beam.scr"});
     }
+    static void TearDownTestSuite() { folder.reset(); }
 
-    std::wstring pathOf(const char* name) const { return (folder.path() / name).wstring(); }
-
-    TempFolder folder;
+    static std::unique_ptr<TempFolder> folder;
+    static CadhostRun example;
 };
 
-/// The DXF text with the value of the first group `code` after the subclass
-/// marker `subclass` set to `value`; empty when the file has no such group.
-std::string withDxfValue(const std::string& text, const std::string& subclass,
-                         const std::string& code, const std::string& value) {
-    const size_t marker = text.find("100\n" + subclass + "\n");
-    if (marker == std::string::npos)
-        return {};
-    const size_t group = text.find("\n" + code + "\n", marker);
-    if (group == std::string::npos)
-        return {};
+std::unique_ptr<TempFolder> FileValues::folder;
+CadhostRun FileValues::example;
+
+/// One record of a DXF file: its type, its handle and the handles its
+/// pointer and owner groups name.
+struct DxfRecord {
+    std::string type;
+    std::string handle;
+    std::vector<std::string> named;
+};
+
+std::vector<DxfRecord> dxfRecords(const std::string& text) {
+    std::vector<DxfRecord> records;
+    std::istringstream in(text);
+    for (std::string code, value; std::getline(in, code) && std::getline(in, value);) {
+        const int number = std::stoi(code);
+        if (number == 0) {
+            records.push_back({value, "", {}});
+        } else if (!records.empty() && number == 5 && records.back().handle.empty()) {
+            records.back().handle = value;
+        } else if (!records.empty() && number >= 330 && number <= 369 && value != "0") {
+            records.back().named.push_back(value);
+        }
+    }
+    return records;
+}
+
+/// Where the value of the first group `code` after the subclass marker
+/// `subclass` in the record of `handle` stands in the DXF text: its start
+/// and end; nothing when the record has no such group.
+std::optional<std::pair<size_t, size_t>> dxfValueAt(const std::string& text,
+                                                    const std::string& handle,
+                                                    const std::string& subclass,
+                                                    const std::string& code) {
+    const size_t record = text.find("\n  5\n" + handle + "\n");
+    if (record == std::string::npos)
+        return std::nullopt;
+    const size_t marker = text.find("\n100\n" + subclass + "\n", record);
+    const size_t next = text.find("\n  0\n", record);
+    if (marker == std::string::npos || marker > next)
+        return std::nullopt;
+    const size_t group = text.find("\n" + code + "\n", marker + 1);
+    if (group == std::string::npos || group > next)
+        return std::nullopt;
     const size_t start = group + code.size() + 2;
-    const size_t end = text.find('\n', start);
-    std::string edited = text;
-    return edited.replace(start, end - start, value);
+    return std::pair(start, text.find('\n', start));
 }
 
-/// The container's bytes with the first run of the doubles `found` starting
-/// with `value` in place of the first, signed again; empty when the run is
-/// not found.
-std::vector<uint8_t> withContainerReal(std::vector<uint8_t> bytes, const std::vector<double>& found,
-                                       double value) {
-    std::vector<uint8_t> pattern(found.size() * sizeof(double));
-    std::memcpy(pattern.data(), found.data(), pattern.size());
-    const auto at = std::search(bytes.begin(), bytes.end(), pattern.begin(), pattern.end());
-    if (at == bytes.end())
+/// The DXF text with that value set to `value`; empty without it.
+std::string withDxfValue(const std::string& text, const std::string& handle,
+                         const std::string& subclass, const std::string& code,
+                         const std::string& value) {
+    const auto at = dxfValueAt(text, handle, subclass, code);
+    if (!at)
         return {};
-    std::memcpy(&*at, &value, sizeof value);
-    resignContainer(bytes);
-    return bytes;
+    std::string edited = text;
+    return edited.replace(at->first, at->second - at->first, value);
 }
 
-std::wstring upper(std::wstring text) {
-    for (wchar_t& c : text)
-        c = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(c)));
-    return text;
+/// The container's bytes with the first run of the doubles `found` in the
+/// record of `handle` starting with `value` in place of the first, signed
+/// again; empty when the record holds no such run.
+std::vector<uint8_t> withContainerReal(std::vector<uint8_t> bytes, uint64_t handle,
+                                       const std::vector<double>& found, double value) {
+    const std::vector<size_t> offsets = containerRecordOffsets(bytes);
+    for (size_t i = 0; i < offsets.size(); ++i) {
+        uint64_t recorded = 0;
+        std::memcpy(&recorded, bytes.data() + offsets[i], sizeof recorded);
+        if (recorded != handle)
+            continue;
+        const auto begin = bytes.begin() + static_cast<std::ptrdiff_t>(offsets[i]);
+        const auto end = i + 1 < offsets.size()
+                             ? bytes.begin() + static_cast<std::ptrdiff_t>(offsets[i + 1])
+                             : bytes.end();
+        std::vector<uint8_t> pattern(found.size() * sizeof(double));
+        std::memcpy(pattern.data(), found.data(), pattern.size());
+        const auto at = std::search(begin, end, pattern.begin(), pattern.end());
+        if (at == end)
+            return {};
+        std::memcpy(&*at, &value, sizeof value);
+        resignContainer(bytes);
+        return bytes;
+    }
+    return {};
 }
 
-TEST_F(FileValues, AValueNoDrawingCanHoldIsRefusedAtOpenNamingItsObject) {
-    const std::string definition = "OmRcBarDefinition";
-    // The placement's origin: its x goes first, y and z after it.
-    const std::vector<double> placed = {123.25, 456.5, 0.0};
-    const std::string placement = "OmRcBarReference";
+/// The drawing opened.dxf and its picture opened.svg in `at`: the picture
+/// is finite, and the drawing opens with no loss, follows nothing more and
+/// saves the same bytes.
+void expectDrawsAndReopensAsSaved(const fs::path& at) {
+    const std::string picture = fileText(at / "opened.svg");
+    EXPECT_FALSE(picture.empty());
+    EXPECT_EQ(picture.find("inf"), std::string::npos);
+    EXPECT_EQ(picture.find("nan"), std::string::npos);
+    std::ofstream(at / "reopen.scr") << "OPEN Dxf opened.dxf\nSAVEAS Dxf reopened.dxf\n";
+    const CadhostRun reopened = runCadhost(at, {"reopen.scr"});
+    EXPECT_EQ(reopened.status, 0) << joined(reopened.lines);
+    EXPECT_EQ(fileText(at / "reopened.dxf"), fileText(at / "opened.dxf"));
+}
+
+bool holdsHandle(const std::vector<DxfRecord>& records, const std::string& handle) {
+    return std::ranges::any_of(records, [&](const DxfRecord& r) { return r.handle == handle; });
+}
+
+// Item 13 (h:31, a bar of 12) is placed four times in a formwork cut and
+// seven times in a view (h:32, h:38, h:39, h:48 to h:4D), its bar cuts shown
+// in two views, one of them labelled by a description, and counted by a
+// summary: the object with the most that hangs on it. Its placement h:32
+// carries two bar cuts, one of them described.
+TEST_F(FileValues, AnObjectWithAValueNoDrawingCanHoldIsLeftOutAndNamedAndTheRestOpens) {
+    ASSERT_EQ(example.status, 0) << joined(example.lines);
+    const fs::path at = folder->path();
+    const std::string definition = "31";
+    const std::string placement = "32";
     struct Case {
         const char* name;
-        // The group edited in the DXF: the first of its code after the
-        // subclass marker, and the value written.
+        std::string handle;
+        /// The group edited in the DXF: the first of its code after the
+        /// subclass marker, and the value written.
         std::string subclass;
         std::string code;
         std::string text;
-        // The real edited in the container, when it holds one: the first
-        // of the run of values found, and the value written.
+        /// The real edited in the container, when it holds one: the first
+        /// of the run of values found in the object's record, and the value
+        /// written.
         std::optional<std::pair<std::vector<double>, double>> real;
-        bool opens;
+        /// What the transcript says of the object; empty for a value a
+        /// drawing holds, which opens as before.
+        std::string fault;
     };
-    const Case cases[] = {
-        {"a diameter of 0", definition, " 40", "0", std::pair(std::vector{0.013}, 0.0), false},
-        {"a diameter below 0", definition, " 40", "-0.016", std::pair(std::vector{0.013}, -0.016),
-         false},
-        {"a diameter of 1e300", definition, " 40", "1e300", std::pair(std::vector{0.013}, 1e300),
-         false},
-        {"a placement at x 1e200", placement, " 10", "1e200", std::pair(placed, 1e200), false},
-        {"an item that is a word", definition, "300", "xyz", std::nullopt, false},
-        {"an item of 0", definition, "300", "0", std::nullopt, false},
+    const std::string bar = "OmRcBarDefinition";
+    const std::string placed = "OmRcBarReference";
+    const std::vector<double> diameter = {0.012};
+    const std::vector<double> origin = {7050.0, -1270.0, -50.0};
+    const std::vector<Case> cases = {
+        {"a diameter of 0", definition, bar, " 40", "0", std::pair(diameter, 0.0),
+         "its diameter 0 is not above 0"},
+        {"a diameter below 0", definition, bar, " 40", "-0.016", std::pair(diameter, -0.016),
+         "its diameter -0.016 is not above 0"},
+        {"a diameter of 1e300", definition, bar, " 40", "1e300", std::pair(diameter, 1e300),
+         "its diameter 1e+300 is beyond the drawing's reach"},
+        {"an item that is a word", definition, bar, "300", "xyz", std::nullopt,
+         "its item \"xyz\" is no item number"},
+        {"an item of 0", definition, bar, "300", "0", std::nullopt,
+         "its item \"0\" is no item number"},
+        {"a point of the chain at x 1e200", definition, bar, " 10", "1e200", std::nullopt,
+         "a point of its chain is beyond the drawing's reach"},
+        {"a placement at x 1e200", placement, placed, " 10", "1e200", std::pair(origin, 1e200),
+         "its origin is beyond the drawing's reach"},
         // Values a drawing holds open as they always did.
-        {"another diameter", definition, " 40", "0.02", std::pair(std::vector{0.013}, 0.02), true},
-        {"another place", placement, " 10", "-5000.5", std::pair(placed, -5000.5), true},
-        {"another item", definition, "300", "17", std::nullopt, true},
+        {"another diameter", definition, bar, " 40", "0.02", std::pair(diameter, 0.02), ""},
+        {"another place", placement, placed, " 10", "-5000.5", std::pair(origin, -5000.5), ""},
     };
-    const std::string dxf = [&] {
-        const std::vector<uint8_t> bytes = fileBytes(folder.path() / "sound.dxf");
-        return std::string(bytes.begin(), bytes.end());
-    }();
-    const std::vector<uint8_t> container = fileBytes(folder.path() / "sound.cdwg");
+    const std::string dxf = fileText(at / "out/beam.dxf");
+    const std::vector<DxfRecord> original = dxfRecords(dxf);
+    const std::vector<uint8_t> container = fileBytes(at / "out/beam.cdwg");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<std::pair<std::wstring, std::wstring>> files;
-        const std::string edited = withDxfValue(dxf, c.subclass, c.code, c.text);
+        std::vector<std::pair<std::string, std::string>> files;
+        const std::string edited = withDxfValue(dxf, c.handle, c.subclass, c.code, c.text);
         ASSERT_FALSE(edited.empty()) << "the DXF holds no such group";
-        writeFileBytes(folder.path() / "edited.dxf", {edited.begin(), edited.end()});
-        files.emplace_back(L"Dxf", pathOf("edited.dxf"));
+        std::ofstream(at / "edited.dxf") << edited;
+        files.emplace_back("Dxf", "edited.dxf");
         if (c.real) {
-            const std::vector<uint8_t> binary =
-                withContainerReal(container, c.real->first, c.real->second);
-            ASSERT_FALSE(binary.empty()) << "the container does not hold the value once";
-            writeFileBytes(folder.path() / "edited.cdwg", binary);
-            files.emplace_back(L"Binary", pathOf("edited.cdwg"));
+            const std::vector<uint8_t> binary = withContainerReal(
+                container, std::stoull(c.handle, nullptr, 16), c.real->first, c.real->second);
+            ASSERT_FALSE(binary.empty()) << "the container's record holds no such value";
+            writeFileBytes(at / "edited.cdwg", binary);
+            files.emplace_back("Binary", "edited.cdwg");
         }
-        const std::wstring className = upper(fromUtf8(c.subclass));
         for (const auto& [form, file] : files) {
-            SCOPED_TRACE(toUtf8(form));
-            const Run run = runScript(L"OPEN " + form + L" \"" + file + L"\"\nCIRCLE 0,0 1\n");
-            if (c.opens) {
-                EXPECT_TRUE(run.isOk) << toUtf8(run.diagnostic);
+            SCOPED_TRACE(form);
+            std::ofstream(at / "open.scr")
+                << "OPEN " << form << ' ' << file << "\nSAVEAS Dxf opened.dxf\nSVGOUT opened.svg\n";
+            const CadhostRun run = runCadhost(at, {"open.scr"});
+            const std::vector<DxfRecord> opened = dxfRecords(fileText(at / "opened.dxf"));
+            if (c.fault.empty()) {
+                EXPECT_EQ(run.status, 0) << joined(run.lines);
+                EXPECT_EQ(opened.size(), original.size());
                 continue;
             }
-            EXPECT_FALSE(run.isOk);
-            EXPECT_TRUE(run.diagnostic.starts_with(
-                L"cadhost: test.scr:1: command OPEN failed: cannot open \"" + file + L"\": "))
-                << toUtf8(run.diagnostic);
-            EXPECT_NE(upper(run.diagnostic).find(className), std::wstring::npos)
-                << toUtf8(run.diagnostic);
-            EXPECT_NE(run.diagnostic.find(L"invalid input"), std::wstring::npos)
-                << toUtf8(run.diagnostic);
+            EXPECT_EQ(run.status, 3) << joined(run.lines);
+            const std::string className = c.subclass;
+            EXPECT_TRUE(
+                appearInOrder(run.lines, {"cadhost: lost object " + c.handle + " (" + className +
+                                              "): " + c.fault + "; the drawing opens without it",
+                                          "cadhost: opened " + file}))
+                << joined(run.lines);
+            // What named it says so, and goes as it goes when the file lacks
+            // the object.
+            EXPECT_TRUE(std::ranges::any_of(run.lines, [&](const std::string& line) {
+                return line.ends_with("it names object " + c.handle + ", which is left out");
+            })) << joined(run.lines);
+            EXPECT_FALSE(holdsHandle(opened, c.handle));
+            for (const DxfRecord& record : opened)
+                for (const std::string& named : record.named)
+                    EXPECT_TRUE(holdsHandle(opened, named))
+                        << record.handle << " names " << named << ", which is not in the drawing";
+            // The rest is whole: every definition and every placement of
+            // another definition is there.
+            for (const DxfRecord& record : original) {
+                const bool otherDefinition =
+                    record.type.starts_with("OMRCBARDEFINITION") && record.handle != c.handle;
+                const bool otherPlacement =
+                    record.type == "OMRCBARREFERENCE" && record.handle != c.handle &&
+                    std::ranges::find(record.named, c.handle) == record.named.end();
+                if (otherDefinition || otherPlacement)
+                    EXPECT_TRUE(holdsHandle(opened, record.handle)) << record.handle;
+            }
+            expectDrawsAndReopensAsSaved(at);
         }
+    }
+}
+
+// Item 13 (h:31) given the item of h:19, item 5, or none: the definition is
+// renumbered to a free item as a clash renumbers a bar, named, and the
+// drawing opens whole with status 3.
+TEST_F(FileValues, ADefinitionWithATakenItemOrNoneIsRenumberedAndNamed) {
+    ASSERT_EQ(example.status, 0) << joined(example.lines);
+    const fs::path at = folder->path();
+    const std::string dxf = fileText(at / "out/beam.dxf");
+    const std::vector<DxfRecord> original = dxfRecords(dxf);
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"5", "cadhost: repaired item 5 of h:31 is taken by h:19; it is item ([0-9]+) now"},
+        {"", "cadhost: repaired h:31 has no item; it is item ([0-9]+) now"},
+    };
+    for (const auto& [item, said] : cases) {
+        SCOPED_TRACE("item \"" + item + "\"");
+        const std::string edited = withDxfValue(dxf, "31", "OmRcBarDefinition", "300", item);
+        ASSERT_FALSE(edited.empty());
+        std::ofstream(at / "edited.dxf") << edited;
+        std::ofstream(at / "open.scr")
+            << "OPEN Dxf edited.dxf\nSAVEAS Dxf opened.dxf\nSVGOUT opened.svg\n";
+        const CadhostRun run = runCadhost(at, {"open.scr"});
+        EXPECT_EQ(run.status, 3) << joined(run.lines);
+        std::smatch found;
+        const std::regex saying(said);
+        const auto line = std::ranges::find_if(
+            run.lines, [&](const std::string& l) { return std::regex_match(l, found, saying); });
+        ASSERT_NE(line, run.lines.end()) << joined(run.lines);
+        const std::string number = found[1];
+        // The new number is no other definition's, and the dictionary files
+        // the definition under it.
+        const std::string opened = fileText(at / "opened.dxf");
+        EXPECT_NE(opened.find("  3\n" + number + "\n350\n31\n"), std::string::npos);
+        std::vector<std::string> holders;
+        for (const DxfRecord& record : dxfRecords(opened))
+            if (const auto item = dxfValueAt(opened, record.handle, "OmRcBarDefinition", "300");
+                item && record.type.starts_with("OMRCBARDEFINITION") &&
+                opened.substr(item->first, item->second - item->first) == number)
+                holders.push_back(record.handle);
+        EXPECT_EQ(holders, std::vector<std::string>{"31"});
+        EXPECT_EQ(dxfRecords(opened).size(), original.size());
+        expectDrawsAndReopensAsSaved(at);
     }
 }
 

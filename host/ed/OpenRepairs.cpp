@@ -1,0 +1,24 @@
+// Repairs a module makes to a drawing as it opens.
+#include "host/ed/OpenRepairs.h"
+
+#include "host/ed/Transcript.h"
+
+#include <string>
+
+namespace {
+
+bool& repaired() {
+    static bool any = false;
+    return any;
+}
+
+} // namespace
+
+void reportOpenRepair(std::wstring_view what) {
+    hostTranscript().append(L"cadhost: repaired " + std::wstring(what) + L"\n");
+    repaired() = true;
+}
+
+bool hadOpenRepairs() {
+    return repaired();
+}
