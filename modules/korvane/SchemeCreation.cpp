@@ -58,7 +58,8 @@ constexpr std::size_t kBandShareOfRow = 4;
 /// search to reading every box.
 constexpr int kMostGapsChecked = 16;
 /// How many times the row's size the searches of repeated candidates may
-/// read in all to make their sorted offsets again.
+/// read in all to make their sorted offsets again, and, apart from that,
+/// take in and let go as their extents across change.
 constexpr std::size_t kRereadsOfRow = 2;
 
 AcGeVector3d flattened(AcGeVector3d vector) {
@@ -488,11 +489,15 @@ void summaryRowDirections(double rowAngle, AcGeVector3d* u, AcGeVector3d* v) {
 double findFreeOffset(const OccupiedRects& rects, const AcGePoint3d& candidate,
                       const AcGeVector3d& along, const AcGeVector3d& across, double acrossExtent,
                       double alongExtent) {
-    if (const std::optional<double> offset = rects.freeOffsetOfRepeatedCandidate(
-            candidate, along, across, acrossExtent, alongExtent))
-        return *offset;
+    // The frontier answers from a few boxes, so it is asked first: the
+    // sorted offsets of a repeated candidate are made only for the searches
+    // it leaves, and their making does not spend the row's allowance on
+    // summaries that pile up at the frontier.
     if (const std::optional<double> offset =
             rects.freeOffsetAtFrontier(candidate, along, across, acrossExtent, alongExtent))
+        return *offset;
+    if (const std::optional<double> offset = rects.freeOffsetOfRepeatedCandidate(
+            candidate, along, across, acrossExtent, alongExtent))
         return *offset;
     const std::optional<std::vector<std::size_t>> band =
         rects.boxesInBand(candidate, along, across, acrossExtent);
@@ -513,6 +518,7 @@ void OccupiedRects::clear() {
     repeated = RepeatedSearch();
     lastSearch = SearchKey();
     boxesReadAgain = 0;
+    boxesMoved = 0;
 }
 
 void OccupiedRects::catchUp(const AcGeVector3d& along, const AcGeVector3d& across) const {
@@ -656,27 +662,21 @@ std::optional<double> OccupiedRects::freeOffsetAtFrontier(const AcGePoint3d& can
     return offsets(boxes.size() - 1).end;
 }
 
-std::optional<std::pair<double, double>>
-OccupiedRects::offsetsOfRepeatedSearch(std::size_t position, double acrossExtent) const {
+bool OccupiedRects::fileInRepeatedSearch(std::size_t position) const {
     const OccupiedRect& rect = boxes[position];
     const double offsetAcross = (rect.origin - repeated.candidate).dotProduct(repeated.across);
     if (!(-rect.across < offsetAcross))
-        return std::nullopt; // left out whatever the extent across
-    if (!(offsetAcross < acrossExtent)) {
-        repeated.smallestOffsetLeft = std::min(repeated.smallestOffsetLeft, offsetAcross);
-        return std::nullopt;
+        return false; // left out whatever the extent across
+    if (!(offsetAcross < repeated.acrossExtent)) {
+        repeated.left.emplace(offsetAcross, position);
+        return false;
     }
-    repeated.largestOffsetRead = std::max(repeated.largestOffsetRead, offsetAcross);
-    const AlongOffsets offsets = offsetsAlong(rect, repeated.candidate, repeated.along);
-    return std::pair(offsets.start, offsets.end);
+    repeated.read.emplace(offsetAcross, position);
+    return true;
 }
 
-bool OccupiedRects::readIntoRepeatedSearch(std::size_t position, double acrossExtent) const {
-    const std::optional<std::pair<double, double>> offsets =
-        offsetsOfRepeatedSearch(position, acrossExtent);
-    if (!offsets)
-        return true;
-    const auto [start, end] = *offsets;
+bool OccupiedRects::insertIntoRepeatedSearch(std::size_t position) const {
+    const auto [start, end] = offsetsAlong(boxes[position], repeated.candidate, repeated.along);
     if (!sortsOneWay(start, repeated.zeros[0]) || !sortsOneWay(end, repeated.zeros[1]))
         return false;
     // The gap before a start's place and the one from an end's place on
@@ -688,25 +688,60 @@ bool OccupiedRects::readIntoRepeatedSearch(std::size_t position, double acrossEx
     return true;
 }
 
+void OccupiedRects::eraseFromRepeatedSearch(std::size_t position) const {
+    const auto [start, end] = offsetsAlong(boxes[position], repeated.candidate, repeated.along);
+    // The offsets were put in as they are worked out again here, and zeros
+    // of one sign only are kept: the first equal value is one of them.
+    const auto erase = [](std::vector<double>* values, double value) {
+        const auto place = std::ranges::lower_bound(*values, value);
+        const auto position = static_cast<std::size_t>(place - values->begin());
+        values->erase(place);
+        return position;
+    };
+    const std::size_t startPlace = erase(&repeated.starts, start);
+    const std::size_t endPlace = erase(&repeated.ends, end);
+    repeated.gapsValid =
+        std::min({repeated.gapsValid, startPlace > 0 ? startPlace - 1 : 0, endPlace});
+}
+
+bool OccupiedRects::changeRepeatedExtent(double acrossExtent) const {
+    std::set<std::pair<double, std::size_t>>& read = repeated.read;
+    std::set<std::pair<double, std::size_t>>& left = repeated.left;
+    const auto mayMove = [this] { return ++boxesMoved <= kRereadsOfRow * boxes.size(); };
+    while (!left.empty() && left.begin()->first < acrossExtent) {
+        const std::size_t position = left.begin()->second;
+        read.insert(left.extract(left.begin()));
+        if (!mayMove() || !insertIntoRepeatedSearch(position))
+            return false;
+    }
+    while (!read.empty() && !(std::prev(read.end())->first < acrossExtent)) {
+        const std::size_t position = std::prev(read.end())->second;
+        left.insert(read.extract(std::prev(read.end())));
+        if (!mayMove())
+            return false;
+        eraseFromRepeatedSearch(position);
+    }
+    repeated.acrossExtent = acrossExtent;
+    return true;
+}
+
 bool OccupiedRects::makeRepeatedSearch(const AcGePoint3d& candidate, const AcGeVector3d& along,
                                        const AcGeVector3d& across, double acrossExtent) const {
     repeated = RepeatedSearch();
     repeated.candidate = candidate;
     repeated.along = along;
     repeated.across = across;
-    repeated.largestOffsetRead = -std::numeric_limits<double>::infinity();
-    repeated.smallestOffsetLeft = std::numeric_limits<double>::infinity();
+    repeated.acrossExtent = acrossExtent;
     boxesReadAgain += boxes.size();
     for (; repeated.readCount < boxes.size(); ++repeated.readCount) {
-        const std::optional<std::pair<double, double>> offsets =
-            offsetsOfRepeatedSearch(repeated.readCount, acrossExtent);
-        if (!offsets)
+        if (!fileInRepeatedSearch(repeated.readCount))
             continue;
-        if (!sortsOneWay(offsets->first, repeated.zeros[0]) ||
-            !sortsOneWay(offsets->second, repeated.zeros[1]))
+        const AlongOffsets offsets = offsetsAlong(boxes[repeated.readCount], candidate, along);
+        if (!sortsOneWay(offsets.start, repeated.zeros[0]) ||
+            !sortsOneWay(offsets.end, repeated.zeros[1]))
             return false;
-        repeated.starts.push_back(offsets->first);
-        repeated.ends.push_back(offsets->second);
+        repeated.starts.push_back(offsets.start);
+        repeated.ends.push_back(offsets.end);
     }
     std::ranges::sort(repeated.starts);
     std::ranges::sort(repeated.ends);
@@ -727,10 +762,10 @@ std::optional<double> OccupiedRects::freeOffsetOfRepeatedCandidate(const AcGePoi
     lastSearch = {candidate, along, across, true};
     bool isKept = repeated.isMade && sameBits(repeated.candidate, candidate) &&
                   sameBits(repeated.along, along) && sameBits(repeated.across, across) &&
-                  repeated.largestOffsetRead < acrossExtent &&
-                  acrossExtent <= repeated.smallestOffsetLeft;
+                  changeRepeatedExtent(acrossExtent);
     for (; isKept && repeated.readCount < boxes.size(); ++repeated.readCount)
-        isKept = readIntoRepeatedSearch(repeated.readCount, acrossExtent);
+        isKept = !fileInRepeatedSearch(repeated.readCount) ||
+                 insertIntoRepeatedSearch(repeated.readCount);
     if (!isKept) {
         repeated.isMade = false;
         if (!isRepeated || boxesReadAgain > kRereadsOfRow * boxes.size() ||

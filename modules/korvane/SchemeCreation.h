@@ -94,12 +94,13 @@ public:
     /// The offset findFreeOffset answers, for a candidate the search before
     /// asked about too (the summaries of definitions all start from the
     /// row start): the offsets of that candidate's boxes are kept sorted
-    /// from one search to the next, with the longest gap up to each, and
-    /// only the boxes that joined since are read. Nullopt for a candidate
-    /// met once, when a box that joined since lies between the extents
-    /// across asked before and now, when the offsets could sort otherwise
-    /// (zeros of both signs, a value that is not finite), or when the row
-    /// has been read again too often for its size.
+    /// from one search to the next, with the longest gap up to each; only
+    /// the boxes that joined since are read, and a change of the extent
+    /// across takes in or lets go of the boxes between the extents asked
+    /// before and now. Nullopt for a candidate met once, when the offsets
+    /// could sort otherwise (zeros of both signs, a value that is not
+    /// finite), or when the row has been read again, or boxes taken in and
+    /// let go, too often for its size.
     std::optional<double> freeOffsetOfRepeatedCandidate(const AcGePoint3d& candidate,
                                                         const AcGeVector3d& along,
                                                         const AcGeVector3d& across,
@@ -149,17 +150,19 @@ private:
     /// The sorted offsets along the row of the boxes a repeated candidate's
     /// search reads, as that search works them out. The boxes it reads are
     /// those whose offset across the row is above minus their extent
-    /// across and below the extent asked: every extent above the largest
-    /// offset of the boxes read and not above the smallest of those left
-    /// out reads the same boxes.
+    /// across and below the extent asked: the boxes that pass the first
+    /// test are kept by their offset across, those read and those left out
+    /// for the extent the offsets were sorted for, so that another extent
+    /// moves only the boxes between the two from one to the other.
     struct RepeatedSearch {
         AcGePoint3d candidate;
         AcGeVector3d along;
         AcGeVector3d across;
         bool isMade = false;
         std::size_t readCount = 0;
-        double largestOffsetRead = 0.0;
-        double smallestOffsetLeft = 0.0;
+        double acrossExtent = 0.0;
+        std::set<std::pair<double, std::size_t>> read;
+        std::set<std::pair<double, std::size_t>> left;
         std::vector<double> starts;
         std::vector<double> ends;
         /// The largest of starts[i + 1] - ends[i] up to each i, worked out
@@ -177,15 +180,19 @@ private:
         bool isSet = false;
     };
 
-    /// The offsets along the row of the box at `position` when a search
-    /// of `acrossExtent` across from `repeated`'s candidate reads it, with
-    /// the extents that read the same boxes narrowed to it; nullopt when
-    /// the search leaves it out.
-    std::optional<std::pair<double, double>> offsetsOfRepeatedSearch(std::size_t position,
-                                                                     double acrossExtent) const;
-    /// Reads the box at `position` into `repeated`, its offsets into their
-    /// sorted places; false when the offsets could sort otherwise.
-    bool readIntoRepeatedSearch(std::size_t position, double acrossExtent) const;
+    /// Files the box at `position` among the boxes of `repeated` the
+    /// search of its extent across reads or leaves out; true when it reads
+    /// it.
+    bool fileInRepeatedSearch(std::size_t position) const;
+    /// Puts the offsets along of the box at `position` into their sorted
+    /// places, or takes them out; false when they could sort otherwise.
+    bool insertIntoRepeatedSearch(std::size_t position) const;
+    void eraseFromRepeatedSearch(std::size_t position) const;
+    /// Moves the boxes between `repeated`'s extent across and
+    /// `acrossExtent` between those read and those left out; false when
+    /// the offsets could sort otherwise or the row's allowance of boxes
+    /// moved is spent.
+    bool changeRepeatedExtent(double acrossExtent) const;
     /// Makes `repeated` for the candidate from every box of the row; false
     /// when the offsets could sort otherwise.
     bool makeRepeatedSearch(const AcGePoint3d& candidate, const AcGeVector3d& along,
@@ -200,6 +207,9 @@ private:
     /// The boxes read by every making of `repeated`, against which the
     /// row's size bounds how often it is made again.
     mutable std::size_t boxesReadAgain = 0;
+    /// The boxes taken in and let go by changes of the extent across, which
+    /// the row's size bounds too.
+    mutable std::size_t boxesMoved = 0;
 };
 
 /// What every placement of one createSummaries call shares: the settings,

@@ -277,6 +277,42 @@ TEST(FindFreeOffset, ACandidateAskedAgainTakesTheSamePlacesAsReadingEveryBox) {
     }
 }
 
+TEST(FindFreeOffset, ARepeatedCandidateOfVaryingExtentsAcrossTakesInAndLetsGoOfBoxes) {
+    // The summaries of a view's bars lie across the row from the row start
+    // first, one step further across each; then the summaries of
+    // definitions start from the row start, their extents across rising
+    // over those boxes with a dip every few summaries, so that each search
+    // takes in boxes that joined long before and lets some go again. Along
+    // X the extents meet the boxes' offsets across exactly.
+    const struct {
+        const char* name;
+        AcGeVector3d along;
+    } cases[] = {
+        {"along X", AcGeVector3d::kXAxis},
+        {"down the drawing", {0, -1, 0}},
+        {"turned by an angle that rounds", AcGeVector3d(std::cos(1.0), std::sin(1.0), 0.0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AcGeVector3d across = AcGeVector3d::kZAxis.crossProduct(c.along);
+        const AcGePoint3d start(1000.125, -250.5, 0.0);
+        OccupiedRects row;
+        for (int i = 0; i < 200; ++i)
+            row.push_back({start + across * (10.0 + 0.5 * i) + c.along * (20.0 * i), 3.0, 7.0});
+        for (int i = 0; i < 300; ++i) {
+            const double acrossExtent = 5.0 + 0.375 * i - (i % 5 == 4 ? 1.0 : 0.0);
+            const double alongExtent = 6.0 + (i % 3);
+            expectSameOffset(row, start, c.along, across, acrossExtent, alongExtent);
+            const double offset = findFreeOffsetReadingEveryBox(row, start, c.along, across,
+                                                                acrossExtent, alongExtent);
+            row.push_back({start + c.along * offset - across * 0.5, acrossExtent, alongExtent});
+        }
+        EXPECT_TRUE(
+            row.freeOffsetOfRepeatedCandidate(start, c.along, across, 60.0, 6.0).has_value());
+        expectSameOffset(row, start, c.along, across, 60.0, 6.0);
+    }
+}
+
 TEST(FindFreeOffset, OffsetsThatCouldSortEitherWayAreLeftToReadingEveryBox) {
     // Boxes of no extent at the candidate: a zero offset of either sign, as
     // the corner's coordinates give it, and one box that is not finite.
