@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <memory>
 #include <set>
+#include <unordered_map>
 #include <utility>
 
 namespace {
@@ -48,33 +49,41 @@ std::vector<std::pair<AcDbObjectId, std::wstring>> barEntries(AcDbDatabase* data
 std::vector<std::wstring> renumberTakenItems(AcDbDatabase* database) {
     std::vector<std::wstring> said;
     const auto entries = barEntries(database);
-    // The item each definition holds, the first one of an item keeping it.
-    std::vector<std::pair<AcDbObjectId, std::wstring>> items;
+    // The item each definition holds and the key it is filed under; the
+    // first one of an item keeps it.
+    struct Held {
+        AcDbObjectId id;
+        std::wstring item;
+        std::wstring key;
+    };
+    std::vector<Held> items;
+    items.reserve(entries.size());
     for (const auto& [id, key] : entries) {
         AcDbObjectPointer<OmRcBarDefinition> definition(id, AcDb::kForRead);
         if (definition.openStatus() == Acad::eOk)
-            items.emplace_back(id, definition->getItem() != nullptr ? definition->getItem() : L"");
+            items.push_back(
+                {id, definition->getItem() != nullptr ? definition->getItem() : L"", key});
     }
+    std::unordered_map<std::wstring, AcDbObjectId> holders;
     std::set<int> kept;
     std::vector<std::pair<size_t, AcDbObjectId>> taken;
     for (size_t i = 0; i < items.size(); ++i) {
-        const std::wstring& item = items[i].second;
-        const auto holder =
-            std::find_if(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(i),
-                         [&](const auto& other) { return other.second == item; });
-        if (!item.empty() && holder == items.begin() + static_cast<std::ptrdiff_t>(i))
+        const std::wstring& item = items[i].item;
+        if (item.empty()) {
+            taken.emplace_back(i, AcDbObjectId::kNull);
+        } else if (const auto [holder, isFirst] = holders.try_emplace(item, items[i].id); isFirst) {
             kept.insert(itemNumberOf(item));
-        else
-            taken.emplace_back(i, item.empty() ? AcDbObjectId::kNull : holder->first);
+        } else {
+            taken.emplace_back(i, holder->second);
+        }
     }
     if (taken.empty())
         return said;
     // Made only for a repair: a register found missing is made.
     OmRcItemsRegister itemsRegister(database);
     for (const auto& [index, holderId] : taken) {
-        const AcDbObjectId id = items[index].first;
-        const std::wstring& key =
-            std::ranges::find_if(entries, [&](const auto& e) { return e.first == id; })->second;
+        const AcDbObjectId id = items[index].id;
+        const std::wstring& key = items[index].key;
         // The number the definition was filed under goes unless another
         // definition holds it as its item.
         const int filedNumber = itemNumberOf(key);
@@ -100,9 +109,9 @@ std::vector<std::wstring> renumberTakenItems(AcDbDatabase* database) {
         said.push_back(holderId.isNull()
                            ? handle + L" has no item; it is item " + std::to_wstring(number) +
                                  L" now"
-                           : L"item " + items[index].second + L" of " + handle +
-                                 L" is taken by h:" + holderId.handle().asText() +
-                                 L"; it is item " + std::to_wstring(number) + L" now");
+                           : L"item " + items[index].item + L" of " + handle + L" is taken by h:" +
+                                 holderId.handle().asText() + L"; it is item " +
+                                 std::to_wstring(number) + L" now");
     }
     return said;
 }
