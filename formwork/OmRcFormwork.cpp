@@ -9,7 +9,7 @@
 #include "bar/placement/OmRcBarReference.h"
 #include "core/ClassRegistration.h"
 #include "core/DictionaryUtilities.h"
-#include "core/ObjectIdHash.h"
+#include "core/ObjectIdSet.h"
 #include "core/OmRcException.h"
 #include "cutview/Miradex.h"
 #include "formwork/FormworkNames.h"
@@ -22,7 +22,6 @@
 #include <cmath>
 #include <cwctype>
 #include <new>
-#include <unordered_set>
 
 OMRC_DEFINE_MEMBERS(OmRcFormwork)
 OMRC_DEFINE_REGISTRATION(OmRcFormwork, L"OmRcEntity", 23, 2, 125, createObject, L"OMRCFORMWORK",
@@ -304,9 +303,10 @@ void OmRcFormwork::getBarReferences(AcDbObjectIdArray* ids) const {
         gathered.append(placements);
     }
     // The set finds an id listed already without a walk of the list, so that
-    // a formwork of thousands of placements is listed in one pass; a hash
-    // set, made at its size, for a tree's search grows with the list.
-    std::unordered_set<AcDbObjectId, ObjectIdHash> listed;
+    // a formwork of thousands of placements is listed in one pass; made at
+    // its size, in one table, for a node an id would cost the heap more for
+    // each id the more there are.
+    ObjectIdSet listed;
     listed.reserve(static_cast<size_t>(gathered.length()));
     ids->setPhysicalLength(std::max(ids->physicalLength(), gathered.length()));
     for (const AcDbObjectId id : gathered) {

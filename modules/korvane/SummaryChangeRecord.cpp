@@ -5,7 +5,7 @@
 #include "core/ArrayGrowth.h"
 
 int UniqueIdList::append(AcDbObjectId id) {
-    if (!id.isValid() || !listed.insert(id).second)
+    if (!id.isValid() || !listed.insert(id))
         return -1;
     // Grown by the array's fixed step, a command that touches thousands of
     // objects would copy the list once a step.
@@ -15,9 +15,9 @@ int UniqueIdList::append(AcDbObjectId id) {
 
 void UniqueIdList::removeAll() {
     ids.removeAll();
-    // A new set rather than a cleared one: clearing empties every bucket the
-    // largest command made, at every command's end after it.
-    decltype(listed)().swap(listed);
+    // The set's table goes rather than being cleared: clearing empties every
+    // slot the largest command made, at every command's end after it.
+    listed.release();
 }
 
 int SummaryChangeRecord::addModifiedDefinition(AcDbObjectId id) {

@@ -3,19 +3,19 @@
 // reads and empties it.
 #pragma once
 
-#include "core/ObjectIdHash.h"
+#include "core/ObjectIdSet.h"
 #include "host/db/AcDbObjectId.h"
 
 #include <map>
 #include <set>
-#include <unordered_set>
 
 class AcDbDatabase;
 class AcDbObject;
 
 /// Ids in the order first added, each valid id once. The set beside the
 /// list finds a repeated id without a walk of the list, so that filling it
-/// grows with the ids added.
+/// grows with the ids added; it keeps them in one table, so that a list of
+/// thousands costs the heap no block for each id.
 class UniqueIdList {
 public:
     /// Appends `id` when valid and not listed; its index, or -1.
@@ -30,7 +30,7 @@ public:
 
 private:
     AcDbObjectIdArray ids;
-    std::unordered_set<AcDbObjectId, ObjectIdHash> listed;
+    ObjectIdSet listed;
 };
 
 /// What replaces a placement that was erased, exploded or derived from.
