@@ -30,11 +30,46 @@ struct CoordSystem {
     AcGePoint3d origin;
     AcGeVector3d x, y, z;
 
-    AcGeMatrix3d* newMatrix() const {
-        auto* matrix = new AcGeMatrix3d();
-        matrix->setCoordSystem(origin, x, y, z);
-        return matrix;
+    void setInto(AcGeMatrix3d* matrix) const { matrix->setCoordSystem(origin, x, y, z); }
+};
+
+/// The bar matrices of a row cut as a record is read into it: each entry
+/// read takes the place the list held at its index, and a matrix held there
+/// takes the new coordinate system in place. Reading a row of N bars back
+/// (an undo, a redo) then neither frees nor allocates N matrices, blocks
+/// that, freed and taken again by the ten thousand, overflowed the heap's
+/// cache and went through its shared lists one batch after another.
+class MatricesReadBack {
+public:
+    explicit MatricesReadBack(AcArray<AcGeMatrix3d*>* matrices) : list(matrices) {}
+
+    /// The next entry: a bar's coordinate system, or null for a bar the row
+    /// cut leaves out.
+    void put(const CoordSystem* axes) {
+        if (read == list->length()) {
+            makeRoomFor(*list, 1);
+            list->append(nullptr);
+        }
+        AcGeMatrix3d*& entry = (*list)[read++];
+        if (axes == nullptr) {
+            delete entry;
+            entry = nullptr;
+            return;
+        }
+        if (entry == nullptr)
+            entry = new AcGeMatrix3d();
+        axes->setInto(entry);
     }
+    /// Frees the entries past those read: the list holds what was read.
+    void end() {
+        for (int i = read; i < list->length(); ++i)
+            delete (*list)[i];
+        list->setLogicalLength(read);
+    }
+
+private:
+    AcArray<AcGeMatrix3d*>* list;
+    int read = 0;
 };
 
 /// A deep copy of `matrix`; null stays null.
@@ -162,17 +197,17 @@ Acad::ErrorStatus OmRcBarRowCut::dwgInFields(AcDbDwgFiler* filer) {
     if (rowCutVersion != kRowCutVersion)
         return Acad::eNewerDataVersion;
 
-    freeBarMatrices();
     barVisibility.setLogicalLength(0);
     Adesk::UInt32 count = 0;
     filer->readUInt32(&count);
     reserveEntries(&barMatrices, count, filer);
+    MatricesReadBack matrices(&barMatrices);
     for (Adesk::UInt32 i = 0; i < count && filer->filerStatus() == Acad::eOk; ++i) {
         Adesk::Int8 present = 0;
         if (filer->readInt8(&present) != Acad::eOk)
             break;
         if (present == 0) {
-            barMatrices.append(nullptr);
+            matrices.put(nullptr);
             continue;
         }
         CoordSystem axes;
@@ -181,8 +216,9 @@ Acad::ErrorStatus OmRcBarRowCut::dwgInFields(AcDbDwgFiler* filer) {
         filer->readVector3d(&axes.y);
         if (filer->readVector3d(&axes.z) != Acad::eOk)
             break;
-        barMatrices.append(axes.newMatrix());
+        matrices.put(&axes);
     }
+    matrices.end();
     if (filer->filerStatus() != Acad::eOk)
         return filer->filerStatus();
     filer->readUInt32(&count);
@@ -227,10 +263,11 @@ Acad::ErrorStatus OmRcBarRowCut::dxfInFields(AcDbDxfFiler* filer) {
     if (!dxfInCount(filer, &count))
         return filer->filerStatus();
     Adesk::Int32 present = 0;
+    MatricesReadBack matrices(&barMatrices);
     for (int i = 0; i < count && filer->filerStatus() == Acad::eOk; ++i) {
         readPositional(filer, kDxfValue, &present);
         if (present == 0) {
-            appendGrowing<AcGeMatrix3d*>(&barMatrices, nullptr);
+            matrices.put(nullptr);
             continue;
         }
         CoordSystem axes;
@@ -240,8 +277,9 @@ Acad::ErrorStatus OmRcBarRowCut::dxfInFields(AcDbDxfFiler* filer) {
         readPositional(filer, kDxfZAxis, &axes.z);
         if (filer->filerStatus() != Acad::eOk)
             break;
-        appendGrowing(&barMatrices, axes.newMatrix());
+        matrices.put(&axes);
     }
+    matrices.end();
     if (filer->filerStatus() != Acad::eOk)
         return filer->filerStatus();
     if (!dxfInCount(filer, &count))

@@ -1,5 +1,6 @@
 // The row cut's lists and its DWG record: absent bars kept in place, another
-// record version refused, a damaged count ending at the stream's end.
+// record version refused, a damaged count ending at the stream's end, a
+// record read into a row cut that holds bars already.
 #include "tests/support/CutDrawing.h"
 
 #include "cuts/OmRcBarRowCut.h"
@@ -92,12 +93,58 @@ TEST_F(OmRcBarRowCutTest, DwgReaderRefusesAnotherVersionAndEndsAtTheStreamsEnd) 
 
     // A huge bar count over a short stream: the read fails and holds no more
     // bars than the stream did.
+    // The same into a row cut that holds more bars than that already.
     std::vector<uint8_t> damaged = bytes;
     for (size_t i = 0; i < 4; ++i)
         damaged[start + 8 + i] = 0xff;
     OmRcBarRowCut cutShort;
-    EXPECT_NE(dwgInto(cutShort, damaged), Acad::eOk);
-    EXPECT_LE(cutShort.barMatrices.length(), 5);
+    OmRcBarRowCut filledShort;
+    AcGeMatrix3d held = AcGeMatrix3d::translation(AcGeVector3d(0, 0, 1));
+    filledShort.setBarMatrices(matrixList({&held, &held, &held, &held, &held, &held, &held}));
+    for (OmRcBarRowCut* read : {&cutShort, &filledShort}) {
+        EXPECT_NE(dwgInto(*read, damaged), Acad::eOk);
+        EXPECT_LE(read->barMatrices.length(), 5);
+    }
+}
+
+// A record read into a row cut that holds bars already (an undo, a redo)
+// leaves it with the record's bars alone, whichever list is longer and
+// wherever a bar is absent in one and present in the other.
+TEST_F(OmRcBarRowCutTest, DwgReadIntoAFilledRowHoldsTheRecordsBars) {
+    AcGeMatrix3d a = AcGeMatrix3d::translation(AcGeVector3d(1, 2, 3));
+    AcGeMatrix3d b = AcGeMatrix3d::rotation(/*angle=*/0.5, AcGeVector3d::kZAxis);
+    AcGeMatrix3d c = AcGeMatrix3d::translation(AcGeVector3d(-4, 0, 9));
+    struct Case {
+        const char* name;
+        AcArray<AcGeMatrix3d*> held;
+        AcArray<AcGeMatrix3d*> read;
+    };
+    const Case cases[] = {
+        {"shorter", matrixList({&a, nullptr, &b}), matrixList({&c})},
+        {"longer", matrixList({&a}), matrixList({nullptr, &c, &b, &a})},
+        {"absent and present swapped", matrixList({&a, nullptr, &b, nullptr}),
+         matrixList({nullptr, &c, nullptr, &a})},
+        {"emptied", matrixList({&a, &b}), matrixList({})},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        OmRcBarRowCut record;
+        record.setBarMatrices(each.read);
+        OmRcBarRowCut cut;
+        cut.setBarMatrices(each.held);
+        const std::vector<uint8_t> bytes = dwgOf(record);
+        ASSERT_EQ(dwgInto(cut, bytes), Acad::eOk);
+        ASSERT_EQ(cut.barMatrices.length(), each.read.length());
+        for (int i = 0; i < each.read.length(); ++i) {
+            if (each.read[i] == nullptr)
+                EXPECT_EQ(cut.barMatrices[i], nullptr) << i;
+            else
+                EXPECT_TRUE(cut.barMatrices[i] != nullptr &&
+                            cut.barMatrices[i]->isEqualTo(*each.read[i]))
+                    << i;
+        }
+        EXPECT_EQ(dwgOf(cut), bytes);
+    }
 }
 
 TEST_F(OmRcBarRowCutTest, SetBarVisibilityStoresACopyOrShowsEveryBar) {
