@@ -35,6 +35,7 @@
 #include <new>
 #include <optional>
 #include <span>
+#include <tuple>
 
 namespace {
 
@@ -61,6 +62,9 @@ constexpr int kMostGapsChecked = 16;
 /// read in all to make their sorted offsets again, and, apart from that,
 /// take in and let go as their extents across change.
 constexpr std::size_t kRereadsOfRow = 2;
+/// The values a block of sorted offsets holds when it is made; it is split
+/// in two when it reaches twice that.
+constexpr std::size_t kOffsetsBlock = 512;
 
 AcGeVector3d flattened(AcGeVector3d vector) {
     vector.z = 0.0;
@@ -353,18 +357,6 @@ bool sortsOneWay(double value, bool zeros[2]) {
         return true;
     zeros[std::signbit(value) ? 1 : 0] = true;
     return !(zeros[0] && zeros[1]);
-}
-
-/// Puts `value` into the ascending `values` after its equals: its place.
-std::size_t insertSorted(std::vector<double>* values, double value) {
-    if (values->empty() || !(value < values->back())) {
-        values->push_back(value);
-        return values->size() - 1;
-    }
-    const auto place = std::ranges::upper_bound(*values, value);
-    const auto position = static_cast<std::size_t>(place - values->begin());
-    values->insert(place, value);
-    return position;
 }
 
 } // namespace
@@ -681,8 +673,8 @@ bool OccupiedRects::insertIntoRepeatedSearch(std::size_t position) const {
         return false;
     // The gap before a start's place and the one from an end's place on
     // change; the rest keep their values.
-    const std::size_t startPlace = insertSorted(&repeated.starts, start);
-    const std::size_t endPlace = insertSorted(&repeated.ends, end);
+    const std::size_t startPlace = repeated.starts.insert(start);
+    const std::size_t endPlace = repeated.ends.insert(end);
     repeated.gapsValid =
         std::min({repeated.gapsValid, startPlace > 0 ? startPlace - 1 : 0, endPlace});
     return true;
@@ -692,14 +684,8 @@ void OccupiedRects::eraseFromRepeatedSearch(std::size_t position) const {
     const auto [start, end] = offsetsAlong(boxes[position], repeated.candidate, repeated.along);
     // The offsets were put in as they are worked out again here, and zeros
     // of one sign only are kept: the first equal value is one of them.
-    const auto erase = [](std::vector<double>* values, double value) {
-        const auto place = std::ranges::lower_bound(*values, value);
-        const auto position = static_cast<std::size_t>(place - values->begin());
-        values->erase(place);
-        return position;
-    };
-    const std::size_t startPlace = erase(&repeated.starts, start);
-    const std::size_t endPlace = erase(&repeated.ends, end);
+    const std::size_t startPlace = repeated.starts.erase(start);
+    const std::size_t endPlace = repeated.ends.erase(end);
     repeated.gapsValid =
         std::min({repeated.gapsValid, startPlace > 0 ? startPlace - 1 : 0, endPlace});
 }
@@ -733,6 +719,8 @@ bool OccupiedRects::makeRepeatedSearch(const AcGePoint3d& candidate, const AcGeV
     repeated.across = across;
     repeated.acrossExtent = acrossExtent;
     boxesReadAgain += boxes.size();
+    std::vector<double> starts;
+    std::vector<double> ends;
     for (; repeated.readCount < boxes.size(); ++repeated.readCount) {
         if (!fileInRepeatedSearch(repeated.readCount))
             continue;
@@ -740,11 +728,13 @@ bool OccupiedRects::makeRepeatedSearch(const AcGePoint3d& candidate, const AcGeV
         if (!sortsOneWay(offsets.start, repeated.zeros[0]) ||
             !sortsOneWay(offsets.end, repeated.zeros[1]))
             return false;
-        repeated.starts.push_back(offsets.start);
-        repeated.ends.push_back(offsets.end);
+        starts.push_back(offsets.start);
+        ends.push_back(offsets.end);
     }
-    std::ranges::sort(repeated.starts);
-    std::ranges::sort(repeated.ends);
+    std::ranges::sort(starts);
+    std::ranges::sort(ends);
+    repeated.starts.assign(starts);
+    repeated.ends.assign(ends);
     repeated.isMade = true;
     return true;
 }
@@ -777,21 +767,116 @@ std::optional<double> OccupiedRects::freeOffsetOfRepeatedCandidate(const AcGePoi
 
     // The search over the sorted offsets: the first gap from an end to the
     // next start longer than the box, found through the largest gap up to
-    // each end.
-    const std::vector<double>& starts = repeated.starts;
-    const std::vector<double>& ends = repeated.ends;
+    // each end. Those are worked out only as far as a search needs them:
+    // a box that joins where the last one was placed would otherwise have
+    // every gap after it worked out again, the whole row past the pile.
+    const SortedOffsets& starts = repeated.starts;
+    const SortedOffsets& ends = repeated.ends;
     if (starts.empty() || starts.front() > alongExtent)
         return 0.0;
     std::vector<double>& largest = repeated.largestGapSoFar;
     largest.resize(starts.size() - 1);
-    for (std::size_t i = repeated.gapsValid; i < largest.size(); ++i) {
-        const double gap = starts[i + 1] - ends[i];
+    std::size_t i = std::min(repeated.gapsValid, largest.size());
+    const auto known = std::upper_bound(
+        largest.begin(), largest.begin() + static_cast<std::ptrdiff_t>(i), alongExtent);
+    if (known != largest.begin() + static_cast<std::ptrdiff_t>(i))
+        return ends[static_cast<std::size_t>(known - largest.begin())];
+    SortedOffsets::Reader laterStarts(starts, i + 1);
+    SortedOffsets::Reader laterEnds(ends, i);
+    for (; i < largest.size(); ++i) {
+        const double end = laterEnds.next();
+        const double gap = laterStarts.next() - end;
         largest[i] = i == 0 ? gap : std::max(largest[i - 1], gap);
+        if (largest[i] > alongExtent) {
+            repeated.gapsValid = i + 1;
+            return end;
+        }
     }
     repeated.gapsValid = largest.size();
-    const auto first = std::ranges::upper_bound(largest, alongExtent);
-    return first != largest.end() ? ends[static_cast<std::size_t>(first - largest.begin())]
-                                  : ends.back();
+    return ends.back();
+}
+
+std::pair<std::size_t, std::size_t> SortedOffsets::locate(std::size_t place) const {
+    std::size_t block = 0;
+    while (place >= blocks[block].size()) {
+        place -= blocks[block].size();
+        ++block;
+    }
+    return {block, place};
+}
+
+std::size_t SortedOffsets::placesBefore(std::size_t block) const {
+    std::size_t places = 0;
+    for (std::size_t i = 0; i < block; ++i)
+        places += blocks[i].size();
+    return places;
+}
+
+double SortedOffsets::operator[](std::size_t place) const {
+    const auto [block, within] = locate(place);
+    return blocks[block][within];
+}
+
+std::size_t SortedOffsets::insert(double value) {
+    if (blocks.empty())
+        blocks.emplace_back();
+    // The first block with a value above `value`, or the last: the place
+    // after its equals is in it.
+    std::size_t block = 0;
+    while (block + 1 < blocks.size() && !(value < blocks[block].back()))
+        ++block;
+    std::vector<double>& values = blocks[block];
+    const auto place = std::ranges::upper_bound(values, value);
+    const auto within = static_cast<std::size_t>(place - values.begin());
+    values.insert(place, value);
+    ++count;
+    if (values.size() >= 2 * kOffsetsBlock) {
+        const auto half = values.begin() + static_cast<std::ptrdiff_t>(kOffsetsBlock);
+        std::vector<double> later(half, values.end());
+        values.erase(half, values.end());
+        blocks.insert(blocks.begin() + static_cast<std::ptrdiff_t>(block) + 1, std::move(later));
+    }
+    return placesBefore(block) + within;
+}
+
+std::size_t SortedOffsets::erase(double value) {
+    std::size_t block = 0;
+    while (blocks[block].back() < value)
+        ++block;
+    std::vector<double>& values = blocks[block];
+    const auto place = std::ranges::lower_bound(values, value);
+    const auto within = static_cast<std::size_t>(place - values.begin());
+    values.erase(place);
+    --count;
+    const std::size_t before = placesBefore(block);
+    if (values.empty())
+        blocks.erase(blocks.begin() + static_cast<std::ptrdiff_t>(block));
+    return before + within;
+}
+
+void SortedOffsets::assign(const std::vector<double>& sorted) {
+    blocks.clear();
+    for (std::size_t first = 0; first < sorted.size(); first += kOffsetsBlock) {
+        const std::size_t last = std::min(sorted.size(), first + kOffsetsBlock);
+        blocks.emplace_back(sorted.begin() + static_cast<std::ptrdiff_t>(first),
+                            sorted.begin() + static_cast<std::ptrdiff_t>(last));
+    }
+    count = sorted.size();
+}
+
+SortedOffsets::Reader::Reader(const SortedOffsets& read, std::size_t first)
+    : offsets(&read), block(read.blocks.size()), within(0) {
+    if (first < read.count)
+        std::tie(block, within) = read.locate(first);
+}
+
+double SortedOffsets::Reader::next() {
+    const double value = offsets->blocks[block][within];
+    if (++within == offsets->blocks[block].size()) {
+        ++block;
+        within = 0;
+    }
+    return value;
 }
 
 Adesk::Int32 addOccupiedRect(OccupiedRects* rects, const AcGePoint3d& origin, double acrossExtent,

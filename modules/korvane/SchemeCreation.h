@@ -48,6 +48,50 @@ struct OccupiedRect {
     double along = 0.0;
 };
 
+/// Values in ascending order, kept in blocks of bounded size so that a value
+/// goes in or out by moving the values of its own block alone, where one
+/// sorted array moves every value after it: a row whose boxes keep joining
+/// and leaving a search in its middle stays linear in the boxes.
+class SortedOffsets {
+public:
+    bool empty() const { return count == 0; }
+    std::size_t size() const { return count; }
+    double front() const { return blocks.front().front(); }
+    double back() const { return blocks.back().back(); }
+    /// The value of the given place, 0 the smallest.
+    double operator[](std::size_t place) const;
+    /// Puts `value` in after its equals; its place.
+    std::size_t insert(double value);
+    /// Takes out the first value equal to `value`, which is among them; its
+    /// place.
+    std::size_t erase(double value);
+    /// Takes `sorted` (ascending) for the values.
+    void assign(const std::vector<double>& sorted);
+    /// Reads the values in order from a place on.
+    class Reader {
+    public:
+        Reader(const SortedOffsets& read, std::size_t first);
+        /// The value at the reader's place, which then moves to the next;
+        /// only while places are left.
+        double next();
+
+    private:
+        const SortedOffsets* offsets;
+        std::size_t block;
+        std::size_t within;
+    };
+
+private:
+    /// The block that holds `place` and the place within it.
+    std::pair<std::size_t, std::size_t> locate(std::size_t place) const;
+    /// The places of the values before block `block`.
+    std::size_t placesBefore(std::size_t block) const;
+
+    /// No block is empty; each holds fewer than twice the block size.
+    std::vector<std::vector<double>> blocks;
+    std::size_t count = 0;
+};
+
 /// The boxes of one row in the order they were placed, with an index that
 /// lets the search for a free place find what reading every box would find
 /// without reading the whole row: where each box lies across the row, so
@@ -163,8 +207,8 @@ private:
         double acrossExtent = 0.0;
         std::set<std::pair<double, std::size_t>> read;
         std::set<std::pair<double, std::size_t>> left;
-        std::vector<double> starts;
-        std::vector<double> ends;
+        SortedOffsets starts;
+        SortedOffsets ends;
         /// The largest of starts[i + 1] - ends[i] up to each i, worked out
         /// up to `gapsValid`.
         std::vector<double> largestGapSoFar;

@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -284,22 +285,28 @@ TEST(FindFreeOffset, ARepeatedCandidateOfVaryingExtentsAcrossTakesInAndLetsGoOfB
     // over those boxes with a dip every few summaries, so that each search
     // takes in boxes that joined long before and lets some go again. Along
     // X the extents meet the boxes' offsets across exactly.
+    // A long row keeps its offsets in many blocks, which boxes join and
+    // leave in their middle.
     const struct {
         const char* name;
         AcGeVector3d along;
+        int viewBoxes;
+        int summaries;
     } cases[] = {
-        {"along X", AcGeVector3d::kXAxis},
-        {"down the drawing", {0, -1, 0}},
-        {"turned by an angle that rounds", AcGeVector3d(std::cos(1.0), std::sin(1.0), 0.0)},
+        {"along X", AcGeVector3d::kXAxis, 200, 300},
+        {"down the drawing", {0, -1, 0}, 200, 300},
+        {"turned by an angle that rounds", AcGeVector3d(std::cos(1.0), std::sin(1.0), 0.0), 200,
+         300},
+        {"along X, a row of many blocks", AcGeVector3d::kXAxis, 1000, 1000},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const AcGeVector3d across = AcGeVector3d::kZAxis.crossProduct(c.along);
         const AcGePoint3d start(1000.125, -250.5, 0.0);
         OccupiedRects row;
-        for (int i = 0; i < 200; ++i)
+        for (int i = 0; i < c.viewBoxes; ++i)
             row.push_back({start + across * (10.0 + 0.5 * i) + c.along * (20.0 * i), 3.0, 7.0});
-        for (int i = 0; i < 300; ++i) {
+        for (int i = 0; i < c.summaries; ++i) {
             const double acrossExtent = 5.0 + 0.375 * i - (i % 5 == 4 ? 1.0 : 0.0);
             const double alongExtent = 6.0 + (i % 3);
             expectSameOffset(row, start, c.along, across, acrossExtent, alongExtent);
@@ -311,6 +318,68 @@ TEST(FindFreeOffset, ARepeatedCandidateOfVaryingExtentsAcrossTakesInAndLetsGoOfB
             row.freeOffsetOfRepeatedCandidate(start, c.along, across, 60.0, 6.0).has_value());
         expectSameOffset(row, start, c.along, across, 60.0, 6.0);
     }
+}
+
+TEST(SortedOffsets, KeepsTheOrderAndPlacesOfOneSortedArray) {
+    // Values go in and out at random, many of them equal, over enough
+    // blocks that blocks split and empty; every place and value is that of
+    // one sorted array, an equal going in after its equals and the first
+    // equal coming out.
+    std::mt19937 random(106);
+    std::uniform_int_distribution<int> value(0, 300);
+    SortedOffsets offsets;
+    std::vector<double> expected;
+    const auto valuesFrom = [&](std::size_t first) {
+        std::vector<double> values;
+        SortedOffsets::Reader reader(offsets, first);
+        for (std::size_t place = first; place < offsets.size(); ++place)
+            values.push_back(reader.next());
+        return values;
+    };
+    const auto expectSame = [&] {
+        ASSERT_EQ(offsets.size(), expected.size());
+        EXPECT_EQ(valuesFrom(0), expected);
+        for (std::size_t place = 0; place < expected.size(); place += 97)
+            EXPECT_EQ(offsets[place], expected[place]);
+        if (!expected.empty()) {
+            EXPECT_EQ(offsets.front(), expected.front());
+            EXPECT_EQ(offsets.back(), expected.back());
+        }
+    };
+    const auto insert = [&](double v) {
+        const auto place = std::ranges::upper_bound(expected, v);
+        const auto at = static_cast<std::size_t>(place - expected.begin());
+        expected.insert(place, v);
+        EXPECT_EQ(offsets.insert(v), at);
+    };
+    const auto erase = [&](double v) {
+        const auto place = std::ranges::lower_bound(expected, v);
+        const auto at = static_cast<std::size_t>(place - expected.begin());
+        expected.erase(place);
+        EXPECT_EQ(offsets.erase(v), at);
+    };
+    for (int i = 0; i < 6000; ++i)
+        insert(value(random) * 0.25);
+    expectSame();
+    EXPECT_EQ(valuesFrom(5000), std::vector<double>(expected.begin() + 5000, expected.end()));
+    for (int i = 0; i < 8000; ++i) {
+        if (i % 3 == 0 && !expected.empty())
+            erase(expected[static_cast<std::size_t>(value(random)) * expected.size() / 301]);
+        else if (i % 3 == 1 && !expected.empty())
+            erase(expected[expected.size() / 2]);
+        else
+            insert(value(random) * 0.25);
+    }
+    expectSame();
+    // A block emptied from the front, then the whole of them.
+    while (!expected.empty())
+        erase(expected.front());
+    expectSame();
+    offsets.assign({1.0, 2.0, 2.0, 3.0});
+    expected = {1.0, 2.0, 2.0, 3.0};
+    insert(2.0);
+    erase(2.0);
+    expectSame();
 }
 
 TEST(FindFreeOffset, OffsetsThatCouldSortEitherWayAreLeftToReadingEveryBox) {
