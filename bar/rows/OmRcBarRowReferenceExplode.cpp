@@ -95,13 +95,12 @@ Acad::ErrorStatus readExplodedDefinition(const AcDbObjectId& definitionId,
 }
 
 /// What an explode made so far: the ids in the drawing and the entities
-/// handed to the caller. A failure erases them, gives the caller's set back
-/// as it was and puts the row back into its owner's list, so the bars never
-/// stand twice.
+/// handed to the caller. A failure erases them and gives the caller's set
+/// back as it was, so the bars never stand twice.
 class MadeParts {
 public:
-    MadeParts(AcDbVoidPtrArray& entitySet, const AcDbObjectId& ownerId, const AcDbObjectId& rowId)
-        : entitySet(entitySet), firstEntry(entitySet.length()), ownerId(ownerId), rowId(rowId) {}
+    explicit MadeParts(AcDbVoidPtrArray& entitySet)
+        : entitySet(entitySet), firstEntry(entitySet.length()) {}
 
     void add(const AcDbObjectId& id, AcDbEntity* entity) {
         ids.append(id);
@@ -115,22 +114,35 @@ public:
     Acad::ErrorStatus fail(Acad::ErrorStatus status) {
         eraseMade(ids);
         entitySet.setLogicalLength(firstEntry);
-        UnlockedOpen<OmRcFormworkCut> owner(ownerId);
-        if (owner.status == Acad::eOk) {
-            AcDbObjectIdArray row;
-            row.append(rowId);
-            owner.object->appendBarReferences(row);
-        }
         return status;
     }
 
 private:
     AcDbVoidPtrArray& entitySet;
     const int firstEntry;
-    const AcDbObjectId ownerId;
-    const AcDbObjectId rowId;
     AcDbObjectIdArray ids;
 };
+
+/// Takes the row out of its owner's list and lists the parts made in its
+/// place, in one open; the last step of an explode, so that one that fails
+/// before leaves the owner as it was. A row placed outside every cut has no
+/// owner to leave and its bars join none.
+Acad::ErrorStatus leaveOwner(const AcDbObjectId& ownerId, const AcDbObjectId& rowId,
+                             MadeParts* made) {
+    if (ownerId.isNull())
+        return Acad::eOk;
+    // An owner on a locked layer is unlocked for the change and locked
+    // again.
+    UnlockedOpen<OmRcFormworkCut> owner(ownerId);
+    if (owner.status != Acad::eOk)
+        return made->madeIds().isEmpty()
+                   ? owner.status
+                   : made->fail(reportFailure(owner.status, kOwnerNotOpenedLine));
+    owner.object->removeBarReference(rowId);
+    if (!made->madeIds().isEmpty())
+        owner.object->appendBarReferences(made->madeIds());
+    return Acad::eOk;
+}
 
 /// One bar of the row where the explode stands: its point with the bar's
 /// local offset taken off, its axes and the turning they make.
@@ -253,19 +265,9 @@ Acad::ErrorStatus OmRcBarRowReference::subExplode(AcDbVoidPtrArray& entitySet) c
     if (Acad::ErrorStatus es = getBarPositions(&positions, &directions, /*firstOnly=*/0);
         es != Acad::eOk)
         return es;
-    // A row placed outside every cut has no owner to leave and its bars
-    // join none.
-    if (!ownerId.isNull()) {
-        // An owner on a locked layer is unlocked for the change and locked
-        // again.
-        UnlockedOpen<OmRcFormworkCut> owner(ownerId);
-        if (owner.status != Acad::eOk)
-            return owner.status;
-        owner.object->removeBarReference(objectId());
-    }
-    MadeParts made(entitySet, ownerId, objectId());
+    MadeParts made(entitySet);
     if (positions.isEmpty())
-        return Acad::eOk;
+        return leaveOwner(ownerId, objectId(), &made);
 
     const bool singles =
         const_cast<OmRcBarRowReference*>(this)->classify(kExplodeForm) == kExplodesToBars ||
@@ -301,12 +303,8 @@ Acad::ErrorStatus OmRcBarRowReference::subExplode(AcDbVoidPtrArray& entitySet) c
         i += bars;
     }
 
-    if (!made.madeIds().isEmpty() && !ownerId.isNull()) {
-        UnlockedOpen<OmRcFormworkCut> owner(ownerId);
-        if (owner.status != Acad::eOk)
-            return made.fail(reportFailure(owner.status, kOwnerNotOpenedLine));
-        owner.object->appendBarReferences(made.madeIds());
-    }
+    if (Acad::ErrorStatus es = leaveOwner(ownerId, objectId(), &made); es != Acad::eOk)
+        return es;
     attachCutsAndNotify(*cutIds, made.madeIds());
     notifySummariesOfExplode(made.madeIds());
     return Acad::eOk;

@@ -15,6 +15,8 @@
 #include "host/db/AcDbLayerTable.h"
 #include "host/db/AcDbLayerTableRecord.h"
 #include "host/db/AcDbObjectPointer.h"
+#include "host/db/UndoRecorder.h"
+#include "host/ed/Transcript.h"
 #include "host/rx/AcRxClass.h"
 #include "host/rx/AcRxDictionary.h"
 
@@ -67,6 +69,12 @@ public:
     std::vector<AcDbObjectId> taken;
 };
 
+/// The placements the cut lists, in order.
+std::vector<AcDbObjectId> listedBy(AcDbObjectId owner) {
+    AcDbObjectPointer<OmRcFormworkCut> cut(owner, AcDb::kForRead);
+    return {cut->barReferences.begin(), cut->barReferences.end()};
+}
+
 class OmRcBarRowExplode : public RowTest {
 protected:
     /// The row in model space, owned and listed by the cut; its id.
@@ -94,11 +102,6 @@ protected:
         for (void* part : parts)
             made.push_back(static_cast<AcDbEntity*>(part)->objectId());
         return {status, made};
-    }
-
-    std::vector<AcDbObjectId> listedBy(AcDbObjectId owner) {
-        AcDbObjectPointer<OmRcFormworkCut> cut(owner, AcDb::kForRead);
-        return {cut->barReferences.begin(), cut->barReferences.end()};
     }
 
     static std::vector<double> xsOf(const AcGePoint3dArray& points) {
@@ -361,7 +364,8 @@ protected:
         return id;
     }
 
-    /// A row of three bars along world X in the cut, listed by it.
+    /// A row of three bars along world X in the cut, listed by it; its
+    /// definition lists the cut among its owners.
     AcDbObjectId addRow(AcDbObjectId cutId) {
         auto row = std::make_unique<RowProbe>();
         row->definitionId = definitionId;
@@ -378,6 +382,8 @@ protected:
         const AcDbObjectId rowId = appendToModelSpace(row.release());
         AcDbObjectPointer<OmRcFormworkCut> cut(cutId, AcDb::kForWrite);
         cut->barReferences.append(rowId);
+        AcDbObjectPointer<OmRcBarDefinition> definition(definitionId, AcDb::kForWrite);
+        definition->addOwnerId(cutId);
         return rowId;
     }
 
@@ -416,6 +422,38 @@ TEST_F(RowCommandsTest, ExplodeReplacesTheRowByItsPartsEachInTheDrawingOnce) {
     AcDbObjectPointer<OmRcFormworkCut> cut(cutId, AcDb::kForRead);
     EXPECT_EQ(std::vector<AcDbObjectId>(cut->barReferences.begin(), cut->barReferences.end()),
               added);
+}
+
+// A row whose explode fails, before any part or after some, stays as it
+// was: listed in its place by its cut, with no part left, and EXPLODE says
+// the refusal. Failing before any part, it keeps no undo step; after some,
+// the cut's records of the parts it listed and took off again are kept.
+TEST_F(RowCommandsTest, ARefusedExplodeLeavesTheCutsListAndKeepsNoUndoStep) {
+    for (const int accepted : {0, 2}) {
+        SCOPED_TRACE(accepted);
+        auto* refusing = new RefusingCut();
+        refusing->accepted = accepted;
+        const AcDbObjectId cutId = addCut(refusing);
+        const AcDbObjectId rowId = addRow(cutId);
+        addRow(cutId);
+        const std::vector<AcDbObjectId> listed = listedBy(cutId);
+        const std::vector<AcDbObjectId> entities = modelSpaceEntities();
+        UndoRecorder& undo = UndoRecorder::instance();
+        const size_t steps = undo.undoableGroups(db());
+        hostTranscript().clear();
+
+        run(L"EXPLODE [" + handlePick(rowId) + L"] OK\n");
+
+        EXPECT_NE(
+            hostTranscript().text().find(L"Entity " + handlePick(rowId).substr(2) + L" refused ("),
+            std::wstring::npos)
+            << "the refusal is said";
+        EXPECT_FALSE(stateOf(rowId).second) << "the row stays";
+        EXPECT_EQ(modelSpaceEntities(), entities) << "no part is left";
+        EXPECT_EQ(listedBy(cutId), listed) << "the row keeps its place in its cut's list";
+        if (accepted == 0)
+            EXPECT_EQ(undo.undoableGroups(db()), steps) << "a step for a drawing as it was";
+    }
 }
 
 TEST_F(RowCommandsTest, MovingTheCutAloneMovesItsRowsByTheMoveWithinItsPlane) {
