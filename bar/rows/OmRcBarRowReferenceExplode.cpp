@@ -272,6 +272,11 @@ Acad::ErrorStatus OmRcBarRowReference::subExplode(AcDbVoidPtrArray& entitySet) c
     const bool singles =
         const_cast<OmRcBarRowReference*>(this)->classify(kExplodeForm) == kExplodesToBars ||
         getGroupCount() <= 1 || definition.variable;
+    // Each bar's placement joins the row's cut, so a row outside every cut
+    // has nowhere to put its bars: refused before anything is made, where a
+    // variable row would book its first bar's shape.
+    if (singles && ownerId.isNull())
+        return reportFailure(Acad::eNullObjectId, kPlacementNotAddedLine);
     std::unique_ptr<AcDbPolyline> remainingPath;
     {
         AcDbPolyline* pathCopy = nullptr;
