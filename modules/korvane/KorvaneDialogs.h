@@ -52,7 +52,8 @@ using EnableDlgParametersFunction = Adesk::Int32 (*)();
 using ShowDlgForEditFunction = Adesk::Int32 (*)(SummaryDialogLists* lists,
                                                 SummaryParameters* parameters,
                                                 VxDataItemingBar* iteming, Adesk::Int32* itemMask);
-/// The opening of a summary's figure; the record is read back whatever it answers.
+/// The opening of a summary's figure; the record is read back whatever it
+/// answers, unless the dialog could not be shown or never closed (below 0).
 using ShowDlgOpeningFunction = Adesk::Int32 (*)(const AcDbObjectId* summaryId,
                                                 OpeningParameters* opening);
 /// The old and the new item text and the transform (identity on entry); 1

@@ -120,9 +120,12 @@ Adesk::Int32 StirrupOpening() {
     SummaryDialogLibrary library;
     if (!library.isLoaded())
         return library.missingLibraryAnswer();
-    if (const auto dialog = library.optionalFunction<ShowDlgOpeningFunction>("showDlgOpening")) {
-        // The record goes back whatever the dialog answers.
-        dialog(&summaryId, &opening);
+    // The record goes back whatever the dialog answers; a dialog that could
+    // not be shown or never closed (below 0) hands back nothing, and the
+    // summary is not opened to write, so that it stays as it was and the
+    // command keeps no undo step.
+    if (const auto dialog = library.optionalFunction<ShowDlgOpeningFunction>("showDlgOpening");
+        dialog != nullptr && dialog(&summaryId, &opening) >= 0) {
         AcDbObjectPointer<Korvane> summary(summaryId, AcDb::kForWrite);
         if (summary.openStatus() == Acad::eOk) {
             // What the figure cannot take is refused, not stored.

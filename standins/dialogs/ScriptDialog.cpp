@@ -203,12 +203,14 @@ int ScriptDialog::run() {
     showToUser(L"[dialog " + name + L"]\n" + shownLines());
     ScriptedAnswers& answers = hostScriptedAnswers();
     const std::wstring question = L"dialog " + name;
+    answered = false;
     for (;;) {
         ScriptedAnswers::Request request{question, kDialogKinds};
         request.isDialog = true;
         const std::optional<ScriptedAnswer> answer = answers.takeOneOf(request);
         if (const int* number = answer ? std::get_if<int>(&*answer) : nullptr) {
             showToUser(L"[answer " + std::to_wstring(*number) + L"]\n");
+            answered = true;
             return *number;
         }
         const std::wstring* token = answer ? std::get_if<std::wstring>(&*answer) : nullptr;

@@ -99,9 +99,13 @@ public:
     /// Shows the dialog, takes its tokens and answers the script's number;
     /// 0 when it is left unanswered or a token is refused.
     int run();
+    /// Whether the last run() closed on the script's number, rather than
+    /// being left unanswered or stopped at a refused token.
+    bool isAnswered() const { return answered; }
 
 private:
     std::wstring name;
+    bool answered = false;
 };
 
 /// A modeless dialog: open from show() to hide(); its buttons are pressed at

@@ -151,10 +151,14 @@ OM_EXPORT Adesk::Int32 showDlgForEdit(SummaryDialogLists* lists, SummaryParamete
     return dialog.run();
 }
 
+/// Answers -1, as a dialog that could not be shown does, when it is left
+/// unanswered or stopped at a refused token: it never closed, so what was
+/// edited in it is no answer the caller may write back.
 OM_EXPORT Adesk::Int32 showDlgOpening(const AcDbObjectId*, OpeningParameters* opening) {
     ScriptDialog dialog(L"showDlgOpening");
     addOpeningFields(dialog, opening);
-    return dialog.run();
+    const int answer = dialog.run();
+    return dialog.isAnswered() ? answer : -1;
 }
 
 OM_EXPORT Adesk::Int32 showDlgReplaceAll(HWND, const ACHAR* oldItem, const ACHAR* newItem,

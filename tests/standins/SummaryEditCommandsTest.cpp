@@ -10,6 +10,7 @@
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbEntity.h"
 #include "host/db/AcDbObjectPointer.h"
+#include "host/db/UndoRecorder.h"
 #include "host/ed/Transcript.h"
 #include "host/ge/AcGePoint3d.h"
 #include "host/rx/AcRxDynamicLinker.h"
@@ -134,6 +135,33 @@ TEST_F(SummaryEditCommandsTest, StirrupOpeningWritesTheOpeningDialogIntoThePicke
          {L"enabled: 1", L"firstSideCount: 1", L"openingVertex: 1", L"verticesAfterOpening: 1"})
         EXPECT_TRUE(shows(shown, line)) << testing::PrintToString(line) << "\n"
                                         << testing::PrintToString(shown);
+}
+
+// A script stopped in the opening dialog, left unanswered or at a field
+// edit it refuses, never closes it: the edits made in it before are not
+// written back, the summary keeps its opening and the command is no undo
+// step.
+TEST_F(SummaryEditCommandsTest, StirrupOpeningStoppedInItsDialogLeavesTheSummaryAsItWas) {
+    const AcDbObjectId stirrup = summaries[0];
+    struct Case {
+        const wchar_t* answers;
+        const wchar_t* diagnostic;
+    };
+    for (const auto& [answers, diagnostic] :
+         {Case{L"enabled=0 firstSideCount=2", L"missing answer to \"dialog showDlgOpening\""},
+          Case{L"firstSideCount=3 firstSideAngle=xyz 1",
+               L"Invalid firstSideAngle: a number from -1e150 up to 1e150 in dialog "
+               L"showDlgOpening"}}) {
+        SCOPED_TRACE(testing::PrintToString(answers));
+        const auto before = stateOf(stirrup);
+        const size_t steps = UndoRecorder::instance().undoableGroups(db());
+        const Run run =
+            runScript(L"OMRCSTIRRUPOPENING " + handlePick(stirrup) + L" \"\" " + answers + L"\n");
+        EXPECT_FALSE(run.isOk);
+        EXPECT_EQ(run.diagnostic, std::wstring(L"cadhost: test.scr:1: ") + diagnostic);
+        EXPECT_EQ(stateOf(stirrup), before);
+        EXPECT_EQ(UndoRecorder::instance().undoableGroups(db()), steps);
+    }
 }
 
 // An opening the figure cannot take is refused with its reason and not

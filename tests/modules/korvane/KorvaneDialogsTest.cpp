@@ -89,8 +89,8 @@ TEST_F(KorvaneDialogsTest, TheStandInsRecordDialogsEditTheirRecords) {
 
     OpeningParameters opening;
     hostScriptedAnswers().push(std::wstring(L"secondSideAngle=0.5"));
-    EXPECT_EQ(library.function<ShowDlgOpeningFunction>("showDlgOpening")(nullptr, &opening), 0)
-        << "unanswered";
+    EXPECT_EQ(library.function<ShowDlgOpeningFunction>("showDlgOpening")(nullptr, &opening), -1)
+        << "unanswered, it never closed";
     EXPECT_EQ(opening.secondSideAngle, 0.5);
 }
 
