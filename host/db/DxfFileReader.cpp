@@ -17,6 +17,7 @@
 #include "host/db/DxfFileReaderGroups.h"
 #include "host/db/DxfFileText.h"
 #include "host/db/DxfKeptData.h"
+#include "host/db/DxfMadeRecords.h"
 #include "host/db/OwnedDxfItem.h"
 #include "host/ge/GeMath.h"
 
@@ -401,7 +402,15 @@ Acad::ErrorStatus DxfFileReader::load() {
     listOwnedRecords();
     // The records the writer made for the file alone took the handles from
     // the drawing's seed on.
-    DrawingFileAccess::setRoots(db, roots, firstMade.isNull() ? headerHandseed() : firstMade);
+    AcDbHandle seed = std::max(db.handseed(), firstMade.isNull() ? headerHandseed() : firstMade);
+    // A kept record of a made kind right below the seed (a file another
+    // program wrote or changed) would have every save start its made records
+    // a handle further on, but only until a command takes a handle: the seed
+    // leaves that handle free at once, so that a save before a command and
+    // one after it is undone give the same file.
+    if (dxfmade::couldBeTakenAsMade(db, AcDbHandle(seed.asUInt64() - 1)))
+        seed = AcDbHandle(seed.asUInt64() + 1);
+    DrawingFileAccess::setRoots(db, roots, seed);
 
     for (Record& record : records) {
         giveBackTextBefore(record);

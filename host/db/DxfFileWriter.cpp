@@ -463,23 +463,6 @@ void DxfFileWriter::indexKeptRecords() {
                     renamedBlocks.emplace(read->text, name);
 }
 
-bool DxfFileWriter::couldBeTakenAsMade(AcDbHandle handle) const {
-    const AcDbStub* stub = DrawingFileAccess::stubOf(db, handle.asUInt64());
-    const AcDbObject* object = stub != nullptr ? AcDbStub::objectOf(stub) : nullptr;
-    if (object == nullptr || object->isErased())
-        return false;
-    // A kept record the reader would have left out had it held what the
-    // writer makes: once saved, it may hold just that (a marker spelt with
-    // NULs is saved without them). Application records count as made only
-    // from the first made record of another kind on, so they need no gap.
-    const ProxyContent* proxy = ProxyContent::of(object);
-    if (proxy == nullptr || !proxy->dxfForm)
-        return false;
-    const std::wstring& type = proxy->savedClass.dxfName;
-    return type == kDxfTableRecord || type == kDxfBlockBegin || type == kDxfBlockEnd ||
-           type == kDxfDictionary || type == kDxfLayout;
-}
-
 AcDbHandle DxfFileWriter::makeRecord(const ACHAR* recordType, AcDbHandle owner,
                                      std::vector<OwnedDxfItem> items) {
     // A reader knows the made records as the run of consecutive handles of
@@ -487,7 +470,7 @@ AcDbHandle DxfFileWriter::makeRecord(const ACHAR* recordType, AcDbHandle owner,
     // right below the seed would join that run and be left out on reading,
     // so the made records then start a handle further on.
     if (made.empty() && !nextHandle.isNull() &&
-        couldBeTakenAsMade(AcDbHandle(nextHandle.asUInt64() - 1)))
+        dxfmade::couldBeTakenAsMade(db, AcDbHandle(nextHandle.asUInt64() - 1)))
         nextHandle = AcDbHandle(nextHandle.asUInt64() + 1);
     made.push_back({recordType, nextHandle, owner, std::move(items)});
     nextHandle = AcDbHandle(nextHandle.asUInt64() + 1);

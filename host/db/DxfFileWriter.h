@@ -142,9 +142,6 @@ private:
     void indexKeptRecords();
     AcDbHandle makeRecord(const ACHAR* recordType, AcDbHandle owner,
                           std::vector<OwnedDxfItem> items);
-    /// Whether the drawing's object of `handle` is a kept record of a kind
-    /// the writer makes, which a reader could take as made.
-    bool couldBeTakenAsMade(AcDbHandle handle) const;
     /// The made records of `recordType` that `owner` owns; a made table.
     Acad::ErrorStatus madeRecords(AcDbHandle owner, std::wstring_view recordType);
     Acad::ErrorStatus madeTable(std::string_view kind, AcDbHandle table);

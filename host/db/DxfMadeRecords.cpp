@@ -1,6 +1,12 @@
 // The groups of the records the DXF writer makes for a file alone.
 #include "host/db/DxfMadeRecords.h"
 
+#include "host/db/AcDbDatabase.h"
+#include "host/db/AcDbStub.h"
+#include "host/db/DrawingFileAccess.h"
+#include "host/db/DxfFileLayout.h"
+#include "host/db/ProxyContent.h"
+
 namespace dxfmade {
 
 namespace {
@@ -176,6 +182,21 @@ bool sameItems(const std::vector<OwnedDxfItem>& a, const std::vector<OwnedDxfIte
         }
     }
     return true;
+}
+
+bool couldBeTakenAsMade(const AcDbDatabase& db, AcDbHandle handle) {
+    const AcDbStub* stub = DrawingFileAccess::stubOf(db, handle.asUInt64());
+    const AcDbObject* object = stub != nullptr ? AcDbStub::objectOf(stub) : nullptr;
+    if (object == nullptr || object->isErased())
+        return false;
+    // Application records count as made only from the first made record of
+    // another kind on, so they need no gap.
+    const ProxyContent* proxy = ProxyContent::of(object);
+    if (proxy == nullptr || !proxy->dxfForm)
+        return false;
+    const std::wstring& type = proxy->savedClass.dxfName;
+    return type == kDxfTableRecord || type == kDxfBlockBegin || type == kDxfBlockEnd ||
+           type == kDxfDictionary || type == kDxfLayout;
 }
 
 } // namespace dxfmade

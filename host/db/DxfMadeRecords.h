@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+class AcDbDatabase;
+
 namespace dxfmade {
 
 /// A table the host does not keep (VIEW, UCS, DIMSTYLE, and APPID for a
@@ -30,5 +32,10 @@ std::vector<OwnedDxfItem> layout(std::wstring_view name, AcDbHandle block, Adesk
 
 /// Whether two runs of items hold the same groups with the same values.
 bool sameItems(const std::vector<OwnedDxfItem>& a, const std::vector<OwnedDxfItem>& b);
+/// Whether the drawing's object of `handle` is a kept record of a kind the
+/// writer makes: once saved, it may hold just what the writer makes (a
+/// marker spelt with NULs is saved without them), and a reader would then
+/// take it for one of the made records were they to follow it without a gap.
+bool couldBeTakenAsMade(const AcDbDatabase& db, AcDbHandle handle);
 
 } // namespace dxfmade

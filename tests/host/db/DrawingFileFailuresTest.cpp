@@ -1140,6 +1140,28 @@ TEST(DrawingFileOpen, ARecordOfAMadeKindKeptAsTheDrawingsStaysTheDrawings) {
     }
 }
 
+// A record of a kind the writer makes, kept as the drawing's own right below
+// the seed, leaves the handle after it free: the drawing saves the same
+// (its handles counted from the seed) before an object is made and after
+// that object is erased again, as after a command undone.
+TEST(DrawingFileOpen, ARecordOfAMadeKindRightBelowTheSeedSavesAlikeAfterAnObjectUndone) {
+    TempFolder folder;
+    writeFileBytes(
+        folder.path() / "kept.dxf",
+        omrc::test::readFixture("fuzz/dxf_file/block-kept-right-below-the-made-records.dxf"));
+    Acad::ErrorStatus es = Acad::eOk;
+    auto db = openDrawing(DrawingForm::dxf, folder.path() / "kept.dxf", &es);
+    ASSERT_EQ(es, Acad::eOk) << toUtf8(db->lastFileMessage());
+    const std::string before = omrc::test::comparableDxf(*db, folder.path() / "before.dxf");
+    const AcDbObjectId lineId = omrc::test::appendToBlock(
+        *db, L"*Model_Space", new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(10, 0, 0)));
+    {
+        AcDbObjectPointer<AcDbLine> line(lineId, AcDb::kForWrite);
+        ASSERT_EQ(line->erase(), Acad::eOk);
+    }
+    EXPECT_EQ(omrc::test::comparableDxf(*db, folder.path() / "after.dxf"), before);
+}
+
 // A layer reads its groups in any order and takes the last of a repeated
 // one, and keeps a linetype it does not know in place of the one it
 // writes: its kept groups are placed among the groups it writes, so that
