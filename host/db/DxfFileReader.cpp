@@ -408,7 +408,9 @@ Acad::ErrorStatus DxfFileReader::load() {
     // a handle further on, but only until a command takes a handle: the seed
     // leaves that handle free at once, so that a save before a command and
     // one after it is undone give the same file.
-    if (dxfmade::couldBeTakenAsMade(db, AcDbHandle(seed.asUInt64() - 1)))
+    // A seed at its limit stays there: the drawing refuses a seed past it.
+    if (seed.asUInt64() < AcDbDatabase::kHandseedLimit &&
+        dxfmade::couldBeTakenAsMade(db, AcDbHandle(seed.asUInt64() - 1)))
         seed = AcDbHandle(seed.asUInt64() + 1);
     DrawingFileAccess::setRoots(db, roots, seed);
 
