@@ -1,6 +1,7 @@
 // Values another program wrote into the example's final drawing that no
 // drawing can hold: a bar's diameter of 0, below 0 or far beyond any bar, an
-// item that is no number, a placement beyond the drawing's reach. Each is
+// item that is no number, a placement beyond the drawing's reach, a row's
+// path that names an owner (the path is the row's own). Each is
 // edited into one object of the drawing saved in both forms, and OPEN leaves
 // that object out, naming it and its fault, with what hung on it, and ends
 // with status 3, where it once read a bar of no diameter or drew a picture
@@ -152,12 +153,14 @@ bool holdsHandle(const std::vector<DxfRecord>& records, const std::string& handl
 // seven times in a view (h:32, h:38, h:39, h:48 to h:4D), its bar cuts shown
 // in two views, one of them labelled by a description, and counted by a
 // summary: the object with the most that hangs on it. Its placement h:32
-// carries two bar cuts, one of them described.
+// carries two bar cuts, one of them described. The row h:2E stands in the
+// formwork cut h:28 and is cut in a view (h:6D).
 TEST_F(FileValues, AnObjectWithAValueNoDrawingCanHoldIsLeftOutAndNamedAndTheRestOpens) {
     ASSERT_EQ(example.status, 0) << joined(example.lines);
     const fs::path at = folder->path();
     const std::string definition = "31";
     const std::string placement = "32";
+    const std::string row = "2E";
     struct Case {
         const char* name;
         std::string handle;
@@ -193,6 +196,8 @@ TEST_F(FileValues, AnObjectWithAValueNoDrawingCanHoldIsLeftOutAndNamedAndTheRest
          "a point of its chain is beyond the drawing's reach"},
         {"a placement at x 1e200", placement, placed, " 10", "1e200", std::pair(origin, 1e200),
          "its origin is beyond the drawing's reach"},
+        {"a row's path owned by the row's cut", row, "OmRcBarRowReference", "330", "28",
+         std::nullopt, "its path names an owner"},
         // Values a drawing holds open as they always did.
         {"another diameter", definition, bar, " 40", "0.02", std::pair(diameter, 0.02), ""},
         {"another place", placement, placed, " 10", "-5000.5", std::pair(origin, -5000.5), ""},

@@ -1,6 +1,7 @@
 // The bar row: registration and defaults, its record in both formats with
-// the damaged counts a file may carry, the spacing groups, the positions
-// along the path (a repeated first vertex included) and the drawing.
+// the damaged counts and the path's owner a file may carry, the spacing
+// groups, the positions along the path (a repeated first vertex included) and
+// the drawing.
 #include "bar/rows/OmRcBarRowReference.h"
 #include "tests/support/RowFixtures.h"
 
@@ -248,6 +249,15 @@ TEST_F(OmRcBarRowReferenceTest, DxfReaderAnswersMissingAndForeignGroups) {
              copy(to, embedded, items.size());
          },
          Acad::eInvalidInput},
+        // The path is the row's own: no other form carries an owner for it.
+        {"a path that names an owner",
+         [&](DxfMemoryFiler& to, size_t) {
+             ASSERT_EQ(items[embedded + 2].restype, AcDb::kDxfSoftPointerId);
+             copy(to, 0, embedded + 2);
+             to.writeObjectId(AcDb::kDxfSoftPointerId, drawing.db.layerTableId());
+             copy(to, embedded + 3, items.size());
+         },
+         Acad::eUndrawableFileValue},
     };
     for (const Case& c : cases) {
         DxfMemoryFiler filer(&drawing.db);
