@@ -330,10 +330,10 @@ Acad::ErrorStatus OmRcBarRowReference::dxfInFields(AcDbDxfFiler* filer) {
     if (Acad::ErrorStatus es = path->dxfInFields(filer); es != Acad::eOk)
         return es;
     // The path is the row's own and no object of the drawing: the binary
-    // form, a copy and an undo step carry no owner for it. A file's path
-    // that names one is refused, so that the row is left out and named
-    // rather than opened holding what its next save or undo would drop.
-    if (filer->filerType() == AcDb::kFileFiler && !path->ownerId().isNull())
-        return filer->refuseValue(L"its path names an owner");
+    // form, a copy and an undo step carry no owner for it, and the row
+    // writes none. An owner a file names for it is dropped as it is read, so
+    // that the row holds what its next save or undo gives back.
+    if (!path->ownerId().isNull())
+        path->setOwnerId(AcDbObjectId::kNull);
     return filer->filerStatus();
 }

@@ -196,9 +196,10 @@ TEST_F(FileValues, AnObjectWithAValueNoDrawingCanHoldIsLeftOutAndNamedAndTheRest
          "a point of its chain is beyond the drawing's reach"},
         {"a placement at x 1e200", placement, placed, " 10", "1e200", std::pair(origin, 1e200),
          "its origin is beyond the drawing's reach"},
+        // Values a drawing holds open as they always did; a row's own path
+        // has no owner, and one the file names is dropped.
         {"a row's path owned by the row's cut", row, "OmRcBarRowReference", "330", "28",
-         std::nullopt, "its path names an owner"},
-        // Values a drawing holds open as they always did.
+         std::nullopt, ""},
         {"another diameter", definition, bar, " 40", "0.02", std::pair(diameter, 0.02), ""},
         {"another place", placement, placed, " 10", "-5000.5", std::pair(origin, -5000.5), ""},
     };

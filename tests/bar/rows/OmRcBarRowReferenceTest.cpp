@@ -249,7 +249,8 @@ TEST_F(OmRcBarRowReferenceTest, DxfReaderAnswersMissingAndForeignGroups) {
              copy(to, embedded, items.size());
          },
          Acad::eInvalidInput},
-        // The path is the row's own: no other form carries an owner for it.
+        // The path is the row's own: no other form carries an owner for it,
+        // and one a file names is dropped.
         {"a path that names an owner",
          [&](DxfMemoryFiler& to, size_t) {
              ASSERT_EQ(items[embedded + 2].restype, AcDb::kDxfSoftPointerId);
@@ -257,7 +258,7 @@ TEST_F(OmRcBarRowReferenceTest, DxfReaderAnswersMissingAndForeignGroups) {
              to.writeObjectId(AcDb::kDxfSoftPointerId, drawing.db.layerTableId());
              copy(to, embedded + 3, items.size());
          },
-         Acad::eUndrawableFileValue},
+         Acad::eOk},
     };
     for (const Case& c : cases) {
         DxfMemoryFiler filer(&drawing.db);
@@ -265,6 +266,8 @@ TEST_F(OmRcBarRowReferenceTest, DxfReaderAnswersMissingAndForeignGroups) {
         filer.rewind();
         RowProbe read;
         EXPECT_EQ(read.dxfInFields(&filer), c.expected) << c.what;
+        if (c.expected == Acad::eOk)
+            EXPECT_TRUE(read.getPath()->ownerId().isNull()) << c.what;
     }
 }
 
