@@ -444,7 +444,9 @@ void UndoRecorder::restoreHeader(AcDbDatabase& database, const HeaderValues& val
     DrawingFileAccess::setInsunits(
         database, static_cast<AcDbDatabase::UnitsNaming>(values.unitsNaming), values.units);
     database.setIsolines(values.isolines);
-    database.setUcs(values.ucsOrigin, values.ucsXAxis, values.ucsYAxis);
+    // Put back as held: making the axes unit vectors again would change
+    // their last bits, and a REDO would not give what the command left.
+    DrawingFileAccess::setUcs(database, values.ucsOrigin, values.ucsXAxis, values.ucsYAxis);
     database.setClayer(values.currentLayer);
     database.setTextstyle(values.currentTextStyle);
 }

@@ -8,6 +8,7 @@
 #include "host/db/AcDbHostApplicationServices.h"
 #include "host/db/AcDbLine.h"
 #include "host/db/AcDbViewportTable.h"
+#include "host/db/DrawingFileAccess.h"
 #include "host/db/PreviousUcs.h"
 #include "host/db/UndoRecorder.h"
 #include "host/ed/ActiveViewport.h"
@@ -116,6 +117,30 @@ TEST_F(HostViewCommandsTest, EachFormOfUcsSetsTheSystemTypedPointsAreTakenIn) {
         EXPECT_TRUE(start.isEqualTo(c.origin));
         EXPECT_TRUE(end.isEqualTo(c.origin + c.xAxis * 2 + c.yAxis * 3 + zAxis * 4));
     }
+}
+
+// U and REDO give the UCS back bit for bit: axes held as a file gave them,
+// which making unit vectors again would change in their last bits.
+TEST_F(HostViewCommandsTest, UAndRedoGiveTheUcsAxesBackBitForBit) {
+    const AcGeVector3d x(-0.0005513785422254691, 0.6357073494944597, -0.7719299591157424);
+    ASSERT_NE(x.normal().y, x.y) << "an axis whose making unit changes its bits";
+    const AcGeVector3d y = x.crossProduct(AcGeVector3d::kXAxis).normal();
+    ASSERT_TRUE(DrawingFileAccess::setUcs(*drawing(), {1, 2, 3}, x, y));
+    const AcGeVector3d heldX = drawing()->ucsxdir();
+    const AcGeVector3d heldY = drawing()->ucsydir();
+    ASSERT_TRUE(run(L"UCS O 10,0\nU\n").isOk);
+    EXPECT_TRUE(drawing()->ucsxdir().x == heldX.x && drawing()->ucsxdir().y == heldX.y &&
+                drawing()->ucsxdir().z == heldX.z)
+        << "U";
+    EXPECT_TRUE(drawing()->ucsydir().x == heldY.x && drawing()->ucsydir().y == heldY.y &&
+                drawing()->ucsydir().z == heldY.z)
+        << "U";
+    ASSERT_TRUE(run(L"UCS Z 90\n").isOk);
+    const AcGeVector3d leftX = drawing()->ucsxdir();
+    ASSERT_TRUE(run(L"U\nREDO\n").isOk);
+    EXPECT_TRUE(drawing()->ucsxdir().x == leftX.x && drawing()->ucsxdir().y == leftX.y &&
+                drawing()->ucsxdir().z == leftX.z)
+        << "REDO";
 }
 
 TEST_F(HostViewCommandsTest, UcsRefusesPointsThatMakeNoSystemAndPreviousWithNothingKept) {
