@@ -144,6 +144,11 @@ class OmRcBarDefinition : public OmRcObject {
     Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
     Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
     Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+    /// A diameter above 0 within the drawing's reach, an item, when given,
+    /// a whole number from 1 as the items register keeps them, and every
+    /// point of the chain within reach: a bar no drawing could draw, count
+    /// or save otherwise.
+    std::wstring heldValueFault() const override;
     Adesk::Int32 capabilityA(void* argument) override;
     Adesk::Int32 capabilityB(void* argument) override;
     void relatedObjectModified(const AcDbObject* source, AcDbVoidPtrArray* changes) override;

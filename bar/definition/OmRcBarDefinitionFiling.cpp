@@ -19,12 +19,12 @@
 
 #include "host/db/AcDbDwgFiler.h"
 #include "host/db/AcDbDxfFiler.h"
+#include "host/db/HeldValues.h"
 #include "host/ge/GeMath.h"
 #include "host/ge/TypedGeometry.h"
 #include "host/rx/NumberText.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <initializer_list>
 #include <limits>
@@ -101,36 +101,22 @@ int readCountingLost(Filer* filer, std::unique_ptr<AcDbObjectIdArray>* ids, Read
     return filer->filerType() == AcDb::kFileFiler ? nulls : 0;
 }
 
-/// A real as the shortest text that reads back as it, for a message.
-std::wstring realText(double value) {
-    char digits[32];
-    const auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
-    return std::wstring(digits, end);
-}
-
-/// What a file's bar holds that no drawing can, in words for the reader
-/// that leaves it out; "" when a drawing holds it all: a diameter above 0,
-/// it and every point of the chain within the drawing's reach, and an item,
-/// when given, a whole number from 1 as the items register keeps them. A
-/// file another program edited (a diameter set to 0, an item "xyz") would
-/// give a bar no drawing can draw, count or save.
-std::wstring undrawableValue(double diameter, const std::optional<std::wstring>& item,
-                             const OmRcBarVertexArray* vertices) {
-    if (!(diameter > 0.0))
-        return L"its diameter " + realText(diameter) + L" is not above 0";
-    if (diameter > ge::kMostCoordinate)
-        return L"its diameter " + realText(diameter) + L" is beyond the drawing's reach";
-    if (item && !item->empty() &&
-        !wholeNumberIn(*item, 1, std::numeric_limits<Adesk::Int32>::max(), LeadingBlanks::refused))
-        return L"its item \"" + *item + L"\" is no item number";
-    for (int i = 0; vertices != nullptr && i < vertices->length(); ++i)
-        if (const OmRcBarVertex* vertex = vertices->at(i);
-            vertex != nullptr && !ge::isWithinReach(vertex->point))
-            return L"a point of its chain is beyond the drawing's reach";
-    return L"";
-}
-
 } // namespace
+
+std::wstring OmRcBarDefinition::heldValueFault() const {
+    HeldValues held(OmRcObject::heldValueFault());
+    held.aboveZero(L"diameter", diameter);
+    if (item && !item->empty())
+        held.holds(wholeNumberIn(*item, 1, std::numeric_limits<Adesk::Int32>::max(),
+                                 LeadingBlanks::refused)
+                       .has_value(),
+                   L"its item \"" + *item + L"\" is no item number");
+    for (int i = 0; vertices != nullptr && i < vertices->length() && held.isHeld(); ++i)
+        if (const OmRcBarVertex* vertex = vertices->at(i); vertex != nullptr)
+            held.holds(ge::isWithinReach(vertex->point),
+                       L"a point of its chain is beyond the drawing's reach");
+    return std::move(held).fault();
+}
 
 Acad::ErrorStatus OmRcBarDefinition::dwgOutFields(AcDbDwgFiler* filer) const {
     return dwgOutBarFields(filer, /*withVertices=*/true);
@@ -422,8 +408,10 @@ Acad::ErrorStatus OmRcBarDefinition::dwgInBarFields(AcDbDwgFiler* filer, bool wi
     // an undo step holds what the drawing held.
     if (filer->filerStatus() == Acad::eOk && !hasFiniteReals())
         return Acad::eInvalidInput;
+    // A file's bar no drawing can hold is left out before its geometry is
+    // made of it.
     if (filer->filerStatus() == Acad::eOk && filer->filerType() == AcDb::kFileFiler)
-        if (std::wstring fault = undrawableValue(diameter, item, vertices.get()); !fault.empty())
+        if (std::wstring fault = OmRcBarDefinition::heldValueFault(); !fault.empty())
             return filer->refuseValue(std::move(fault));
     if (withVertices)
         rebuildGeometry(/*check=*/true, /*lengthsOnly=*/false);
@@ -649,8 +637,10 @@ Acad::ErrorStatus OmRcBarDefinition::dxfInBarFields(AcDbDxfFiler* filer, bool wi
     // an undo step holds what the drawing held.
     if (filer->filerStatus() == Acad::eOk && !hasFiniteReals())
         return Acad::eInvalidInput;
+    // A file's bar no drawing can hold is left out before its geometry is
+    // made of it.
     if (filer->filerStatus() == Acad::eOk && filer->filerType() == AcDb::kFileFiler)
-        if (std::wstring fault = undrawableValue(diameter, item, vertices.get()); !fault.empty())
+        if (std::wstring fault = OmRcBarDefinition::heldValueFault(); !fault.empty())
             return filer->refuseValue(std::move(fault));
     // As after a DWG read: a record without the chain leaves the rebuild to
     // the subclass that files the chain, once it has read it.

@@ -99,6 +99,9 @@ class OmRcBarReference : public OmRcEntity {
     Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
     Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
     Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+    /// A version this code reads, an origin within the drawing's reach,
+    /// three axes of length within it, and covers within it.
+    std::wstring heldValueFault() const override;
     Acad::ErrorStatus audit(AcDbAuditInfo* auditInfo) override;
     void saveAs(AcGiWorldDraw* mode, AcDb::SaveType saveType) override;
     Acad::ErrorStatus setColor(const AcCmColor& color,

@@ -16,7 +16,7 @@
 
 #include "host/db/AcDbDwgFiler.h"
 #include "host/db/AcDbDxfFiler.h"
-#include "host/ge/TypedGeometry.h"
+#include "host/db/HeldValues.h"
 
 #include <cstdlib>
 
@@ -64,16 +64,6 @@ AcGePoint3d pointOf(const resbuf& item) {
 
 AcGeVector3d vectorOf(const resbuf& item) {
     return {item.resval.rpoint[0], item.resval.rpoint[1], item.resval.rpoint[2]};
-}
-
-/// A file's placement whose origin lies beyond the drawing's reach is
-/// refused to the reader, which leaves it out, as a typed one is refused:
-/// its bar could not be drawn or saved. A copy or an undo step holds what
-/// the drawing held.
-template <class Filer> Acad::ErrorStatus checkFileOrigin(Filer* filer, const AcGePoint3d& origin) {
-    if (filer->filerType() == AcDb::kFileFiler && !ge::isWithinReach(origin))
-        return filer->refuseValue(L"its origin is beyond the drawing's reach");
-    return Acad::eOk;
 }
 
 } // namespace
@@ -151,9 +141,19 @@ Acad::ErrorStatus OmRcBarReference::dwgInFields(AcDbDwgFiler* filer) {
     dwgInText(filer, &text1);
     if (version >= kVersionWithText2)
         dwgInText(filer, &text2);
-    if (filer->filerStatus() != Acad::eOk)
-        return filer->filerStatus();
-    return checkFileOrigin(filer, origin);
+    return filer->filerStatus();
+}
+
+std::wstring OmRcBarReference::heldValueFault() const {
+    HeldValues held(OmRcEntity::heldValueFault());
+    held.version(version, kVersion)
+        .point(L"origin", origin)
+        .direction(L"X axis", xAxis)
+        .direction(L"Y axis", yAxis)
+        .direction(L"Z axis", zAxis);
+    for (int i = 0; covers != nullptr && i < covers->length() && held.isHeld(); ++i)
+        held.real(L"cover", covers->at(i));
+    return std::move(held).fault();
 }
 
 Acad::ErrorStatus OmRcBarReference::dxfOutFields(AcDbDxfFiler* filer) const {
@@ -278,7 +278,5 @@ Acad::ErrorStatus OmRcBarReference::dxfInFields(AcDbDxfFiler* filer) {
     noteLostCuts(filer->filerType());
     if (status != Acad::eOk)
         return status;
-    if (filer->filerStatus() != Acad::eOk)
-        return filer->filerStatus();
-    return checkFileOrigin(filer, origin);
+    return filer->filerStatus();
 }

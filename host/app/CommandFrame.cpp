@@ -7,6 +7,8 @@
 #include "host/ap/AcApDocument.h"
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbEntity.h"
+#include "host/db/AcDbStub.h"
+#include "host/db/DrawingStructure.h"
 #include "host/db/UndoRecorder.h"
 #include "host/ed/AcEdCommand.h"
 #include "host/ed/AcEdInput.h"
@@ -84,6 +86,27 @@ void reportEntitiesMade(AcDbDatabase* drawing, AcDbHandle seedBefore) {
     }
 }
 
+/// Refuses the command when an object it changed or added holds a value no
+/// drawing can (one a dialog's entries composed, a sum past the reach): the
+/// refusal names the last answer's line. True when it refused.
+bool refuseUnholdableValues(AcDbDatabase* drawing) {
+    for (const AcDbObjectId& id : UndoRecorder::instance().recordedInLastGroup()) {
+        const AcDbObject* object = AcDbStub::objectOf(id.stub());
+        if (object == nullptr || object->isErased() || object->database() != drawing)
+            continue;
+        std::wstring fault = heldValueFaultOf(object);
+        if (fault.empty())
+            continue;
+        const std::wstring message = L"h:" + id.handle().asText() + L" (" + object->isA()->name() +
+                                     L") cannot hold what the command gives it: " +
+                                     std::move(fault) + L"; nothing is changed";
+        refuseAnswer(message);
+        failCurrentCommand(message);
+        return true;
+    }
+    return false;
+}
+
 } // namespace
 
 void failCurrentCommand(std::wstring_view reason) {
@@ -119,9 +142,14 @@ CommandOutcome runCommand(const AcEdCommand& command) {
     tellCommandEnd(globalName, outcome, hostScriptedAnswers().cancelsTaken() != cancelsBefore);
     acDocManager->unlockDocument(document);
     // A replay puts back the states the replayed commands' display left.
-    if (!UndoRecorder::instance().hasReplayedInGroup())
+    // A replay puts back states that held; a command run inside another is
+    // checked with it.
+    bool isTakenBack = false;
+    if (!UndoRecorder::instance().hasReplayedInGroup()) {
         showChanges(document, globalName, changes);
-    UndoRecorder::instance().endGroup();
+        isTakenBack = outer == nullptr && refuseUnholdableValues(drawing);
+    }
+    UndoRecorder::instance().endGroup(isTakenBack);
     reportEntitiesMade(drawing, seedBefore);
     setCommandVariables(L"", /*active=*/0);
     acedClearLastInput();

@@ -23,6 +23,7 @@
 #include <cstddef>
 #include <memory>
 #include <new>
+#include <string>
 #include <vector>
 
 class AcDbAuditInfo;
@@ -166,6 +167,17 @@ class AcDbObject : public AcGiDrawable {
     /// DXF: 5 (handle, ignored on reading) and 330 (owner).
     virtual Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer);
     virtual Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const;
+
+    /// What the object holds that no drawing can hold, in the user's words
+    /// ("its spacing 0 is not above 0"); empty when every value is one the
+    /// object can draw, save and read back. A stand-in's own hook, not the
+    /// host's: each class states its values once (HeldValues.h), calling
+    /// its base first. Both drawing readers ask every object they read and
+    /// leave out one that answers a fault; the end of every command asks
+    /// each object the command opened to change or added, and refuses the
+    /// command, taking it back, when one answers a fault. The base holds
+    /// nothing a drawing cannot.
+    virtual std::wstring heldValueFault() const;
 
     /// A full copy of an object of the same class through the copy filer.
     Acad::ErrorStatus copyFrom(const AcRxObject* other) override;

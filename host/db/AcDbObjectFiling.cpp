@@ -56,6 +56,10 @@ Acad::ErrorStatus AcDbObject::dxfOutFields(AcDbDxfFiler* filer) const {
     return filer->filerStatus();
 }
 
+std::wstring AcDbObject::heldValueFault() const {
+    return {};
+}
+
 Acad::ErrorStatus AcDbObject::dxfInFields(AcDbDxfFiler* filer) {
     if (filer->filerType() != AcDb::kIdXlateFiler)
         assertWriteEnabled();

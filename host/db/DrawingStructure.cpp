@@ -305,6 +305,15 @@ DrawingStructureFault nonFiniteFault(const AcDbObject* object) {
     return faultOf(object, L"it holds a real that is not finite");
 }
 
+std::wstring heldValueFaultOf(const AcDbObject* object) {
+    std::wstring fault;
+    DrawingFileAccess::withReadAccess(object, [&] {
+        fault = object->heldValueFault();
+        return Acad::eOk;
+    });
+    return fault;
+}
+
 std::wstring lostLinkMessage(AcDbHandle handle, const ACHAR* className, AcDbHandle missing) {
     return L"object " + handle.asText() + L" (" + className + L"): it names object " +
            missing.asText() + L", which the file lacks";

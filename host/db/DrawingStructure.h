@@ -33,6 +33,11 @@ DrawingStructureFault findDrawingStructureFault(AcDbDatabase& db);
 /// reals as they write them and refuse the save with it.
 DrawingStructureFault nonFiniteFault(const AcDbObject* object);
 
+/// What `object` holds that no drawing can (AcDbObject::heldValueFault),
+/// asked with read access whatever its open: both readers ask it of every
+/// object they read, and the end of every command of what it changed.
+std::wstring heldValueFaultOf(const AcDbObject* object);
+
 /// What both readers say of an object (`handle`, of `className`) that
 /// named `missing`, an object its file lacks: the link is dropped and the
 /// drawing opens without it.

@@ -346,6 +346,14 @@ Acad::ErrorStatus DwgContainerReader::readObjects() {
                 refusedObject(record.handle, object->isA()->name(), filer.takeRefusedValue()));
             continue;
         }
+        // A record of a later version than its class reads is one object's
+        // own: the others read as ever, and it goes as a value no drawing
+        // of this program holds.
+        if (es == Acad::eNewerDataVersion) {
+            refused.push_back(refusedObject(record.handle, object->isA()->name(),
+                                            L"its data version is newer than this program reads"));
+            continue;
+        }
         if (es != Acad::eOk)
             return fail(es, named() + acadErrorStatusMeaning(es));
         // No save writes a real that is not a number or infinite, and no
@@ -358,6 +366,11 @@ Acad::ErrorStatus DwgContainerReader::readObjects() {
         if (filer.unread() != 0)
             return fail(Acad::eBadDwgHeader, named() + std::to_wstring(filer.unread()) +
                                                  L" bytes of its record are not read by its class");
+        if (std::wstring fault = heldValueFaultOf(object); !fault.empty()) {
+            refused.push_back(
+                refusedObject(record.handle, object->isA()->name(), std::move(fault)));
+            continue;
+        }
         noteMissingReferences(record, unknown);
         DrawingFileAccess::attach(object, DrawingFileAccess::idOf(db, record.extensionDictionary),
                                   DrawingFileAccess::idsOf(db, record.reactors),

@@ -300,6 +300,12 @@ Acad::ErrorStatus DxfFileReader::readObject(Record& record) {
             DrawingFileAccess::replace(record.object, restored);
             record.object = restored;
         }
+    // What its class states it can hold, checked once every group is read.
+    if (std::wstring fault = heldValueFaultOf(record.object); !fault.empty()) {
+        refused.push_back(
+            refusedObject(record.handle, record.object->isA()->name(), std::move(fault)));
+        return Acad::eUndrawableFileValue;
+    }
     DrawingFileAccess::attach(record.object,
                               DrawingFileAccess::idOf(db, sorted.extensionDictionary),
                               DrawingFileAccess::idsOf(db, sorted.reactors), itemsOf(sorted.xdata));

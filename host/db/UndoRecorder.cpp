@@ -91,7 +91,7 @@ void UndoRecorder::beginGroup(AcDbDatabase* database, std::wstring_view commandN
     editedInGroup = false;
 }
 
-void UndoRecorder::endGroup() {
+void UndoRecorder::endGroup(bool takeBack) {
     if (depth == 0 || --depth > 0)
         return;
     sealRecord();
@@ -154,6 +154,16 @@ void UndoRecorder::endGroup() {
         !group.changes.empty() || !group.partials.empty() || group.header != nullptr;
     if (database == nullptr)
         return;
+    if (takeBack) {
+        if (isKept) {
+            Replay replay;
+            FlagScope replayScope(replaying);
+            putBack(histories[database], group, /*undoing=*/true, replay);
+            if (group.header)
+                restoreHeader(*database, group.header->first);
+        }
+        return;
+    }
     if (!isKept) {
         // An edit that changed nothing keeps no step, yet ends the redo. A
         // command that only looks (a picture, a regeneration, a save) opens

@@ -86,8 +86,11 @@ public:
     /// `commandName`. A group begun inside another is part of the outer one.
     void beginGroup(AcDbDatabase* database, std::wstring_view commandName);
     /// Ends the group: records the state each object was left in, and keeps
-    /// the group when it changed anything.
-    void endGroup();
+    /// the group when it changed anything. `takeBack`, for a command that
+    /// is refused once it has run: every object the group changed is put
+    /// back as it was before it, the header too, and nothing is kept, so
+    /// U and REDO find the history as the command found it.
+    void endGroup(bool takeBack = false);
 
     /// What a replay did: the names of the groups replayed, most recent
     /// first for an undo, in their order for a redo, and how many objects
