@@ -25,9 +25,20 @@ const char* formName(DrawingForm form) {
 
 namespace {
 
-/// The offsets of a container's object records, in the order they stand,
-/// and the offset right after the last of them.
-std::vector<size_t> containerRecordBounds(const std::vector<uint8_t>& bytes) {
+/// Where a container's object record stands: its first byte, its object's
+/// own stream (its offset and length) and the byte after it.
+struct ContainerRecord {
+    size_t offset = 0;
+    uint64_t handle = 0;
+    size_t stream = 0;
+    size_t streamLength = 0;
+    size_t end = 0;
+};
+
+/// A container's object records, in the order they stand; `end` receives
+/// the offset right after the last of them.
+std::vector<ContainerRecord> containerRecords(const std::vector<uint8_t>& bytes,
+                                              size_t* end = nullptr) {
     DwgMemoryFiler filer(/*database=*/nullptr, AcDb::kFileFiler);
     filer.lendBytes(std::span<const uint8_t>(bytes).subspan(dwgc::kHeadSize));
     const auto at = [&filer] { return dwgc::kHeadSize + static_cast<size_t>(filer.tell()); };
@@ -47,21 +58,40 @@ std::vector<size_t> containerRecordBounds(const std::vector<uint8_t>& bytes) {
         filer.readBool(&isEntity);
         entityClass.push_back(isEntity);
     }
-    std::vector<size_t> offsets;
+    std::vector<ContainerRecord> records;
     for (Adesk::UInt32 objects = count(); objects > 0; --objects) {
-        offsets.push_back(at());
-        skip(8);
+        ContainerRecord record;
+        record.offset = at();
+        Adesk::UInt64 handle = 0;
+        filer.readUInt64(&handle);
+        record.handle = handle;
         const Adesk::UInt32 classIndex = count();
         skip(1 + 8); // form, extension dictionary
         skip(8 * count());
         std::vector<OwnedDxfItem> xdata;
         dwgInDxfItems(&filer, xdata);
-        skip(count());
+        record.streamLength = count();
+        record.stream = at();
+        skip(static_cast<Adesk::Int64>(record.streamLength));
         if (entityClass.at(classIndex))
             skip(count());
+        record.end = at();
+        records.push_back(record);
     }
-    offsets.push_back(at());
+    if (end != nullptr)
+        *end = at();
     EXPECT_EQ(filer.filerStatus(), Acad::eOk);
+    return records;
+}
+
+/// The offsets of a container's object records, in the order they stand,
+/// and the offset right after the last of them.
+std::vector<size_t> containerRecordBounds(const std::vector<uint8_t>& bytes) {
+    size_t end = 0;
+    std::vector<size_t> offsets;
+    for (const ContainerRecord& record : containerRecords(bytes, &end))
+        offsets.push_back(record.offset);
+    offsets.push_back(end);
     return offsets;
 }
 
@@ -76,6 +106,33 @@ std::vector<size_t> containerRecordOffsets(const std::vector<uint8_t>& bytes) {
 void resignContainer(std::vector<uint8_t>& bytes) {
     const Adesk::UInt32 crc = dwgc::crc32(std::span<const uint8_t>(bytes).subspan(dwgc::kHeadSize));
     std::memcpy(bytes.data() + 24, &crc, sizeof crc);
+}
+
+std::optional<std::pair<size_t, size_t>> containerObjectStream(const std::vector<uint8_t>& bytes,
+                                                                uint64_t handle) {
+    for (const ContainerRecord& record : containerRecords(bytes))
+        if (record.handle == handle)
+            return std::pair(record.stream, record.streamLength);
+    return std::nullopt;
+}
+
+std::vector<uint8_t> withContainerStreamBytes(std::vector<uint8_t> bytes, uint64_t handle,
+                                              size_t offset, size_t count,
+                                              const std::vector<uint8_t>& replacement) {
+    const auto stream = containerObjectStream(bytes, handle);
+    if (!stream || offset + count > stream->second)
+        return {};
+    const auto at = bytes.begin() + static_cast<std::ptrdiff_t>(stream->first + offset);
+    bytes.erase(at, at + static_cast<std::ptrdiff_t>(count));
+    bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(stream->first + offset),
+                 replacement.begin(), replacement.end());
+    // The stream's length stands right before it.
+    const auto length = static_cast<Adesk::UInt32>(stream->second - count + replacement.size());
+    std::memcpy(bytes.data() + stream->first - sizeof length, &length, sizeof length);
+    const auto content = static_cast<Adesk::UInt64>(bytes.size() - dwgc::kHeadSize);
+    std::memcpy(bytes.data() + 16, &content, sizeof content);
+    resignContainer(bytes);
+    return bytes;
 }
 
 std::vector<uint8_t> withoutContainerRecord(std::vector<uint8_t> bytes, uint64_t handle) {

@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class AcDbDatabase;
@@ -81,6 +83,17 @@ void resignContainer(std::vector<uint8_t>& bytes);
 /// The container without the object record of `handle`, its count of
 /// records and checksum put right; unchanged without such a record.
 std::vector<uint8_t> withoutContainerRecord(std::vector<uint8_t> bytes, uint64_t handle);
+/// Where the own stream of the object of `handle` (what its dwgOut wrote)
+/// stands in a container: its offset and length; nothing without such a
+/// record.
+std::optional<std::pair<size_t, size_t>> containerObjectStream(const std::vector<uint8_t>& bytes,
+                                                                uint64_t handle);
+/// The container with the `count` bytes at `offset` of that object's stream
+/// replaced by `replacement`, the stream's and the content's lengths and the
+/// checksum put right; empty without such a record or bytes.
+std::vector<uint8_t> withContainerStreamBytes(std::vector<uint8_t> bytes, uint64_t handle,
+                                              size_t offset, size_t count,
+                                              const std::vector<uint8_t>& replacement);
 /// The DXF text without the record whose handle (group 5 after its type) is
 /// `handle`; unchanged without such a record.
 std::string withoutDxfRecord(const std::string& text, const std::string& handle);
