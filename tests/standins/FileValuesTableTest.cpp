@@ -23,15 +23,17 @@
 // value reached, and for each class the modules register that the example
 // makes no record of and the table does not name with its reason.
 //
-// Each opening runs in a child process of the test program, so that a crash
+// The openings run in child processes of the test program, so that a crash
 // or a hang ends that case alone. Many edits share one opening: each in an
 // object of its own, named or not by the object's own line of the
 // transcript; an opening whose outcome cannot be told apart is split until
 // it can. The drawings that opened are checked the same way, each of them
 // once: the objects left out for the same reason give the same drawing, and
 // the values an object holds are checked together, split when the drawing
-// fails. A failing case is reported on one line: its class, handle, group,
-// value, form and what went wrong.
+// fails. A value whose object shows at once that no drawing holds it (a
+// real that is not finite, which no save writes; extents beyond the
+// drawing's reach, which no edit moves) fails at its opening. A failing case is reported on one
+// line: its class, handle, group, value, form and what went wrong.
 #include "tests/support/CadhostRun.h"
 #include "tests/support/ChildProcesses.h"
 #include "tests/support/DrawingFiles.h"
@@ -392,7 +394,8 @@ struct StreamEdit {
 struct Case {
     size_t field = 0;
     DrawingForm form = DrawingForm::dxf;
-    /// The value as the report names it.
+    /// The group code and value as the report names them.
+    int code = 0;
     std::string value;
     /// In the DXF form, the groups edited (by index) and their new texts.
     std::vector<std::pair<size_t, std::string>> groupEdits;
@@ -415,7 +418,13 @@ std::vector<Case> dxfCasesOf(const std::string& text, const DxfRecord& record, s
                              const Field& field) {
     std::vector<Case> cases;
     const auto add = [&](std::string name, std::vector<std::pair<size_t, std::string>> edits) {
-        Case c{index, DrawingForm::dxf, std::move(name), {}, {}, {}};
+        Case c{index,
+               DrawingForm::dxf,
+               record.groups[edits.front().first].code,
+               std::move(name),
+               {},
+               {},
+               {}};
         for (auto& [group, value] : edits) {
             // A number is the same written otherwise; a text is its letters.
             const DxfGroup& edited = record.groups[group];
@@ -439,10 +448,10 @@ std::vector<Case> dxfCasesOf(const std::string& text, const DxfRecord& record, s
         std::vector<std::pair<size_t, std::string>> zero;
         for (int axis = 0; axis < field.axes; ++axis) {
             const size_t group = field.group + static_cast<size_t>(axis);
-            add(std::to_string(record.groups[group].code) + "=1e200", {{group, "1e200"}});
+            add("1e200", {{group, "1e200"}});
             zero.emplace_back(group, "0");
         }
-        add("the zero vector", zero);
+        add(field.axes == 3 ? "0,0,0" : "0,0", zero);
         break;
     }
     case FieldKind::smallInteger:
@@ -644,10 +653,10 @@ std::vector<std::string> lossLines(const std::wstring& transcript) {
 /// Whether `line` names the object of `handle` ("object 2E (", "h:2E").
 bool namesObject(const std::string& line, const std::string& handle) {
     for (const std::string& form : {"object " + handle + " (", "h:" + handle}) {
-        for (size_t at = line.find(form); at != std::string::npos;
-             at = line.find(form, at + 1)) {
+        for (size_t at = line.find(form); at != std::string::npos; at = line.find(form, at + 1)) {
             const size_t after = at + form.size();
-            if (form.ends_with("(") || after == line.size() || !std::isxdigit(static_cast<unsigned char>(line[after])))
+            if (form.ends_with("(") || after == line.size() ||
+                !std::isxdigit(static_cast<unsigned char>(line[after])))
                 return true;
         }
     }
@@ -678,19 +687,16 @@ std::uint64_t digestOf(const std::vector<uint8_t>& bytes) {
 }
 
 /// What the working drawing's object of `handle` holds: its stream, and
-/// whether it shows at once that the drawing cannot hold it (a real that is
-/// not finite, which no save writes, or extents beyond the drawing's reach,
-/// which no picture draws and no edit moves).
+/// what shows at once that the drawing cannot hold it, if anything.
 struct HeldObject {
     std::vector<uint8_t> stream;
-    bool isSuspect = false;
+    std::string fault;
 };
 
 std::optional<HeldObject> heldObject(const std::string& handle) {
     AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
     AcDbObjectId id;
-    if (db->getAcDbObjectId(id, false, AcDbHandle(std::stoull(handle, nullptr, 16))) !=
-            Acad::eOk ||
+    if (db->getAcDbObjectId(id, false, AcDbHandle(std::stoull(handle, nullptr, 16))) != Acad::eOk ||
         id.isNull())
         return std::nullopt;
     AcDbObject* object = nullptr;
@@ -698,13 +704,19 @@ std::optional<HeldObject> heldObject(const std::string& handle) {
         return std::nullopt;
     DwgMemoryFiler filer(db, AcDb::kFileFiler);
     object->dwgOut(&filer);
-    HeldObject held{filer.bytes(), filer.metNonFinite()};
+    HeldObject held{filer.bytes(), {}};
+    if (filer.metNonFinite())
+        held.fault = "OPEN leaves it holding a real that is not finite, which no save writes";
     AcDbExtents extents;
+    // An empty box (its minimum above its maximum) has no extents to test.
     if (const AcDbEntity* entity = AcDbEntity::cast(object);
-        entity != nullptr && entity->getGeomExtents(extents) == Acad::eOk)
+        held.fault.empty() && entity != nullptr && entity->getGeomExtents(extents) == Acad::eOk &&
+        extents.minPoint().x <= extents.maxPoint().x)
         for (const AcGePoint3d& corner : {extents.minPoint(), extents.maxPoint()})
             for (const double coordinate : {corner.x, corner.y, corner.z})
-                held.isSuspect = held.isSuspect || !(std::abs(coordinate) <= 1e150);
+                if (!(std::abs(coordinate) <= 1e150))
+                    held.fault = "OPEN leaves it reaching " + realText(coordinate) +
+                                 ", beyond the drawing's reach, where no edit takes it";
     object->close();
     return held;
 }
@@ -786,9 +798,12 @@ protected:
     std::vector<std::string> failures;
     /// The cases that failed: each reached its field.
     std::set<size_t> failed;
-    /// The values held whose objects show at once that no drawing holds
-    /// them: their drawings are checked one by one.
-    std::set<size_t> suspects;
+    /// How many files the openings took, and drawings the checks, in how
+    /// many rounds.
+    size_t openedFiles = 0;
+    size_t openedRounds = 0;
+    size_t checkedDrawings = 0;
+    size_t checkedRounds = 0;
 
     const Field& fieldOf(const Case& c) const { return fields[c.field]; }
     const std::string& handleOf(const Case& c) const { return fieldOf(c).handle; }
@@ -796,7 +811,7 @@ protected:
     std::string describe(const Case& c) const {
         const Field& field = fieldOf(c);
         return field.className + " h:" + field.handle + " " + field.marker + " " +
-               std::to_string(field.code) + " = " + c.value + " (" + formName(c.form) + ")";
+               std::to_string(c.code) + " = " + c.value + " (" + formName(c.form) + ")";
     }
     void fail(const Case& c, const std::string& what) {
         failures.push_back(describe(c) + ": " + what);
@@ -944,15 +959,16 @@ void FileValuesTable::makeCases() {
         if (itemsOf.contains(field.handle))
             continue;
         AcDbObjectId id;
-        ASSERT_EQ(opened->getAcDbObjectId(id, false,
-                                          AcDbHandle(std::stoull(field.handle, nullptr, 16))),
-                  Acad::eOk);
+        ASSERT_EQ(
+            opened->getAcDbObjectId(id, false, AcDbHandle(std::stoull(field.handle, nullptr, 16))),
+            Acad::eOk);
         AcDbObject* object = nullptr;
         ASSERT_EQ(acdbOpenObject(object, id, AcDb::kForRead), Acad::eOk);
         NotedDwgFiler filer(opened.get(), AcDb::kFileFiler);
         object->dwgOut(&filer);
         object->close();
-        const auto stream = containerObjectStream(container, std::stoull(field.handle, nullptr, 16));
+        const auto stream =
+            containerObjectStream(container, std::stoull(field.handle, nullptr, 16));
         ASSERT_TRUE(stream) << field.handle;
         const std::vector<uint8_t> saved(
             container.begin() + static_cast<std::ptrdiff_t>(stream->first),
@@ -966,7 +982,8 @@ void FileValuesTable::makeCases() {
     for (size_t i = 0; i < fields.size(); ++i) {
         const Field& field = fields[i];
         for (Case& c : dxfCasesOf(dxf, records[recordOf.at(field.handle)], i, field)) {
-            if (auto binary = containerCaseOf(c, itemsOf.at(field.handle), streams.at(field.handle)))
+            if (auto binary =
+                    containerCaseOf(c, itemsOf.at(field.handle), streams.at(field.handle)))
                 cases.push_back(std::move(*binary));
             cases.push_back(std::move(c));
         }
@@ -980,7 +997,8 @@ struct Opening {
     std::string end;
     std::vector<std::string> lines;
     std::map<std::string, std::uint64_t> digests;
-    std::set<std::string> suspects;
+    /// What shows at once that the drawing cannot hold an object.
+    std::map<std::string, std::string> faults;
 };
 
 /// Opens `file` in `form` in the child, and writes what it found to
@@ -1000,8 +1018,8 @@ int openInChild(DrawingForm form, const fs::path& file, const std::vector<std::s
     for (const std::string& handle : watched) {
         if (const auto held = heldObject(handle)) {
             out << "stream " << handle << ' ' << digestOf(held->stream) << '\n';
-            if (held->isSuspect)
-                out << "suspect " << handle << '\n';
+            if (!held->fault.empty())
+                out << "fault " << handle << ' ' << held->fault << '\n';
         } else {
             out << "absent " << handle << '\n';
         }
@@ -1032,9 +1050,10 @@ Opening readOpening(const fs::path& result, const ChildEnd& end, const fs::path&
             opening.refused = line.substr(8);
         else if (line.starts_with("line "))
             opening.lines.push_back(line.substr(5));
-        else if (line.starts_with("suspect "))
-            opening.suspects.insert(line.substr(8));
-        else if (line.starts_with("stream ")) {
+        else if (line.starts_with("fault ")) {
+            const size_t space = line.find(' ', 6);
+            opening.faults[line.substr(6, space - 6)] = line.substr(space + 1);
+        } else if (line.starts_with("stream ")) {
             std::istringstream words(line.substr(7));
             std::string handle;
             std::uint64_t digest = 0;
@@ -1059,7 +1078,14 @@ std::vector<ChildEnd> runInFolders(const fs::path& at, size_t count, size_t para
         [&](size_t i) {
             const fs::path folder = at / std::to_string(i);
             fs::current_path(folder);
-            return piece(i, folder);
+            const int status = piece(i, folder);
+            // Only what the piece found stays: the drawings it wrote would
+            // fill the disk over a round.
+            for (const auto& entry : fs::directory_iterator(folder))
+                if (entry.path().filename() != "result.txt" &&
+                    entry.path().filename() != "errors.txt")
+                    fs::remove(entry.path());
+            return status;
         },
         [&](size_t i) { return at / std::to_string(i) / "errors.txt"; });
 }
@@ -1119,17 +1145,18 @@ std::map<size_t, std::string> FileValuesTable::openEachCase() {
 
     std::map<size_t, int> tries;
     while (!batches.empty()) {
-        std::cout << "opening " << batches.size() << " files\n" << std::flush;
+        ++openedRounds;
+        openedFiles += batches.size();
         const std::vector<std::vector<size_t>> round = std::move(batches);
         batches.clear();
         const fs::path roundFolder = folder.path() / "round";
-        const std::vector<ChildEnd> ends = runInFolders(
-            roundFolder, round.size(), kParallel, kOpeningSeconds,
-            [&](size_t b, const fs::path& here) {
-                const DrawingForm form = cases[round[b].front()].form;
-                return openInChild(form, editedFile(round[b], form, here).filename(), watched,
-                                   here / "result.txt");
-            });
+        const std::vector<ChildEnd> ends =
+            runInFolders(roundFolder, round.size(), kParallel, kOpeningSeconds,
+                         [&](size_t b, const fs::path& here) {
+                             const DrawingForm form = cases[round[b].front()].form;
+                             return openInChild(form, editedFile(round[b], form, here).filename(),
+                                                watched, here / "result.txt");
+                         });
 
         std::vector<size_t> again;
         std::vector<size_t> alone;
@@ -1176,8 +1203,8 @@ std::map<size_t, std::string> FileValuesTable::openEachCase() {
                     unclear = true;
             if (unclear) {
                 if (single)
-                    fail(cases[batch[0]], "OPEN names an object that does not hang on it: " +
-                                              opening.lines.front());
+                    fail(cases[batch[0]],
+                         "OPEN names an object that does not hang on it: " + opening.lines.front());
                 else
                     alone.insert(alone.end(), batch.begin(), batch.end());
                 continue;
@@ -1212,10 +1239,12 @@ std::map<size_t, std::string> FileValuesTable::openEachCase() {
                     again.push_back(index);
                 } else if (!present) {
                     fail(c, "OPEN leaves it out without a word");
+                } else if (const auto fault = opening.faults.find(handle);
+                           fault != opening.faults.end()) {
+                    // Its drawing fails its checks: no need to run them.
+                    fail(c, fault->second);
                 } else if (opening.digests.at(handle) != baseline[c.form][handle]) {
                     outcomes[index] = "held";
-                    if (opening.suspects.contains(handle))
-                        suspects.insert(index);
                 } else {
                     outcomes[index] = "unread";
                 }
@@ -1246,8 +1275,7 @@ int checkInChild(DrawingForm form, const fs::path& file, bool held, const fs::pa
         return failed;
     };
     hostTranscript().clear();
-    if (const std::string failed =
-            runCommandLine("OPEN " + formWord(form) + " " + file.string());
+    if (const std::string failed = runCommandLine("OPEN " + formWord(form) + " " + file.string());
         !failed.empty())
         return fault("OPEN", failed);
     for (const std::string& line : lossLines(hostTranscript().text()))
@@ -1352,13 +1380,12 @@ void FileValuesTable::checkOpenedDrawings(const std::map<size_t, std::string>& o
                     const std::string& handle = handleOf(cases[index]);
                     const bool out = outcomes.at(index) == "left out";
                     const std::set<size_t> at = places(cases[index]);
-                    const bool fits =
-                        !gone.contains(handle) &&
-                        (out ? !taken.contains(handle)
-                             : held[handle] < kHeldTogether &&
-                                   std::none_of(at.begin(), at.end(), [&](size_t p) {
-                                       return taken[handle].contains(p);
-                                   }));
+                    const bool fits = !gone.contains(handle) &&
+                                      (out ? !taken.contains(handle)
+                                           : held[handle] < kHeldTogether &&
+                                                 std::none_of(at.begin(), at.end(), [&](size_t p) {
+                                                     return taken[handle].contains(p);
+                                                 }));
                     if (!fits) {
                         rest.push_back(index);
                         continue;
@@ -1375,15 +1402,7 @@ void FileValuesTable::checkOpenedDrawings(const std::map<size_t, std::string>& o
         }
         return drawings;
     };
-    std::vector<size_t> together;
-    std::vector<std::vector<size_t>> drawings;
-    for (size_t index : waiting)
-        if (suspects.contains(index))
-            drawings.push_back({index});
-        else
-            together.push_back(index);
-    for (std::vector<size_t>& drawing : pack(together))
-        drawings.push_back(std::move(drawing));
+    std::vector<std::vector<size_t>> drawings = pack(waiting);
     // The example's drawing itself, unchanged, in each form first.
     for (const DrawingForm form : kBothDrawingForms) {
         const fs::path at = folder.path() / ("checked-" + std::string(formName(form)));
@@ -1397,8 +1416,9 @@ void FileValuesTable::checkOpenedDrawings(const std::map<size_t, std::string>& o
             << "the example's drawing in the " << formName(form) << " form: " << result;
     }
 
-    for (int roundCount = 0; !drawings.empty() && (std::getenv("TABLE_ROUNDS") == nullptr || roundCount < std::atoi(std::getenv("TABLE_ROUNDS"))); ++roundCount) {
-        std::cout << "checking " << drawings.size() << " drawings\n" << std::flush;
+    while (!drawings.empty()) {
+        ++checkedRounds;
+        checkedDrawings += drawings.size();
         const std::vector<std::vector<size_t>> round = std::move(drawings);
         drawings.clear();
         const auto holds = [&](const std::vector<size_t>& drawing) {
@@ -1406,13 +1426,13 @@ void FileValuesTable::checkOpenedDrawings(const std::map<size_t, std::string>& o
                                [&](size_t index) { return outcomes.at(index) != "left out"; });
         };
         const fs::path roundFolder = folder.path() / "checks";
-        const std::vector<ChildEnd> ends = runInFolders(
-            roundFolder, round.size(), kParallel, kChecksSeconds,
-            [&](size_t d, const fs::path& here) {
-                const DrawingForm form = cases[round[d].front()].form;
-                return checkInChild(form, editedFile(round[d], form, here).filename(),
-                                    holds(round[d]), here / "result.txt");
-            });
+        const std::vector<ChildEnd> ends =
+            runInFolders(roundFolder, round.size(), kParallel, kChecksSeconds,
+                         [&](size_t d, const fs::path& here) {
+                             const DrawingForm form = cases[round[d].front()].form;
+                             return checkInChild(form, editedFile(round[d], form, here).filename(),
+                                                 holds(round[d]), here / "result.txt");
+                         });
         for (size_t d = 0; d < round.size(); ++d) {
             const std::vector<size_t>& drawing = round[d];
             const fs::path at = roundFolder / std::to_string(d);
@@ -1482,8 +1502,8 @@ void FileValuesTable::census(const std::map<size_t, std::string>& outcomes) {
     }
     for (size_t index = 0; index < cases.size(); ++index) {
         const auto outcome = outcomes.find(index);
-        const bool read = failed.contains(index) ||
-                          (outcome != outcomes.end() && outcome->second != "unread");
+        const bool read =
+            failed.contains(index) || (outcome != outcomes.end() && outcome->second != "unread");
         if (read)
             for (const int code : cases[index].codes)
                 reached[{fieldOf(cases[index]).className, code}] = true;
@@ -1505,19 +1525,20 @@ TEST_F(FileValuesTable, EachValueNoDrawingCanHoldIsLeftOutOrHeldAndTheDrawingSav
             .count();
     };
     const std::map<size_t, std::string> outcomes = openEachCase();
-    std::cout << "openings done after " << seconds() << " s\n";
+    const auto opened = seconds();
     checkOpenedDrawings(outcomes);
-    std::cout << "checks done after " << seconds() << " s\n";
     census(outcomes);
     std::sort(failures.begin(), failures.end());
     std::map<std::string, size_t> counts;
     for (const auto& [index, outcome] : outcomes)
         ++counts[outcome];
-    std::ostringstream summary;
-    summary << cases.size() << " cases over " << fields.size() << " fields:";
+    std::cout << cases.size() << " cases over " << fields.size() << " fields:";
     for (const auto& [outcome, count] : counts)
-        summary << ' ' << count << ' ' << outcome << ';';
-    std::cout << summary.str() << '\n';
+        std::cout << ' ' << count << ' ' << outcome << ';';
+    std::cout << "\n"
+              << openedFiles << " files opened in " << openedRounds << " rounds (" << opened
+              << " s), " << checkedDrawings << " drawings checked in " << checkedRounds
+              << " rounds (" << seconds() - opened << " s)\n";
     std::ostringstream listed;
     for (const std::string& failure : failures)
         listed << failure << '\n';

@@ -40,9 +40,10 @@ struct ChildEnd {
 /// Runs `piece(i)` for each i below `count` in worker children, at most
 /// `parallel` of them; a piece that runs `seconds` ends its worker. The
 /// piece's standard error goes to `errorFile(i)`. Answers how each ended.
-inline std::vector<ChildEnd> runInChildren(
-    size_t count, size_t parallel, unsigned seconds, const std::function<int(size_t)>& piece,
-    const std::function<std::filesystem::path(size_t)>& errorFile) {
+inline std::vector<ChildEnd>
+runInChildren(size_t count, size_t parallel, unsigned seconds,
+              const std::function<int(size_t)>& piece,
+              const std::function<std::filesystem::path(size_t)>& errorFile) {
     struct Worker {
         pid_t pid = -1;
         int jobs = -1;

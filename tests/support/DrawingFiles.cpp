@@ -109,7 +109,7 @@ void resignContainer(std::vector<uint8_t>& bytes) {
 }
 
 std::optional<std::pair<size_t, size_t>> containerObjectStream(const std::vector<uint8_t>& bytes,
-                                                                uint64_t handle) {
+                                                               uint64_t handle) {
     for (const ContainerRecord& record : containerRecords(bytes))
         if (record.handle == handle)
             return std::pair(record.stream, record.streamLength);

@@ -87,7 +87,7 @@ std::vector<uint8_t> withoutContainerRecord(std::vector<uint8_t> bytes, uint64_t
 /// stands in a container: its offset and length; nothing without such a
 /// record.
 std::optional<std::pair<size_t, size_t>> containerObjectStream(const std::vector<uint8_t>& bytes,
-                                                                uint64_t handle);
+                                                               uint64_t handle);
 /// The container with the `count` bytes at `offset` of that object's stream
 /// replaced by `replacement`, the stream's and the content's lengths and the
 /// checksum put right; empty without such a record or bytes.

@@ -61,10 +61,12 @@ Acad::ErrorStatus NotedDwgFiler::noteReals(Acad::ErrorStatus es, size_t start, i
 }
 
 Acad::ErrorStatus NotedDwgFiler::writeHardOwnershipId(const AcDbHardOwnershipId& id) {
-    return noteWrite(DwgItem::Kind::handle, [&] { return DwgMemoryFiler::writeHardOwnershipId(id); });
+    return noteWrite(DwgItem::Kind::handle,
+                     [&] { return DwgMemoryFiler::writeHardOwnershipId(id); });
 }
 Acad::ErrorStatus NotedDwgFiler::writeSoftOwnershipId(const AcDbSoftOwnershipId& id) {
-    return noteWrite(DwgItem::Kind::handle, [&] { return DwgMemoryFiler::writeSoftOwnershipId(id); });
+    return noteWrite(DwgItem::Kind::handle,
+                     [&] { return DwgMemoryFiler::writeSoftOwnershipId(id); });
 }
 Acad::ErrorStatus NotedDwgFiler::writeHardPointerId(const AcDbHardPointerId& id) {
     return noteWrite(DwgItem::Kind::handle, [&] { return DwgMemoryFiler::writeHardPointerId(id); });
@@ -73,25 +75,29 @@ Acad::ErrorStatus NotedDwgFiler::writeSoftPointerId(const AcDbSoftPointerId& id)
     return noteWrite(DwgItem::Kind::handle, [&] { return DwgMemoryFiler::writeSoftPointerId(id); });
 }
 Acad::ErrorStatus NotedDwgFiler::writeInt8(Adesk::Int8 value) {
-    return noteWrite(DwgItem::Kind::integer, true, [&] { return DwgMemoryFiler::writeInt8(value); });
+    return noteWrite(DwgItem::Kind::integer, true,
+                     [&] { return DwgMemoryFiler::writeInt8(value); });
 }
 Acad::ErrorStatus NotedDwgFiler::writeUInt8(Adesk::UInt8 value) {
     return noteWrite(DwgItem::Kind::integer, [&] { return DwgMemoryFiler::writeUInt8(value); });
 }
 Acad::ErrorStatus NotedDwgFiler::writeInt16(Adesk::Int16 value) {
-    return noteWrite(DwgItem::Kind::integer, true, [&] { return DwgMemoryFiler::writeInt16(value); });
+    return noteWrite(DwgItem::Kind::integer, true,
+                     [&] { return DwgMemoryFiler::writeInt16(value); });
 }
 Acad::ErrorStatus NotedDwgFiler::writeUInt16(Adesk::UInt16 value) {
     return noteWrite(DwgItem::Kind::integer, [&] { return DwgMemoryFiler::writeUInt16(value); });
 }
 Acad::ErrorStatus NotedDwgFiler::writeInt32(Adesk::Int32 value) {
-    return noteWrite(DwgItem::Kind::integer, true, [&] { return DwgMemoryFiler::writeInt32(value); });
+    return noteWrite(DwgItem::Kind::integer, true,
+                     [&] { return DwgMemoryFiler::writeInt32(value); });
 }
 Acad::ErrorStatus NotedDwgFiler::writeUInt32(Adesk::UInt32 value) {
     return noteWrite(DwgItem::Kind::integer, [&] { return DwgMemoryFiler::writeUInt32(value); });
 }
 Acad::ErrorStatus NotedDwgFiler::writeInt64(Adesk::Int64 value) {
-    return noteWrite(DwgItem::Kind::integer, true, [&] { return DwgMemoryFiler::writeInt64(value); });
+    return noteWrite(DwgItem::Kind::integer, true,
+                     [&] { return DwgMemoryFiler::writeInt64(value); });
 }
 Acad::ErrorStatus NotedDwgFiler::writeUInt64(Adesk::UInt64 value) {
     return noteWrite(DwgItem::Kind::integer, [&] { return DwgMemoryFiler::writeUInt64(value); });
@@ -130,7 +136,8 @@ Acad::ErrorStatus NotedDwgFiler::writeAddress(const void* value) {
     return noteWrite(DwgItem::Kind::bytes, [&] { return DwgMemoryFiler::writeAddress(value); });
 }
 Acad::ErrorStatus NotedDwgFiler::writeBytes(const void* buffer, Adesk::UIntPtr count) {
-    return noteWrite(DwgItem::Kind::bytes, [&] { return DwgMemoryFiler::writeBytes(buffer, count); });
+    return noteWrite(DwgItem::Kind::bytes,
+                     [&] { return DwgMemoryFiler::writeBytes(buffer, count); });
 }
 
 } // namespace omrc::test
