@@ -49,9 +49,12 @@ TEST_F(OmRcBarDefinitionHeldValues, ABarNamesEachValueNoDrawingHolds) {
     };
     const Case cases[] = {
         {"a point equal to the one before",
-         [](OmRcBarDefinition& bar) { bar.vertices->at(2)->point = {1, 0, 0}; },
+         [](OmRcBarDefinition& bar) {
+             bar.vertices->at(2)->point = {1, 0, 0};
+         },
          L"a point of its chain is the point before it again, a leg of no length"},
-        {"a bend radius of -1", [](OmRcBarDefinition& bar) { bar.vertices->at(1)->bendRadius = -1; },
+        {"a bend radius of -1",
+         [](OmRcBarDefinition& bar) { bar.vertices->at(1)->bendRadius = -1; },
          L"its bend radius -1 is below 0"},
         {"a bend radius of 1e300",
          [](OmRcBarDefinition& bar) { bar.vertices->at(1)->bendRadius = 1e300; },
@@ -84,9 +87,15 @@ TEST_F(OmRcBarDefinitionHeldValues, ABarNamesEachValueNoDrawingHolds) {
         {"a bend radius of 0", [](OmRcBarDefinition& bar) { bar.vertices->at(1)->bendRadius = 0; },
          L""},
         {"a closed chain",
-         [](OmRcBarDefinition& bar) { bar.vertices->append(new OmRcBarVertex({0, 0, 0})); }, L""},
+         [](OmRcBarDefinition& bar) {
+             bar.vertices->append(new OmRcBarVertex({0, 0, 0}));
+         },
+         L""},
         {"no chain", [](OmRcBarDefinition& bar) { bar.vertices->clear(); }, L""},
-        {"variants", [](OmRcBarDefinition& bar) { addVariantsMoving(bar, 2, {{0, 0.5, 0}}); },
+        {"variants",
+         [](OmRcBarDefinition& bar) {
+             addVariantsMoving(bar, 2, {{0, 0.5, 0}});
+         },
          L""},
     };
     for (const Case& c : cases) {

@@ -25,11 +25,11 @@ using namespace omrc::test;
 /// A row whose every member a case may set.
 class HeldRow : public RowProbe {
 public:
+    using OmRcBarReference::version;
     using OmRcBarRowReference::mode;
     using OmRcBarRowReference::normal;
     using OmRcBarRowReference::path;
     using OmRcBarRowReference::referenceDirection;
-    using OmRcBarReference::version;
     using RowProbe::RowProbe;
 };
 
@@ -109,7 +109,10 @@ TEST_F(OmRcBarRowHeldValuesTest, NamesEachValueNoDrawingHolds) {
          L"its data version 2 is newer than this program reads"},
         {"an X axis of length 0", [](HeldRow& row) { row.xAxis = AcGeVector3d(); },
          L"its X axis has no length"},
-        {"an X axis of (1e300, 0, 0)", [](HeldRow& row) { row.xAxis = {1e300, 0, 0}; },
+        {"an X axis of (1e300, 0, 0)",
+         [](HeldRow& row) {
+             row.xAxis = {1e300, 0, 0};
+         },
          L"its X axis is beyond the drawing's reach"},
         {"a bar offset at 1e200",
          [](HeldRow& row) {
@@ -182,9 +185,8 @@ TEST_F(OmRcBarRowHeldValuesTest, ALaterVersionLeavesTheRecordOutInBothForms) {
         SCOPED_TRACE(rowsVersion ? "the row's version" : "the placement's version");
         auto written = heldRow();
         (rowsVersion ? written->rowVersion : written->version) = rowsVersion ? 3 : 2;
-        const std::wstring said =
-            std::wstring(L"its data version ") + (rowsVersion ? L"3" : L"2") +
-            L" is newer than this program reads";
+        const std::wstring said = std::wstring(L"its data version ") + (rowsVersion ? L"3" : L"2") +
+                                  L" is newer than this program reads";
 
         DwgMemoryFiler dwg(&drawing.db);
         dwg.setBytes(dwgOf(*written));
