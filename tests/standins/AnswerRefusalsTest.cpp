@@ -461,7 +461,6 @@ TEST_F(HostileAnswers, TheSmallestCasesOfValuesOnceTakenAreRefusedAtTheirLine) {
     struct Case {
         std::wstring script;
         std::wstring refusal;
-        size_t madeBefore = 0;
     };
     const Case cases[] = {
         {L"OMRCBARSCHEME nan scope=0 1", L"Invalid number: \"nan\" is not finite"},
@@ -481,9 +480,10 @@ TEST_F(HostileAnswers, TheSmallestCasesOfValuesOnceTakenAreRefusedAtTheirLine) {
         {L"OMRCROW " + row + L" " + path + L" 50 50 1 1 1e308",
          L"Invalid outline width: beyond the drawing's reach, 1e150 from the origin"},
         {L"OMRCEXTRACTBAR xyz", L"No bar is filed under the item xyz; no summary is made"},
-        // The first summary is made; the next command's name is no item.
+        // The next command's name is no item: the command is refused there,
+        // and the summary it made before is taken back with it.
         {L"OMRCEXTRACTBAR 5 3000,1500 3300,1300 0 CIRCLE 0,0 1",
-         L"No bar is filed under the item CIRCLE; no summary is made", 1},
+         L"No bar is filed under the item CIRCLE; no summary is made"},
         {L"GRIP_STRETCH " + line + L" -1 \"\" 0,0 1,0",
          L"Invalid grip index: the entity's grips are 0 to "},
         {L"GRIP_STRETCH " + line + L" 3 \"\" 0,0 1,0",
@@ -524,7 +524,7 @@ TEST_F(HostileAnswers, TheSmallestCasesOfValuesOnceTakenAreRefusedAtTheirLine) {
             << toUtf8(run.diagnostic);
         EXPECT_NE(hostTranscript().text().find(L"*" + c.refusal), std::wstring::npos)
             << toUtf8(hostTranscript().text());
-        EXPECT_EQ(modelSpaceEntities().size(), entitiesBefore + c.madeBefore);
+        EXPECT_EQ(modelSpaceEntities().size(), entitiesBefore);
         EXPECT_EQ(savedAndDrawn(), "");
     }
 }
