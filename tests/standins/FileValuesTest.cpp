@@ -114,12 +114,12 @@ std::string withDxfValue(const std::string& text, const std::string& handle,
     return edited.replace(at->first, at->second - at->first, value);
 }
 
-/// The container's bytes with the first run of the doubles `found` in the
-/// record of `handle` holding `value` in place of its value `index`, signed
-/// again; empty when the record holds no such run.
-std::vector<uint8_t> withContainerReal(std::vector<uint8_t> bytes, uint64_t handle,
-                                       const std::vector<double>& found, double value,
-                                       size_t index = 0) {
+/// The container's bytes with the first run `found` in the record of
+/// `handle` starting with `written` in its place, signed again; empty when
+/// the record holds no such run.
+std::vector<uint8_t> withContainerBytes(std::vector<uint8_t> bytes, uint64_t handle,
+                                        const std::vector<uint8_t>& found,
+                                        const std::vector<uint8_t>& written) {
     const std::vector<size_t> offsets = containerRecordOffsets(bytes);
     for (size_t i = 0; i < offsets.size(); ++i) {
         uint64_t recorded = 0;
@@ -130,16 +130,39 @@ std::vector<uint8_t> withContainerReal(std::vector<uint8_t> bytes, uint64_t hand
         const auto end = i + 1 < offsets.size()
                              ? bytes.begin() + static_cast<std::ptrdiff_t>(offsets[i + 1])
                              : bytes.end();
-        std::vector<uint8_t> pattern(found.size() * sizeof(double));
-        std::memcpy(pattern.data(), found.data(), pattern.size());
-        const auto at = std::search(begin, end, pattern.begin(), pattern.end());
+        const auto at = std::search(begin, end, found.begin(), found.end());
         if (at == end)
             return {};
-        std::memcpy(&*at + index * sizeof value, &value, sizeof value);
+        std::copy(written.begin(), written.end(), at);
         resignContainer(bytes);
         return bytes;
     }
     return {};
+}
+
+/// The same with the first run of the doubles `found` holding `value` in
+/// place of its value `index`.
+std::vector<uint8_t> withContainerReal(std::vector<uint8_t> bytes, uint64_t handle,
+                                       const std::vector<double>& found, double value,
+                                       size_t index = 0) {
+    std::vector<uint8_t> pattern(found.size() * sizeof(double));
+    std::memcpy(pattern.data(), found.data(), pattern.size());
+    std::vector<uint8_t> written(pattern.begin(),
+                                 pattern.begin() + static_cast<std::ptrdiff_t>(index * sizeof value));
+    written.resize(written.size() + sizeof value);
+    std::memcpy(written.data() + index * sizeof value, &value, sizeof value);
+    return withContainerBytes(std::move(bytes), handle, pattern, written);
+}
+
+/// A text as the container writes it: its count of UTF-16 units, then the
+/// units; ASCII alone.
+std::vector<uint8_t> containerText(const std::string& text) {
+    std::vector<uint8_t> bytes(4);
+    const auto count = static_cast<uint32_t>(text.size());
+    std::memcpy(bytes.data(), &count, sizeof count);
+    for (const char c : text)
+        bytes.insert(bytes.end(), {static_cast<uint8_t>(c), 0});
+    return bytes;
 }
 
 /// The drawing opened.dxf and its picture opened.svg in `at`: the picture
@@ -442,6 +465,85 @@ TEST_F(FileValues, ARowWhoseSpacingIsBeyondReachIsRefusedAtTheCommandsEnd) {
                     "nothing is changed"}))
         << joined(run.lines);
     EXPECT_FALSE(fs::exists(at / "made.dxf"));
+}
+
+// The lower handle given the item of a higher one: h:19's item 5 made 13,
+// which h:31 holds. Items compare as numbers and the lower handle keeps
+// its: h:19 stays item 13 and is filed under it, h:31 takes the first free
+// item, and what files or looks up item 13 afterwards finds h:19:
+// OMRCEXTRACTBAR summarises it, and OMRCBAR meets the clash dialog of a
+// placed bar where it filed a second bar 13. Number 5, filed under no
+// item now, is no key either.
+TEST_F(FileValues, TheLowerHandleKeepsItsItemAndIsFiledUnderIt) {
+    ASSERT_EQ(example.status, 0) << joined(example.lines);
+    const fs::path at = folder->path();
+    const std::string edited =
+        withDxfValue(fileText(at / "out/beam.dxf"), "19", "OmRcBarDefinition", "300", "13");
+    ASSERT_FALSE(edited.empty());
+    std::ofstream(at / "edited.dxf") << edited;
+    std::ofstream(at / "open.scr") << "OPEN Dxf edited.dxf\n"
+                                      "OMRCEXTRACTBAR 13 8000,1500 8300,1300 0 \"\"\n"
+                                      "OMRCBAR 12 13 0,0 1000,0 \"\" 17\n"
+                                      "SAVEAS Dxf opened.dxf\nSVGOUT opened.svg\n";
+    const CadhostRun run = runCadhost(at, {"open.scr"});
+    EXPECT_EQ(run.status, 3) << joined(run.lines);
+    const auto said = [&](const std::string& line) {
+        return std::ranges::find(run.lines, line) != run.lines.end();
+    };
+    EXPECT_TRUE(said("cadhost: repaired item 13 of h:19 was filed under 5; it is filed under 13 "
+                     "now"))
+        << joined(run.lines);
+    EXPECT_TRUE(said("cadhost: repaired item 13 of h:31 is taken by h:19; it is item 7 now"));
+    EXPECT_TRUE(said("[dialog BarWarningDlg]")) << "item 13 is a placed bar's";
+    EXPECT_TRUE(said("Item 13 is not filed: given up by the answer above (state 0)"));
+    for (const std::string& line : run.lines)
+        EXPECT_EQ(line.find("No bar is filed under the item"), std::string::npos) << line;
+    const std::string opened = fileText(at / "opened.dxf");
+    EXPECT_NE(opened.find("  3\n13\n350\n19\n"), std::string::npos);
+    EXPECT_NE(opened.find("  3\n7\n350\n31\n"), std::string::npos);
+    EXPECT_EQ(opened.find("  3\n5\n350\n"), std::string::npos);
+    expectDrawsAndReopensAsSaved(at);
+}
+
+// Both forms open to the same repair. The container is edited where an item
+// text keeps its length: h:19's item 5 made 6, which h:23 holds, and
+// h:31's 13 written 05, the number h:19 holds.
+TEST_F(FileValues, BothFormsRepairTakenItemsAlike) {
+    ASSERT_EQ(example.status, 0) << joined(example.lines);
+    const fs::path at = folder->path();
+    const std::string dxf = fileText(at / "out/beam.dxf");
+    const std::vector<uint8_t> container = fileBytes(at / "out/beam.cdwg");
+    const struct {
+        std::string handle, from, to;
+        std::vector<std::string> said;
+    } cases[] = {
+        {"19",
+         "5",
+         "6",
+         {"cadhost: repaired item 6 of h:19 was filed under 5; it is filed under 6 now",
+          "cadhost: repaired item 6 of h:23 is taken by h:19; it is item 7 now"}},
+        {"31",
+         "13",
+         "05",
+         {"cadhost: repaired item 05 of h:31 is taken by h:19; it is item 7 now"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("h:" + c.handle + " " + c.from + " made " + c.to);
+        std::ofstream(at / "edited.dxf")
+            << withDxfValue(dxf, c.handle, "OmRcBarDefinition", "300", c.to);
+        const std::vector<uint8_t> binary =
+            withContainerBytes(container, std::stoull(c.handle, nullptr, 16), containerText(c.from),
+                               containerText(c.to));
+        ASSERT_FALSE(binary.empty());
+        writeFileBytes(at / "edited.cdwg", binary);
+        std::ofstream(at / "open.scr") << "OPEN Dxf edited.dxf\nSAVEAS Dxf fromDxf.dxf\n"
+                                          "OPEN Binary edited.cdwg\nSAVEAS Dxf fromBinary.dxf\n";
+        const CadhostRun run = runCadhost(at, {"open.scr"});
+        EXPECT_EQ(run.status, 3) << joined(run.lines);
+        for (const std::string& line : c.said)
+            EXPECT_EQ(std::ranges::count(run.lines, line), 2) << line << "\n" << joined(run.lines);
+        EXPECT_EQ(fileText(at / "fromDxf.dxf"), fileText(at / "fromBinary.dxf"));
+    }
 }
 
 } // namespace
