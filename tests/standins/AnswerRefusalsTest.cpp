@@ -9,10 +9,13 @@
 // -1, 0, Enter, a word and a control character; each is either taken, and
 // the drawing then saves in both forms and draws a picture of finite
 // numbers, or refused at its own line with exit 1.
+#include "tests/support/CadhostRun.h"
 #include "tests/support/CaseTimeLimit.h"
+#include "tests/support/DrawingFiles.h"
 #include "tests/support/ScriptSession.h"
 
 #include "host/db/AcDbCircle.h"
+#include "host/db/AcDbHostApplicationServices.h"
 #include "host/db/AcDbObjectPointer.h"
 #include "host/ed/HostVariables.h"
 #include "host/ed/Transcript.h"
@@ -30,6 +33,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <regex>
 #include <sstream>
@@ -904,6 +908,79 @@ TEST_F(HostileAnswers, ASummaryAtTheAngleOfferedIsMadeAsAtAnyOther) {
         EXPECT_EQ(modelSpaceEntitiesOf(L"Korvane").size(), before + 1);
     }
     EXPECT_EQ(savedAndDrawn(), "");
+}
+
+/// The example's final drawing, out/beam.dxf, made once by the example run
+/// as a user runs it; each case opens it in the session.
+class ExampleDialogEntries : public ScriptSession {
+protected:
+    static void SetUpTestSuite() {
+        exampleFolder = std::make_unique<TempFolder>();
+        std::filesystem::create_directory(exampleFolder->path() / "out");
+        example = runCadhost(exampleFolder->path(),
+                             {std::string(OMRC_SOURCE_DIR) + "/examples/beam.scr"});
+    }
+    static void TearDownTestSuite() { exampleFolder.reset(); }
+
+    void SetUp() override {
+        ScriptSession::SetUp();
+        for (const ACHAR* module : {L"OmRcBar.arx", L"Korvane.arx", L"Miradex.arx",
+                                    L"OmRcFormwork.arx", L"OmShDescription.arx"})
+            ASSERT_TRUE(acrxDynamicLinker->loadModule(module, false)) << toUtf8(module);
+    }
+    void TearDown() override {
+        ScriptSession::TearDown();
+        acrxDynamicLinker->unloadAllApps();
+    }
+
+    static std::unique_ptr<TempFolder> exampleFolder;
+    static CadhostRun example;
+    TempFolder folder;
+};
+
+std::unique_ptr<TempFolder> ExampleDialogEntries::exampleFolder;
+CadhostRun ExampleDialogEntries::example;
+
+// A dialog's array entry beyond the drawing's reach was taken: a placement
+// moved by a matrix entry of 1e308 left a drawing no save could write, and
+// an element counted 1e308 times labelled its bars "inf ks". Each entry is
+// refused at its own line, in the words of its field, as a plain field's
+// value is, and the drawing stays as it was and saves.
+TEST_F(ExampleDialogEntries, AnEntryBeyondItsFieldIsRefusedAtItsLineAndChangesNothing) {
+    ASSERT_EQ(example.status, 0) << joined(example.lines);
+    const struct {
+        std::wstring command;
+        std::wstring entry;
+        std::wstring refusal;
+    } cases[] = {
+        {L"OMRCREPLACEALL 6 1", L"\"matrix[0]=1e308\" 1",
+         L"Invalid matrix[0]: a number from -1e150 up to 1e150 in dialog showDlgReplaceAll"},
+        {L"OMRCITEMRELAYING [h:1E] \"\" target=6", L"\"matrix[0]=1e308\" 1",
+         L"Invalid matrix[0]: a number from -1e150 up to 1e150 in dialog showDlgItemRelaying"},
+        {L"OMRCBARSCHEME \"\" scope=1 formworkChoice=1 \"formworkFlags[0]=1\" "
+         L"\"formworkFlags[1]=0\" \"formworkFlags[2]=0\" \"formworkFlags[3]=0\"",
+         L"\"elementCounts[0]=1e308\" 1",
+         L"Invalid elementCounts[0]: a whole number from 1 up to 2147483647 in dialog "
+         L"showSummaryDlg"},
+    };
+    const std::wstring drawing = fromUtf8((exampleFolder->path() / "out" / "beam.dxf").string());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(toUtf8(c.command));
+        ASSERT_TRUE(runScript(L"OPEN Dxf \"" + drawing + L"\"\n").isOk);
+        AcDbDatabase& db = *acdbHostApplicationServices()->workingDatabase();
+        const std::string before = comparableDxf(db, folder.path() / "before.dxf");
+        hostTranscript().clear();
+        const Run run = runScript(c.command + L"\n" + c.entry + L"\nCIRCLE 0,0 1\n");
+        EXPECT_FALSE(run.isOk);
+        EXPECT_EQ(run.diagnostic, L"cadhost: test.scr:2: " + c.refusal);
+        EXPECT_EQ(comparableDxf(db, folder.path() / "after.dxf"), before)
+            << "the drawing changed:\n"
+            << toUtf8(hostTranscript().text());
+        const std::wstring saved = fromUtf8((folder.path() / "saved").string());
+        const Run saves = runScript(L"SAVEAS Binary \"" + saved + L".cdwg\"\nSAVEAS Dxf \"" +
+                                    saved + L".dxf\"\n");
+        EXPECT_TRUE(saves.isOk) << toUtf8(saves.diagnostic);
+    }
 }
 
 } // namespace
