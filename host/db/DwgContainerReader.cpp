@@ -355,18 +355,29 @@ Acad::ErrorStatus DwgContainerReader::readObjects() {
                                             L"its data version is newer than this program reads"));
             continue;
         }
+        // What is wrong with a record its class cannot read whole: a read
+        // that failed; a real that is not a number or infinite, which no
+        // save writes and no save could write again; bytes left over, as a
+        // row's record under a placement's class leaves them, which would
+        // be lost without a word.
+        std::wstring unreadable;
         if (es != Acad::eOk)
-            return fail(es, named() + acadErrorStatusMeaning(es));
-        // No save writes a real that is not a number or infinite, and no
-        // save could write this object again.
-        if (filer.metNonFinite())
-            return fail(Acad::eBadDwgHeader, named() + L"it holds a real that is not finite");
-        // A record its class does not read to the end is of another class
-        // (a row's record under a placement's class): what is left would be
-        // lost without a word.
-        if (filer.unread() != 0)
-            return fail(Acad::eBadDwgHeader, named() + std::to_wstring(filer.unread()) +
-                                                 L" bytes of its record are not read by its class");
+            unreadable = acadErrorStatusMeaning(es);
+        else if (filer.metNonFinite())
+            unreadable = L"it holds a real that is not finite";
+        else if (filer.unread() != 0)
+            unreadable = std::to_wstring(filer.unread()) +
+                         L" bytes of its record are not read by its class";
+        if (!unreadable.empty()) {
+            // An object of a module's class is left out of it and named, as
+            // one holding a value no drawing can; damage to the host's own
+            // objects refuses the file.
+            if (isDxfBuiltInClass(object->isA()) || ProxyContent::of(object) != nullptr)
+                return fail(es != Acad::eOk ? es : Acad::eBadDwgHeader, named() + unreadable);
+            refused.push_back(refusedObject(record.handle, object->isA()->name(),
+                                            L"its record cannot be read: " + unreadable));
+            continue;
+        }
         if (std::wstring fault = heldValueFaultOf(object); !fault.empty()) {
             refused.push_back(
                 refusedObject(record.handle, object->isA()->name(), std::move(fault)));
