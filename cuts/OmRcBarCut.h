@@ -79,6 +79,14 @@ class OmRcBarCut : public HostEntityDefaults<OmRcEntity> {
     Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
     Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
     Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+    /// A version this code reads; the bar's placement, the view's placement
+    /// and its scale as coordinate systems within the drawing's reach with
+    /// axes of length; the cut plane and the depth as cuts/HeldParts.h
+    /// states them; and every other real it files within reach: its
+    /// diameter and sizes, the chains it works and draws with (a point of
+    /// the view's scale applied to a length beyond the reach is one no file
+    /// holds), the crossings, the segment points and the bar's ends.
+    std::wstring heldValueFault() const override;
     Acad::ErrorStatus audit(AcDbAuditInfo* auditInfo) override;
     void saveAs(AcGiWorldDraw* mode, AcDb::SaveType saveType) override;
     /// Hiding always goes through; showing needs the bar definition to

@@ -22,9 +22,13 @@
 #include "core/PositionalDxf.h"
 #include "core/ReadFailure.h"
 #include "core/RecordReading.h"
+#include "cuts/HeldParts.h"
 
 #include "host/db/AcDbDwgFiler.h"
 #include "host/db/AcDbDxfFiler.h"
+#include "host/db/HeldValues.h"
+
+#include <string>
 
 namespace {
 
@@ -183,7 +187,49 @@ template <class Flag> void dxfInFlag(AcDbDxfFiler* filer, Flag* flag) {
         *flag = value < 1 ? 0 : 1;
 }
 
+/// Every real a vertex list files within the drawing's reach.
+void holdVertices(HeldValues& held, std::wstring_view name, const OmRcBarVertexArray* vertices) {
+    const std::wstring point = std::wstring(name) + L" point";
+    for (int i = 0; vertices != nullptr && i < vertices->length() && held.isHeld(); ++i) {
+        const OmRcBarVertex& vertex = *vertices->at(i);
+        held.point(point, vertex.point)
+            .point(point, vertex.drawnPoint)
+            .real(L"offset length", vertex.offsetLength)
+            .vector(L"offset direction", vertex.offsetDirection)
+            .real(L"bend radius", vertex.bendRadius)
+            .real(L"bend angle", vertex.angle);
+    }
+}
+
+void holdEnd(HeldValues& held, const OmRcBarEnd& end) {
+    held.real(L"end's hook factor", end.hookFactor)
+        .real(L"end's angle", end.angle)
+        .vector(L"end's direction", end.direction)
+        .real(L"end's length", end.length)
+        .real(L"end's length in diameters", end.lengthInDiameters);
+}
+
 } // namespace
+
+std::wstring OmRcBarCut::heldValueFault() const {
+    HeldValues held(OmRcEntity::heldValueFault());
+    held.version(version, kVersion);
+    holdCoordSystem(held, L"bar placement", placementMatrix);
+    holdCoordSystem(held, L"view placement", viewPlacement);
+    holdCoordSystem(held, L"view scale", viewScale);
+    holdPlane(held, L"cut plane", cutPlane);
+    holdDepth(held, depthPlane, viewDirection);
+    held.real(L"diameter", diameter).real(L"size factor", sizeFactor).real(L"draw size", drawSize);
+    holdVertices(held, L"drawn chain's", drawVertices);
+    holdVertices(held, L"cut chain's", cutVertices);
+    for (const AcGePoint3d& point : crossingPoints)
+        held.point(L"crossing", point);
+    for (const AcGePoint3d& point : segmentPoints)
+        held.point(L"segment point", point);
+    holdEnd(held, barEnds[0]);
+    holdEnd(held, barEnds[1]);
+    return std::move(held).fault();
+}
 
 Acad::ErrorStatus OmRcBarCut::dwgOutFields(AcDbDwgFiler* filer) const {
     assertReadEnabled();

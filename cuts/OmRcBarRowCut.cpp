@@ -1,19 +1,23 @@
 // The row cut's class, its lists and its DWG record.
 #include "cuts/OmRcBarRowCut.h"
 
+#include "bar/rows/OmRcBarRowReference.h"
 #include "core/ArrayGrowth.h"
 #include "core/ClassRegistration.h"
 #include "core/DxfCodes.h"
 #include "core/PositionalDxf.h"
 #include "core/ReadFailure.h"
 #include "core/RecordReading.h"
+#include "cuts/HeldParts.h"
 
 #include "host/db/AcDbDwgFiler.h"
 #include "host/db/AcDbDxfFiler.h"
+#include "host/db/HeldValues.h"
 #include "host/db/HostFiling.h"
 
 #include <algorithm>
 #include <climits>
+#include <string>
 
 namespace {
 
@@ -179,6 +183,16 @@ Acad::ErrorStatus OmRcBarRowCut::dwgOutFields(AcDbDwgFiler* filer) const {
     for (int flag : barVisibility)
         filer->writeBoolean(static_cast<Adesk::Boolean>(flag));
     return filer->filerStatus();
+}
+
+std::wstring OmRcBarRowCut::heldValueFault() const {
+    HeldValues held(OmRcBarCut::heldValueFault());
+    held.version(rowCutVersion, kRowCutVersion)
+        .count(L"bar count", barMatrices.length(), 0, OmRcBarRowReference::kMostBars);
+    for (int i = 0; i < barMatrices.length() && held.isHeld(); ++i)
+        if (barMatrices[i] != nullptr)
+            holdCoordSystem(held, L"bar", *barMatrices[i]);
+    return std::move(held).fault();
 }
 
 // The counts are not trusted: every entry is read before it is kept, so a

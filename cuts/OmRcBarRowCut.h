@@ -46,6 +46,10 @@ class OmRcBarRowCut : public OmRcBarCut {
     /// takes either.
     Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
     Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+    /// The bar cut's values; a version this code reads; and no more bars
+    /// than a row holds, each at a coordinate system within the drawing's
+    /// reach with axes of length.
+    std::wstring heldValueFault() const override;
     /// Draws the bars (drawBars) on a world draw; no viewport draw follows.
     Adesk::Boolean subWorldDraw(AcGiWorldDraw* worldDraw) override;
     void subViewportDraw(AcGiViewportDraw* viewportDraw) override;

@@ -83,6 +83,15 @@ class Miradex : public OmRcEntity {
     Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
     Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
     Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+    /// A version this code reads, whichever form brought it (the DXF record
+    /// keeps the one it read, so that the binary save does not write one
+    /// no reader takes); a scale the drawing draws with and divides by; the
+    /// view's origin, axes, frame, anchor and offsets within the drawing's
+    /// reach; the cut plane and the depth as cuts/HeldParts.h states them;
+    /// and its title as a drawing file writes it, where the dialog's width
+    /// factor and rotation compose with its height and the degrees of the
+    /// file.
+    std::wstring heldValueFault() const override;
 
     // Operations of the entity family, in slot order.
 

@@ -20,15 +20,19 @@
 #include "core/DxfCodes.h"
 #include "core/PositionalDxf.h"
 #include "core/RecordReading.h"
+#include "cuts/HeldParts.h"
 #include "cuts/OmRcBarCut.h"
 #include "formwork/OmRcFormworkCut.h"
 
 #include "host/db/AcDbDwgFiler.h"
 #include "host/db/AcDbDxfFiler.h"
 #include "host/db/AcDbObjectPointer.h"
+#include "host/db/AcDbText.h"
+#include "host/db/HeldValues.h"
 
 #include <algorithm>
 #include <cwchar>
+#include <string>
 
 namespace {
 
@@ -356,6 +360,33 @@ Acad::ErrorStatus Miradex::dwgInFields(AcDbDwgFiler* filer) {
         return filer->filerStatus();
     updateViewMatrix(nullptr);
     return Acad::eOk;
+}
+
+std::wstring Miradex::heldValueFault() const {
+    HeldValues held(OmRcEntity::heldValueFault());
+    held.version(version, kVersion);
+    holdScale(held, L"scale", scale);
+    // A view that was never placed keeps axes of no length: it draws
+    // nothing, but finite.
+    held.point(L"origin", origin)
+        .vector(L"X axis", xAxis)
+        .vector(L"Y axis", yAxis)
+        .vector(L"Z axis", zAxis)
+        .vector(L"anchor offset", anchorOffset);
+    holdPlane(held, L"cut plane", cutPlane);
+    holdDepth(held, depthPlane, viewDirection);
+    for (const AcGeVector3d& offset : offsetVectors)
+        held.vector(L"offset", offset);
+    // The title is a text of the host, which states nothing of what it
+    // composes; a title a file holds but that is not read yet holds the
+    // values a new text has. The frame holds the title: a title beyond the
+    // reach is named before it.
+    if (AcDbObjectPointer<AcDbText> title(titleTextId, AcDb::kForRead);
+        held.isHeld() && title.openStatus() == Acad::eOk)
+        holdText(held, L"title", *title.object());
+    for (int i = 0; limits != nullptr && i < limits->length(); ++i)
+        held.point(L"frame", limits->at(i));
+    return std::move(held).fault();
 }
 
 Acad::ErrorStatus Miradex::dxfOutFields(AcDbDxfFiler* filer) const {

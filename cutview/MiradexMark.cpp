@@ -14,6 +14,7 @@
 #include "host/db/AcDbDxfFiler.h"
 #include "host/db/AcDbHostApplicationServices.h"
 #include "host/db/AcDbLinetypeTable.h"
+#include "host/db/HeldValues.h"
 #include "host/ge/AcGeLine3d.h"
 #include "host/gi/AcGiTextStyle.h"
 
@@ -403,6 +404,26 @@ Acad::ErrorStatus MiradexMark::dwgInFields(AcDbDwgFiler* filer) {
         sectionLinetypeId = linked;
     }
     return Acad::eOk;
+}
+
+std::wstring MiradexMark::heldValueFault() const {
+    return HeldValues(OmRcEntity::heldValueFault())
+        .version(version, kVersion)
+        .point(L"start point", startPoint)
+        .point(L"end point", endPoint)
+        .point(L"first label's place", label1Position)
+        .point(L"second label's place", label2Position)
+        .direction(L"line vector", lineVector)
+        .vector(L"depth vector", depthVector)
+        .vector(L"text direction", textDirection)
+        .real(L"line width", lineWidth)
+        .real(L"end piece length", endPieceLength)
+        .real(L"end mark size", endMarkSize)
+        .aboveZero(L"text height", textHeight)
+        .aboveZero(L"width factor", widthFactor)
+        .real(L"width factor times its text height", widthFactor * textHeight)
+        .aboveZero(L"linetype scale", linetypeScale)
+        .fault();
 }
 
 Acad::ErrorStatus MiradexMark::dxfOutFields(AcDbDxfFiler* filer) const {

@@ -57,6 +57,11 @@ class MiradexMark : public HostEntityDefaults<OmRcEntity> {
     Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
     Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
     Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+    /// A version this code reads; its points and vectors within the
+    /// drawing's reach and a section line of length; its widths, lengths
+    /// and sizes within reach; a label text height and width factor above 0
+    /// whose product stays within reach; and a linetype scale above 0.
+    std::wstring heldValueFault() const override;
 
     Adesk::Int32 capabilityA(void* argument) override;
     Adesk::Int32 capabilityB(void* argument) override;

@@ -6,12 +6,14 @@
 #include "core/PositionalDxf.h"
 #include "core/RecordReading.h"
 #include "core/UnitsAndInputs.h"
+#include "cuts/HeldParts.h"
 
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbDwgFiler.h"
 #include "host/db/AcDbDxfFiler.h"
 #include "host/db/AcDbHostApplicationServices.h"
 #include "host/db/AcDbTextStyleConversion.h"
+#include "host/db/HeldValues.h"
 #include "host/ge/AcGeMatrix3d.h"
 
 #include <cmath>
@@ -175,6 +177,15 @@ Acad::ErrorStatus MiradexScale::dwgInFields(AcDbDwgFiler* filer) {
         return Acad::eNewerDataVersion;
     filer->readDouble(&scale);
     return filer->filerStatus();
+}
+
+std::wstring MiradexScale::heldValueFault() const {
+    HeldValues held(AcDbText::heldValueFault());
+    held.aboveZero(L"height", height()).aboveZero(L"width factor", widthFactor());
+    holdText(held, L"text", *this);
+    held.version(version, kVersion);
+    holdScale(held, L"scale", scale);
+    return std::move(held).fault();
 }
 
 Acad::ErrorStatus MiradexScale::dxfOutFields(AcDbDxfFiler* filer) const {

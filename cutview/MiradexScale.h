@@ -46,6 +46,10 @@ class MiradexScale : public AcDbText {
     /// Boolean), 70 version, 40 scale.
     Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
     Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+    /// The text's values (its height and width factor above 0, and what it
+    /// composes as cuts/HeldParts.h's holdText says), a version this code
+    /// reads and a scale the label divides the drawing scale by.
+    std::wstring heldValueFault() const override;
     void saveAs(AcGiWorldDraw* mode, AcDb::SaveType saveType) override;
 
     double getScale() const;

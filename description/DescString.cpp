@@ -11,6 +11,8 @@
 #include "core/StringFiling.h"
 #include "description/DescriptionDxf.h"
 
+#include "host/db/HeldValues.h"
+
 #include <cstdlib>
 
 namespace {
@@ -127,6 +129,10 @@ Acad::ErrorStatus DescString::dxfInFields(AcDbDxfFiler* filer) {
     return es;
 }
 
+void DescString::holdValues(HeldValues& held) const {
+    held.vector(L"template line's vector", vector).real(L"template line's value", value);
+}
+
 void DescStringArray::append(const DescString& line) {
     lines.push_back(std::make_unique<DescString>(line));
 }
@@ -141,6 +147,12 @@ bool DescStringArray::insertAt(int index, const DescString& line) {
 void DescStringArray::removeAt(int index) {
     if (index >= 0 && index < length())
         lines.erase(lines.begin() + index);
+}
+
+void DescStringArray::holdValues(HeldValues& held) const {
+    held.vector(L"template lines' vector", vector);
+    for (const auto& line : lines)
+        line->holdValues(held);
 }
 
 Acad::ErrorStatus DescStringArray::dwgOutFields(AcDbDwgFiler* filer) const {

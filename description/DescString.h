@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+class HeldValues;
+
 /// One template line, such as "&N&P&S&D1": its own copy of the text (or
 /// none), a type (0 for every line this system makes), a vector and a value,
 /// which are only copied and filed.
@@ -40,6 +42,9 @@ public:
     /// and 1 the text (72 0 alone without a text), 73 type. No value.
     Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const;
     Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer);
+    /// Adds what a line can hold to `held`: its vector and value within the
+    /// drawing's reach.
+    void holdValues(HeldValues& held) const;
 
     Adesk::Int32 type = 0;
     AcGeVector3d vector;
@@ -78,6 +83,8 @@ public:
     /// 100 "DescStringArray", 70 23, 71 0, 10 vector, 72 count, each line.
     Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const;
     Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer);
+    /// Adds what the list and each line can hold to `held`.
+    void holdValues(HeldValues& held) const;
 
     AcGeVector3d vector;
 

@@ -44,6 +44,11 @@ class OmShBarDescription : public OmShDescription {
     Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
     Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
     Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+    /// The description's values; a version this code reads; bubble texts
+    /// as a drawing file writes them, each of a height and width factor
+    /// above 0; and its bubble factor, height, radius and box within the
+    /// drawing's reach.
+    std::wstring heldValueFault() const override;
     void saveAs(AcGiWorldDraw* mode, AcDb::SaveType saveType) override;
 
     // The entity family's and the description base's operations.

@@ -28,9 +28,11 @@
 #include "core/DxfCodes.h"
 #include "core/ReadFailure.h"
 #include "core/RecordReading.h"
+#include "cuts/HeldParts.h"
 #include "description/DescriptionDxf.h"
 
 #include "host/db/AcDbHostApplicationServices.h"
+#include "host/db/HeldValues.h"
 
 #include <cmath>
 #include <string>
@@ -99,14 +101,20 @@ bool isFinite(const AcGePoint3d& point) {
     return std::isfinite(point.x) && std::isfinite(point.y) && std::isfinite(point.z);
 }
 
-/// A count of the stream: a negative one fails the filer.
-Acad::ErrorStatus readCount(AcDbDwgFiler* filer, Adesk::Int32* count) {
+/// What a count below 0 says, when the reader leaves its description out.
+std::wstring negativeCount(const wchar_t* name, Adesk::Int32 count) {
+    return L"its " + std::wstring(name) + L" count " + std::to_wstring(count) + L" is below 0";
+}
+
+/// A count of the stream: a negative one is a value no description holds,
+/// and leaves the description out of the drawing.
+Acad::ErrorStatus readCount(AcDbDwgFiler* filer, const wchar_t* name, Adesk::Int32* count) {
     *count = 0;
     filer->readInt32(count);
     if (filer->filerStatus() != Acad::eOk)
         return filer->filerStatus();
     if (*count < 0)
-        return failedRead(filer, Acad::eInvalidInput);
+        return filer->refuseValue(negativeCount(name, *count));
     return Acad::eOk;
 }
 
@@ -122,11 +130,12 @@ public:
             status = readExpectedGroup(filer, code, value);
         return ok();
     }
-    /// A count of entries that follow: a negative one stops the reading.
-    bool count(AcDb::DxfCode code, Adesk::Int32* value) {
+    /// A count of entries that follow: a negative one stops the reading
+    /// and leaves the description out of the drawing.
+    bool count(AcDb::DxfCode code, const wchar_t* name, Adesk::Int32* value) {
         *value = 0;
         if (read(code, value) && *value < 0)
-            status = Acad::eInvalidInput;
+            status = filer->refuseValue(negativeCount(name, *value));
         return ok();
     }
 
@@ -244,7 +253,7 @@ Acad::ErrorStatus OmShBarDescription::dwgInFields(AcDbDwgFiler* filer) {
     // the stream has held the one before, so a count beyond the stream ends
     // the read at its end instead of sizing anything.
     Adesk::Int32 count = 0;
-    if (Acad::ErrorStatus es = readCount(filer, &count); es != Acad::eOk)
+    if (Acad::ErrorStatus es = readCount(filer, L"bubble text", &count); es != Acad::eOk)
         return es;
     for (AcDbText* text : bubbleTexts)
         delete text;
@@ -286,7 +295,7 @@ Acad::ErrorStatus OmShBarDescription::dwgInFields(AcDbDwgFiler* filer) {
     circleMode = readFlag(filer);
 
     describedIds.setLogicalLength(0);
-    if (Acad::ErrorStatus es = readCount(filer, &count); es != Acad::eOk)
+    if (Acad::ErrorStatus es = readCount(filer, L"described object", &count); es != Acad::eOk)
         return es;
     for (Adesk::Int32 i = 0; i < count; ++i) {
         AcDbSoftPointerId id;
@@ -301,6 +310,21 @@ Acad::ErrorStatus OmShBarDescription::dwgInFields(AcDbDwgFiler* filer) {
         storedFlag6 = readFlag(filer);
     countRepeated = barLoadedVersion >= kCountRepeatedVersion && readFlag(filer);
     return filer->filerStatus();
+}
+
+std::wstring OmShBarDescription::heldValueFault() const {
+    HeldValues held(OmShDescription::heldValueFault());
+    held.version(barLoadedVersion, kClassVersion);
+    for (const AcDbText* text : bubbleTexts) {
+        held.aboveZero(L"bubble text's height", text->height())
+            .aboveZero(L"bubble text's width factor", text->widthFactor());
+        holdText(held, L"bubble text", *text);
+    }
+    held.real(L"bubble factor", bubbleFactor)
+        .vector(L"bubble height vector", bubbleHeightVector)
+        .real(L"bubble radius", bubbleRadius)
+        .real(L"box half width", boxHalfWidth);
+    return std::move(held).fault();
 }
 
 Acad::ErrorStatus OmShBarDescription::dxfOutFields(AcDbDxfFiler* filer) const {
@@ -386,7 +410,7 @@ Acad::ErrorStatus OmShBarDescription::dxfInMembers(AcDbDxfFiler* filer) {
     // As in the DWG record, a text is made only once the groups before it
     // were there, and texts past the two the layout places are dropped.
     Adesk::Int32 count = 0;
-    if (!in.count(kDxfBubbleTexts, &count))
+    if (!in.count(kDxfBubbleTexts, L"bubble text", &count))
         return in.status;
     for (AcDbText* text : bubbleTexts)
         delete text;
@@ -421,7 +445,7 @@ Acad::ErrorStatus OmShBarDescription::dxfInMembers(AcDbDxfFiler* filer) {
     }
     in.read(kDxfBubbleRadius, &bubbleRadius);
     in.read(kDxfCircleMode, &circleMode);
-    if (!in.count(kDxfDescribedCount, &count))
+    if (!in.count(kDxfDescribedCount, L"described object", &count))
         return in.status;
     describedIds.setLogicalLength(0);
     for (Adesk::Int32 i = 0; i < count; ++i) {

@@ -45,6 +45,13 @@ class OmShDescription : public OmShEntity {
     Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
     Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
     Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+    /// A version this code reads, whichever form brought it; a position, a
+    /// base direction, a line gap and the layout's segments within the
+    /// drawing's reach; a text direction and a height vector of length
+    /// (its length the text height) within it; a width factor above 0 whose
+    /// product with the height stays within it; and what its template lines
+    /// and reference lines can hold.
+    std::wstring heldValueFault() const override;
     Acad::ErrorStatus audit(AcDbAuditInfo* auditInfo) override;
 
     // Own virtual operations, in slot order after the entity family's.
@@ -111,7 +118,8 @@ class OmShDescription : public OmShEntity {
     AcGeVector3d baseDirection;
     AcGeVector3d textDirection;
     AcGeVector3d heightVector;
-    double widthFactor = 0.0;
+    /// 1 until settings give one: no drawing holds text of no width.
+    double widthFactor = 1.0;
     double lineGap = 0.0;
     OmShRefLineNodeArray referenceLines;
     AcGiTextStyle textStyle;

@@ -17,8 +17,11 @@
 #include "core/DxfCodes.h"
 #include "description/DescriptionDxf.h"
 
+#include "host/db/HeldValues.h"
+
 #include <cmath>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -122,6 +125,25 @@ Acad::ErrorStatus OmShDescription::dwgInFields(AcDbDwgFiler* filer) {
     if (filer->filerStatus() == Acad::eOk)
         referenceLines.dwgInFields(filer);
     return filer->filerStatus();
+}
+
+std::wstring OmShDescription::heldValueFault() const {
+    HeldValues held(OmShEntity::heldValueFault());
+    held.version(loadedVersion, kVersion)
+        .point(L"position", position)
+        .vector(L"base direction", baseDirection)
+        .direction(L"text direction", textDirection)
+        .direction(L"height vector", heightVector)
+        .aboveZero(L"width factor", widthFactor)
+        .real(L"width factor times its text height", widthFactor * heightVector.length())
+        .real(L"line gap", lineGap);
+    for (int i = 0; i < layout.getSegmentCount() && held.isHeld(); ++i)
+        if (const AcGeLineSeg3d* segment = layout.getSegment(i); segment != nullptr)
+            held.point(L"text segment", segment->startPoint())
+                .point(L"text segment", segment->endPoint());
+    templateLines.holdValues(held);
+    referenceLines.holdValues(held);
+    return std::move(held).fault();
 }
 
 Acad::ErrorStatus OmShDescription::dxfOutFields(AcDbDxfFiler* filer) const {

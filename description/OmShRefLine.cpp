@@ -11,6 +11,7 @@
 #include "description/DescriptionDxf.h"
 
 #include "host/db/AcDbObject.h"
+#include "host/db/HeldValues.h"
 #include "host/ed/SelectionSets.h"
 #include "host/ge/AcGeLineSeg3d.h"
 #include "host/gi/AcGiCommonDraw.h"
@@ -223,6 +224,12 @@ Acad::ErrorStatus OmShRefLine::dwgInFields(AcDbDwgFiler* filer) {
     filer->readBoolean(&computed);
     offsetComputed = computed == 1;
     return filer->filerStatus();
+}
+
+void OmShRefLine::holdValues(HeldValues& held) const {
+    for (const AcGePoint3d& point : points)
+        held.point(L"reference line's point", point);
+    held.vector(L"reference line's offset", offset);
 }
 
 Acad::ErrorStatus OmShRefLine::dxfOutFields(AcDbDxfFiler* filer) const {

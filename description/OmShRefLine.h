@@ -12,6 +12,7 @@
 #include "host/rx/Adesk.h"
 
 class AcGiCommonDraw;
+class HeldValues;
 
 /// End marks of reference lines; any other code draws none.
 namespace RefLineEndMark {
@@ -72,6 +73,9 @@ public:
     /// 100 "OmShRefLine", 330 id, 70 count, 10 per point, 71 bar index.
     Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const;
     Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer);
+    /// Adds what a line can hold to `held`: its points and offset within
+    /// the drawing's reach.
+    void holdValues(HeldValues& held) const;
 
     AcGePoint3dArray points;
     bool assigned = false;

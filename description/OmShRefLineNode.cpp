@@ -21,6 +21,7 @@
 #include "description/StoreGeomAndText.h"
 
 #include "host/db/AcDbObject.h"
+#include "host/db/HeldValues.h"
 #include "host/ge/AcGeCircArc3d.h"
 #include "host/ge/AcGeLine3d.h"
 #include "host/gi/AcGiCommonDraw.h"
@@ -249,6 +250,11 @@ Acad::ErrorStatus OmShRefLineNode::dwgInFields(AcDbDwgFiler* filer) {
             lines.push_back(std::move(line));
     }
     return filer->filerStatus();
+}
+
+void OmShRefLineNode::holdValues(HeldValues& held) const {
+    for (const auto& line : lines)
+        line->holdValues(held);
 }
 
 Acad::ErrorStatus OmShRefLineNode::dxfOutFields(AcDbDxfFiler* filer) const {
@@ -555,6 +561,13 @@ Acad::ErrorStatus OmShRefLineNodeArray::dwgInFields(AcDbDwgFiler* filer) {
         nodes.push_back(std::move(node));
     }
     return filer->filerStatus();
+}
+
+void OmShRefLineNodeArray::holdValues(HeldValues& held) const {
+    held.real(L"reference lines' mark size", markSize);
+    for (const auto& node : nodes)
+        if (node != nullptr)
+            node->holdValues(held);
 }
 
 Acad::ErrorStatus OmShRefLineNodeArray::dxfOutFields(AcDbDxfFiler* filer) const {

@@ -14,6 +14,7 @@
 #include <vector>
 
 class AcGiCommonDraw;
+class HeldValues;
 class OmRcBarCut;
 class OmShBarRowDimension;
 class OmShDescription;
@@ -89,6 +90,8 @@ public:
     /// 100 "OmShRefLineNode", 70 line count, then the lines.
     Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const;
     Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer);
+    /// Adds what every line can hold to `held`.
+    void holdValues(HeldValues& held) const;
 
 private:
     std::vector<std::unique_ptr<OmShRefLine>> lines;
@@ -179,6 +182,9 @@ public:
     Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer);
     Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const;
     Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer);
+    /// Adds what the array can hold to `held`: a mark size within the
+    /// drawing's reach and every line's values.
+    void holdValues(HeldValues& held) const;
 
 private:
     /// Every node that is not an empty place, in order.

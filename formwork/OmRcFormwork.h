@@ -32,9 +32,13 @@ class OmRcFormwork : public HostEntityDefaults<OmRcEntity> {
     static constexpr Adesk::UInt32 kClassVersion = 2;
     static constexpr int kLevelSetCount = 3;
 
+    /// The depth of a formwork made without one: a drawing holds no
+    /// formwork of depth 0 (heldValueFault), and no command makes one.
+    static constexpr double kDefaultDepth = 1.0;
+
     /// A formwork of depth `depth` named `name` (none for null). A name the
     /// register holds already throws OmRcException 15002.
-    explicit OmRcFormwork(double depth = 0.0, const ACHAR* name = nullptr);
+    explicit OmRcFormwork(double depth = kDefaultDepth, const ACHAR* name = nullptr);
     ~OmRcFormwork() override;
 
     /// Registers the class below "OmRcEntity" (23/2, proxy flags 125,
@@ -51,6 +55,12 @@ class OmRcFormwork : public HostEntityDefaults<OmRcEntity> {
     Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
     Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
     Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+    /// A version this code reads; a depth and an element count above 0
+    /// within the drawing's reach; its box, extra values, data records and
+    /// levels within reach, each record of a version this code reads; and
+    /// bar counts of 0 or more whose totals over the elements stay within
+    /// reach.
+    std::wstring heldValueFault() const override;
     Acad::ErrorStatus audit(AcDbAuditInfo* auditInfo) override;
     void saveAs(AcGiWorldDraw* mode, AcDb::SaveType saveType) override;
     Acad::ErrorStatus setVisibility(AcDb::Visibility visibility,
@@ -256,7 +266,7 @@ private:
 
     AcDbObjectIdArray hiddenCutIds;
     AcDbObjectIdArray memberIds;
-    double depthValue = 0.0;
+    double depthValue = kDefaultDepth;
     mutable AcGePoint3d corners[8];
     AcDbObjectId temporaryCutValue;
     AcDbObjectId viewCuts[3];

@@ -60,6 +60,11 @@ class OmRcFormworkCut : public OmRcOwner {
     Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
     Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
     Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+    /// The owner's values; a version this code reads; a reference point
+    /// within the drawing's reach and three axes of length within it; a
+    /// type from kPlanCut to kObliqueCut; an area reinforcement within reach
+    /// and a depth within it unless none was ever given (the largest real).
+    std::wstring heldValueFault() const override;
     /// Puts back a change of the placement list.
     Acad::ErrorStatus applyPartialUndo(AcDbDwgFiler* undoFiler, AcRxClass* classObj) override;
     /// With doSubents 1 every placement first (its layer unlocked for the

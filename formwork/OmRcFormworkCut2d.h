@@ -51,6 +51,10 @@ class OmRcFormworkCut2d : public HostEntityDefaults<OmRcEntity> {
     Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
     Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
     Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+    /// A version this code reads; an origin within the drawing's reach;
+    /// three axes of length within it; and a scaling of length within it,
+    /// its length the scale the image is drawn at.
+    std::wstring heldValueFault() const override;
     /// eOk, without a check.
     Acad::ErrorStatus audit(AcDbAuditInfo* auditInfo) override;
     /// Each piece that does not draw itself in `mode` saves itself.

@@ -7,9 +7,11 @@
 
 #include "host/db/AcDbDwgFiler.h"
 #include "host/db/AcDbDxfFiler.h"
+#include "host/db/HeldValues.h"
 #include "host/db/HostFiling.h"
 
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -95,6 +97,17 @@ Acad::ErrorStatus OmRcFormworkCut2d::dwgInFields(AcDbDwgFiler* filer) {
         pieces.append(piece);
     }
     return Acad::eOk;
+}
+
+std::wstring OmRcFormworkCut2d::heldValueFault() const {
+    return HeldValues(OmRcEntity::heldValueFault())
+        .version(version, kClassVersion)
+        .point(L"origin", origin)
+        .direction(L"X axis", xAxis)
+        .direction(L"Y axis", yAxis)
+        .direction(L"Z axis", zAxis)
+        .direction(L"scaling", scaling)
+        .fault();
 }
 
 Acad::ErrorStatus OmRcFormworkCut2d::dxfOutFields(AcDbDxfFiler* filer) const {

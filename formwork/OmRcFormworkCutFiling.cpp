@@ -9,10 +9,13 @@
 
 #include "host/db/AcDbDwgFiler.h"
 #include "host/db/AcDbDxfFiler.h"
+#include "host/db/HeldValues.h"
 #include "host/db/HostFiling.h"
 
+#include <cfloat>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -126,6 +129,21 @@ Acad::ErrorStatus OmRcFormworkCut::dwgInFields(AcDbDwgFiler* filer) {
     }
     hasBarReferenceList = true;
     return filer->filerStatus();
+}
+
+std::wstring OmRcFormworkCut::heldValueFault() const {
+    HeldValues held(OmRcOwner::heldValueFault());
+    held.version(cutVersion, kCutVersion)
+        .point(L"reference point", referencePoint)
+        .direction(L"X axis", xAxis)
+        .direction(L"Y axis", yAxis)
+        .direction(L"Z axis", zAxis)
+        .count(L"type", type, kPlanCut, kObliqueCut)
+        .real(L"area reinforcement", areaReinforcement);
+    // A cut no view deepened yet keeps the largest real as its depth.
+    if (cutDepth != DBL_MAX)
+        held.real(L"depth", cutDepth);
+    return std::move(held).fault();
 }
 
 Acad::ErrorStatus OmRcFormworkCut::dxfOutFields(AcDbDxfFiler* filer) const {

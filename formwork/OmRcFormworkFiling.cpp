@@ -10,9 +10,11 @@
 
 #include "host/db/AcDbDwgFiler.h"
 #include "host/db/AcDbDxfFiler.h"
+#include "host/db/HeldValues.h"
 
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -174,6 +176,29 @@ Acad::ErrorStatus OmRcFormwork::dwgInFields(AcDbDwgFiler* filer) {
         }
     }
     return filer->filerStatus();
+}
+
+std::wstring OmRcFormwork::heldValueFault() const {
+    HeldValues held(OmRcEntity::heldValueFault());
+    held.version(version, kClassVersion)
+        .aboveZero(L"depth", depthValue)
+        .aboveZero(L"element count", elementCountValue);
+    for (const AcGePoint3d& corner : corners)
+        held.point(L"box", corner);
+    for (const double value : extraValues)
+        held.real(L"extra value", value);
+    // A schedule counts a definition's bars as the count of one element
+    // times the elements.
+    for (int i = 0; barCountsPerElement != nullptr && i < barCountsPerElement->length(); ++i) {
+        const Adesk::Int32 count = (*barCountsPerElement)[i];
+        held.holds(count >= 0, L"its bar count " + std::to_wstring(count) + L" is below 0")
+            .real(L"bar count over its elements", elementCountValue * count);
+    }
+    for (const OmRcFormworkDataRecord& record : records)
+        record.holdValues(held);
+    for (const OmRcFormworkLevelSet& set : levelSets)
+        set.holdValues(held);
+    return std::move(held).fault();
 }
 
 Acad::ErrorStatus OmRcFormwork::dxfOutFields(AcDbDxfFiler* filer) const {

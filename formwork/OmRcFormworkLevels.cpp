@@ -3,8 +3,11 @@
 
 #include "core/ReadFailure.h"
 
+#include "host/db/HeldValues.h"
+
 #include <cstring>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -117,6 +120,10 @@ bool OmRcFormworkLevel::operator==(const OmRcFormworkLevel& other) const {
            firstValue == other.firstValue && secondValue == other.secondValue;
 }
 
+void OmRcFormworkLevel::holdValues(HeldValues& held) const {
+    held.real(L"level's first value", firstValue).real(L"level's second value", secondValue);
+}
+
 OmRcFormworkLevelSet::~OmRcFormworkLevelSet() = default;
 
 Acad::ErrorStatus OmRcFormworkLevelSet::dwgIn(AcDbDwgFiler* filer) {
@@ -146,6 +153,11 @@ Acad::ErrorStatus OmRcFormworkLevelSet::dwgOut(AcDbDwgFiler* filer) const {
     }
     filer->writeInt32(levelTag);
     return filer->filerStatus();
+}
+
+void OmRcFormworkLevelSet::holdValues(HeldValues& held) const {
+    for (const OmRcFormworkLevel& level : levels)
+        level.holdValues(held);
 }
 
 Acad::ErrorStatus OmRcFormworkDataRecord::dwgIn(AcDbDwgFiler* filer) {
@@ -198,4 +210,13 @@ OmRcFormworkDataRecord OmRcFormworkDataRecord::fromImage(const std::uint8_t* ima
     record.thirdInteger = static_cast<Adesk::Int32>(getInt32(image + 84));
     record.version = getInt32(image + 88);
     return record;
+}
+
+void OmRcFormworkDataRecord::holdValues(HeldValues& held) const {
+    held.holds(version <= kRecordVersion, L"its data record's version " + std::to_wstring(version) +
+                                              L" is newer than this program reads");
+    held.real(L"data record's key", key);
+    for (const double value : values)
+        held.real(L"data record's value", value);
+    held.real(L"data record's value", value8);
 }

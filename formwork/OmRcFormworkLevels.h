@@ -11,6 +11,8 @@
 #include <string>
 #include <type_traits>
 
+class HeldValues;
+
 /// A named level of the element with two flags and two values. The system
 /// keeps, copies and files them without giving them a meaning.
 class OmRcFormworkLevel {
@@ -39,6 +41,10 @@ public:
     /// equal and values exactly equal, so a NaN value is never equal.
     bool operator==(const OmRcFormworkLevel& other) const;
     bool operator!=(const OmRcFormworkLevel& other) const { return !(*this == other); }
+
+    /// Adds what a level can hold to `held`: its values within the
+    /// drawing's reach, so that they save and read back.
+    void holdValues(HeldValues& held) const;
 
     bool firstFlag = false;
     bool secondFlag = false;
@@ -71,6 +77,9 @@ public:
 
     Adesk::Int32 tag() const { return levelTag; }
     void setTag(Adesk::Int32 value) { levelTag = value; }
+
+    /// Adds what every level of the set can hold to `held`.
+    void holdValues(HeldValues& held) const;
 
     AcArray<OmRcFormworkLevel> levels{/*physicalLength=*/0, /*growLength=*/8};
 
@@ -107,6 +116,11 @@ struct OmRcFormworkDataRecord {
     void toImage(std::uint8_t* image) const;
     /// A record from a 96-byte image; the unused bytes are ignored.
     static OmRcFormworkDataRecord fromImage(const std::uint8_t* image);
+
+    /// Adds what a record can hold to `held`: a version this code reads,
+    /// whichever form brought it (the DXF image carries it unchecked), and
+    /// its reals within the drawing's reach.
+    void holdValues(HeldValues& held) const;
 };
 
 static_assert(std::is_standard_layout_v<OmRcFormworkDataRecord>);

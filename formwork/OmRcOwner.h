@@ -48,6 +48,10 @@ class OmRcOwner : public OmRcEntity {
     Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
     Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
     Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+    /// A version this code reads, and every piece holding what its own class
+    /// states it can: the pieces are filed inside the owner, so no reader
+    /// asks them.
+    std::wstring heldValueFault() const override;
     /// Audits every piece; answers eOk.
     Acad::ErrorStatus audit(AcDbAuditInfo* auditInfo) override;
     /// Each piece that does not draw itself in `mode` saves itself.

@@ -12,10 +12,12 @@
 
 #include "host/db/AcDbDwgFiler.h"
 #include "host/db/AcDbDxfFiler.h"
+#include "host/db/HeldValues.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -184,6 +186,16 @@ Acad::ErrorStatus OmRcOwner::dwgInFields(AcDbDwgFiler* filer) {
         es != Acad::eOk)
         return es;
     return filer->filerStatus();
+}
+
+std::wstring OmRcOwner::heldValueFault() const {
+    HeldValues held(OmRcEntity::heldValueFault());
+    held.version(ownerVersion, kOwnerVersion);
+    for (int i = 0; i < pieces.length() && held.isHeld(); ++i)
+        if (std::wstring fault = pieces[i]->heldValueFault(); !fault.empty())
+            held.holds(false, L"its piece " + std::to_wstring(i + 1) + L" (" +
+                                  pieces[i]->isA()->name() + L"): " + fault);
+    return std::move(held).fault();
 }
 
 Acad::ErrorStatus OmRcOwner::dxfOutFields(AcDbDxfFiler* filer) const {

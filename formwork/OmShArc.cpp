@@ -16,6 +16,7 @@
 #include "host/db/AcDbExtents.h"
 #include "host/db/AcDbLine.h"
 #include "host/db/AcutPrintf.h"
+#include "host/db/HeldValues.h"
 #include "host/db/HostFiling.h"
 #include "host/ge/AcGeCircArc3d.h"
 #include "host/ge/AcGeLineSeg3d.h"
@@ -348,6 +349,18 @@ Acad::ErrorStatus OmShArc::dxfInFields(AcDbDxfFiler* filer) {
     if (es == Acad::eOk)
         normalizeAngles();
     return es;
+}
+
+std::wstring OmShArc::heldValueFault() const {
+    return HeldValues(OmShEntity::heldValueFault())
+        .version(classVersion, shfamily::kArcVersion)
+        .point(L"centre", centerPoint)
+        .direction(L"normal", normalVector)
+        .direction(L"reference direction", referenceVector)
+        .aboveZero(L"radius", radiusValue)
+        .real(L"start angle", startAngleValue)
+        .real(L"end angle", endAngleValue)
+        .fault();
 }
 
 Acad::ErrorStatus OmShArc::dxfOutFields(AcDbDxfFiler* filer) const {

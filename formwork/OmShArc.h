@@ -68,6 +68,10 @@ class OmShArc : public OmShFamilyPiece<0> {
     /// when none came.
     Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
     Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+    /// A version this code reads; a centre within the drawing's reach; a
+    /// normal and a reference direction of length within it; a radius above
+    /// 0 within it; and angles within it.
+    std::wstring heldValueFault() const override;
     void saveAs(AcGiWorldDraw* mode, AcDb::SaveType saveType) override;
 
     // Own virtual operations, in slot order.

@@ -15,6 +15,7 @@
 #include "host/db/AcDbExtents.h"
 #include "host/db/AcDbLine.h"
 #include "host/db/AcutPrintf.h"
+#include "host/db/HeldValues.h"
 #include "host/db/HostFiling.h"
 #include "host/ge/AcGeCircArc3d.h"
 #include "host/ge/AcGeLineSeg3d.h"
@@ -159,6 +160,15 @@ Acad::ErrorStatus OmShCircle::dxfInFields(AcDbDxfFiler* filer) {
             return false;
         }
     });
+}
+
+std::wstring OmShCircle::heldValueFault() const {
+    return HeldValues(OmShEntity::heldValueFault())
+        .version(classVersion, shfamily::kCircleVersion)
+        .point(L"centre", centerPoint)
+        .direction(L"normal", normalVector)
+        .direction(L"radius vector", radiusVector)
+        .fault();
 }
 
 Acad::ErrorStatus OmShCircle::dxfOutFields(AcDbDxfFiler* filer) const {

@@ -53,6 +53,9 @@ class OmShCircle : public HostEntityDefaults<OmShFamilyPiece<0>> {
     Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
     Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
     Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+    /// A version this code reads; a centre within the drawing's reach; and
+    /// a normal and a radius vector of length within it.
+    std::wstring heldValueFault() const override;
 
     // Own virtual operations, in slot order.
 

@@ -16,6 +16,7 @@
 #include "host/db/AcDbExtents.h"
 #include "host/db/AcDbLine.h"
 #include "host/db/AcutPrintf.h"
+#include "host/db/HeldValues.h"
 #include "host/db/HostFiling.h"
 #include "host/ge/AcGeEllipArc3d.h"
 #include "host/ge/AcGeLine3d.h"
@@ -237,6 +238,19 @@ Acad::ErrorStatus OmShEllipse::dxfInFields(AcDbDxfFiler* filer) {
             return false;
         }
     });
+}
+
+std::wstring OmShEllipse::heldValueFault() const {
+    return HeldValues(OmShEntity::heldValueFault())
+        .version(classVersion, shfamily::kEllipseVersion)
+        .point(L"centre", centerPoint)
+        .direction(L"normal", normalVector)
+        .direction(L"major axis", axisA)
+        .direction(L"minor axis", axisB)
+        .real(L"start angle", startAngleValue)
+        .real(L"end angle", endAngleValue)
+        .real(L"tessellation step", tessellationStep)
+        .fault();
 }
 
 Acad::ErrorStatus OmShEllipse::dxfOutFields(AcDbDxfFiler* filer) const {

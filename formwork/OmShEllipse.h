@@ -64,6 +64,10 @@ class OmShEllipse : public HostEntityDefaults<OmShFamilyPiece<0>> {
     Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
     Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
     Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+    /// A version this code reads; a centre within the drawing's reach; a
+    /// normal and two axes of length within it; and angles and a
+    /// tessellation step within it.
+    std::wstring heldValueFault() const override;
 
     // Own virtual operations, in slot order.
 

@@ -14,6 +14,7 @@
 #include "host/db/AcDbExtents.h"
 #include "host/db/AcDbLine.h"
 #include "host/db/AcutPrintf.h"
+#include "host/db/HeldValues.h"
 #include "host/db/HostFiling.h"
 #include "host/ge/AcGeCircArc3d.h"
 #include "host/ge/AcGeEllipArc3d.h"
@@ -155,6 +156,15 @@ Acad::ErrorStatus OmShLine::dxfInFields(AcDbDxfFiler* filer) {
             normal = db::vectorOf(item);
     }
     return filer->filerStatus();
+}
+
+std::wstring OmShLine::heldValueFault() const {
+    return HeldValues(OmShEntity::heldValueFault())
+        .version(classVersion, shfamily::kLineVersion)
+        .point(L"start point", start)
+        .point(L"end point", end)
+        .vector(L"normal", normal)
+        .fault();
 }
 
 Acad::ErrorStatus OmShLine::dxfOutFields(AcDbDxfFiler* filer) const {

@@ -51,6 +51,10 @@ class OmShLine : public OmShFamilyPiece<1> {
     /// three items: 10, 11 and 210; an item of another group is dropped.
     Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
     Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+    /// A version this code reads, and its ends and normal within the
+    /// drawing's reach; a line of no length, or one without a normal (the
+    /// audit gives it Z), still draws.
+    std::wstring heldValueFault() const override;
     void saveAs(AcGiWorldDraw* mode, AcDb::SaveType saveType) override;
 
     AcGePoint3d start;

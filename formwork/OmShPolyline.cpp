@@ -7,6 +7,7 @@
 #include "core/OmRcOwnerDeepCloneFiler.h"
 
 #include "host/db/AcDbDwgFiler.h"
+#include "host/db/HeldValues.h"
 #include "host/ge/AcGeCircArc3d.h"
 #include "host/ge/AcGeLineSeg3d.h"
 #include "host/ge/AcGeMatrix3d.h"
@@ -92,6 +93,24 @@ Acad::ErrorStatus OmShPolyline::dwgInFields(AcDbDwgFiler* filer) {
     else if (filer->filerType() != AcDb::kFileFiler)
         filer->readInt32(&baseGripCount);
     return filer->filerStatus();
+}
+
+std::wstring OmShPolyline::heldValueFault() const {
+    HeldValues held(AcDbPolyline::heldValueFault());
+    for (unsigned int i = 0; i < numVerts() && held.isHeld(); ++i) {
+        AcGePoint3d point;
+        double bulge = 0.0;
+        double startWidth = 0.0;
+        double endWidth = 0.0;
+        getPointAt(i, point);
+        getBulgeAt(i, bulge);
+        getWidthsAt(i, startWidth, endWidth);
+        held.point(L"vertex", point)
+            .real(L"bulge", bulge)
+            .real(L"start width", startWidth)
+            .real(L"end width", endWidth);
+    }
+    return std::move(held).fault();
 }
 
 Acad::ErrorStatus OmShPolyline::dwgOutFields(AcDbDwgFiler* filer) const {

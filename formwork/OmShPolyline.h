@@ -36,6 +36,8 @@ class OmShPolyline : public AcDbPolyline {
     /// The mirror of dwgInFields: a reader that expects the count after the
     /// polyline's fields must find it there.
     Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
+    /// Every vertex, bulge and width within the drawing's reach.
+    std::wstring heldValueFault() const override;
 
     /// Sets the colour, layer, linetype and linetype scale, then draws the
     /// segments; true.

@@ -19,6 +19,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,7 @@ class AcDbDeepCloneFiler;
 class AcDbIdMapping;
 class AcDbPolyline;
 class AcDbTransactionManager;
+class HeldValues;
 class OmRcBarBaseDefinition;
 class OmRcBarDefinition;
 class OmRcBarVertexArray;
@@ -98,6 +100,12 @@ class Korvane : public OmRcEntity {
 
     /// The object version this release writes.
     static constexpr Adesk::UInt32 kCurrentVersion = 9;
+    /// The most bars a label counts: the counts of bars the drawing keeps
+    /// are 32-bit numbers.
+    static constexpr double kMostShownBars = 2147483647.0;
+    /// A count of bars this little above a whole number is that number; a
+    /// greater part of a bar counts as one more bar.
+    static constexpr double kPartOfABar = 1e-6;
     /// The stirrup-opening angle of a new summary: 30 degrees.
     static constexpr double kDefaultOpeningAngle = kThirtyDegrees13Places;
 
@@ -134,6 +142,17 @@ class Korvane : public OmRcEntity {
     Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
     Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
     Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+    /// A data version this code reads; a text height and width factor above
+    /// 0 whose product, the width of a character, stays within the
+    /// drawing's reach; a gap, bar and fillet diameter of 0 or above; every
+    /// point, vector, angle and matrix entry within reach, the base
+    /// direction of length and the placement of a scale above 0; opening
+    /// counts from 0; each label record's own values; the description's;
+    /// and, once the summary has built its label, a bar count it shows that
+    /// is whole (kPartOfABar), from 0 to kMostShownBars, and a length
+    /// within reach: a summary no drawing could draw, save or read back
+    /// otherwise.
+    std::wstring heldValueFault() const override;
     /// The proxy graphics: outline, texts and description.
     void saveAs(AcGiWorldDraw* mode, AcDb::SaveType saveType) override;
 
@@ -372,7 +391,16 @@ class Korvane : public OmRcEntity {
     int countPlaced(const OmRcFormwork& formwork) const;
     /// The formworks to count in; false when the list may be incomplete.
     bool getFormworkIds(AcDbObjectIdArray* ids) const;
-    void buildLabelText(std::wstring* text) const;
+    /// What a label is built from: the count of bars, rounded up to whole
+    /// bars (kPartOfABar), and the length in the formworks of a base
+    /// definition's.
+    struct LabelFigures {
+        double barCount = 0.0;
+        double length = 0.0;
+    };
+    /// The label the description shows; `figures`, when given, receives
+    /// what it was built from.
+    void buildLabelText(std::wstring* text, LabelFigures* figures = nullptr) const;
     bool isObsolete(bool* incomplete) const;
     /// Says, before a main summary follows its bars to the definition
     /// `followed`, that the bars its definition keeps are left without one.
@@ -514,8 +542,21 @@ class Korvane : public OmRcEntity {
     Adesk::Int32 openingFlag2 = 0;
     double lengthInForms = 0.0;
     AcGePoint3d firstVertex;
+    /// What the label the description shows was built from; none before
+    /// the summary built one since it was read.
+    std::optional<LabelFigures> shownFigures;
 
 protected:
+    /// States every entry of `matrix` within the drawing's reach.
+    static void stateMatrix(HeldValues& held, std::wstring_view name, const AcGeMatrix3d& matrix);
+    /// States the values of each record of `records` that is there, as the
+    /// record states them (its stateHeldValues).
+    template <class Records> static void stateRecords(HeldValues& held, const Records& records) {
+        for (const auto& record : records)
+            if (record != nullptr)
+                record->stateHeldValues(held);
+    }
+
     Acad::ErrorStatus subClose() override;
     Acad::ErrorStatus subErase(Adesk::Boolean erasing) override;
     Acad::ErrorStatus subDeepClone(AcDbObject* owner, AcDbObject*& clone, AcDbIdMapping& idMap,

@@ -31,6 +31,7 @@
 #include "host/db/AcDbObjectPointer.h"
 #include "host/db/AcDbTextStyleTableRecord.h"
 #include "host/db/AcDbTransactionManager.h"
+#include "host/db/HeldValues.h"
 #include "host/ed/AcedColour.h"
 #include "host/ed/SelectionSets.h"
 #include "host/ge/AcGeCircArc2d.h"
@@ -194,6 +195,14 @@ Acad::ErrorStatus KorvaneCut::dxfInFields(AcDbDxfFiler* filer) {
     alignLineEnd = end;
     ownerEntityId = owner;
     return filer->filerStatus();
+}
+
+std::wstring KorvaneCut::heldValueFault() const {
+    return HeldValues(Korvane::heldValueFault())
+        .count(L"bar index", barIndex, -1, OmRcBarRowReference::kMostBars - 1)
+        .point(L"alignment line's start", alignLineStart)
+        .point(L"alignment line's end", alignLineEnd)
+        .fault();
 }
 
 // Erasing.

@@ -36,6 +36,10 @@ public:
     Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
     Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
     Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+    /// The summary's values, a bar index from -1 (the bar cut's own bar)
+    /// to the last bar a row holds, and an alignment line within the
+    /// drawing's reach.
+    std::wstring heldValueFault() const override;
 
     /// The owner's erase: an erasing description or dimension erases the
     /// cut summary without telling the owner back or erasing the bar cut.

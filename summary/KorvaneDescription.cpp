@@ -54,7 +54,9 @@ Acad::ErrorStatus Korvane::createDescription(const SummaryParameters* parameters
     made->setLayer(*descriptionLayer, Adesk::kTrue, /*allowHiddenLayer=*/false);
 
     std::wstring label;
-    buildLabelText(&label);
+    LabelFigures figures;
+    buildLabelText(&label, &figures);
+    shownFigures = figures;
     const std::size_t split = label.rfind(L'\\');
     if (split == std::wstring::npos) {
         made->setTextLines(label.c_str(), /*second=*/nullptr);

@@ -23,8 +23,11 @@
 #include "summary/SummaryLabelRecords.h"
 #include "summary/VariableLengthList.h"
 
+#include "host/db/HeldValues.h"
 #include "host/db/HostFiling.h"
 
+#include <cmath>
+#include <limits>
 #include <string>
 
 namespace {
@@ -311,6 +314,63 @@ void countsFromSideFlags(bool firstSide, bool secondSide, Adesk::Int32* first,
 
 } // namespace
 
+void Korvane::stateMatrix(HeldValues& held, std::wstring_view name, const AcGeMatrix3d& matrix) {
+    for (const auto& row : matrix.entry)
+        for (double value : row)
+            held.real(name, value);
+}
+
+std::wstring Korvane::heldValueFault() const {
+    constexpr long long kMostCount = std::numeric_limits<Adesk::Int32>::max();
+    HeldValues held(OmRcEntity::heldValueFault());
+    held.version(version, kCurrentVersion)
+        .aboveZero(L"text height", textHeight)
+        .aboveZero(L"text width factor", textWidthFactor)
+        .real(L"text height times width factor", textHeight * textWidthFactor)
+        .notBelowZero(L"text gap", textOffset)
+        .notBelowZero(L"bar diameter", barDiameter)
+        .notBelowZero(L"fillet diameter", filletDiameter)
+        .real(L"first opening angle", openingAngle1)
+        .real(L"second opening angle", openingAngle2)
+        .count(L"first opening count", openingCount1, 0, kMostCount)
+        .count(L"second opening count", openingCount2, 0, kMostCount)
+        .direction(L"base direction", baseDirection)
+        .point(L"reference point", referencePoint);
+    stateMatrix(held, L"placement entry", placement);
+    held.aboveZero(L"placement's scale", placement.scale());
+    stateMatrix(held, L"definition matrix entry", definitionMatrix);
+    for (const AcGePoint3d& vertex : vertices)
+        held.point(L"outline vertex", vertex);
+    for (double bulge : bulges)
+        held.real(L"outline bulge", bulge);
+    for (const AcGePoint3d& position : textPositions)
+        held.point(L"text position", position);
+    for (const AcGeVector3d& direction : textDirections)
+        held.vector(L"text direction", direction);
+    for (const auto& matrix : textMatrices)
+        if (matrix != nullptr)
+            stateMatrix(held, L"text transform entry", *matrix);
+    stateRecords(held, arcDimensions);
+    stateRecords(held, bendDimensions);
+    stateRecords(held, labelDirections);
+    stateRecords(held, obliqueLabels);
+    stateRecords(held, arcRecords);
+    // The figures of the label it shows come from its formworks: an element
+    // count no drawing holds gives a count no label can show.
+    if (shownFigures) {
+        const double count = shownFigures->barCount;
+        held.holds(count - std::floor(count) <= kPartOfABar && count >= 0.0 &&
+                       count <= kMostShownBars,
+                   L"its label's count of bars " + heldRealText(count) +
+                       L" is no whole number from 0 to " + std::to_wstring(kMostCount))
+            .real(L"label's length", shownFigures->length);
+    }
+    if (description != nullptr && held.isHeld())
+        if (std::wstring fault = description->heldValueFault(); !fault.empty())
+            held.holds(false, L"its description holds what no drawing can: " + fault);
+    return std::move(held).fault();
+}
+
 bool Korvane::hasDescriptionToFile() const {
     // A summary whose definition is gone is obsolete: it erases itself at its
     // next drawing, and its description is not kept.
@@ -421,6 +481,8 @@ Acad::ErrorStatus Korvane::dwgOutFields(AcDbDwgFiler* filer) const {
 Acad::ErrorStatus Korvane::dwgInFields(AcDbDwgFiler* filer) {
     if (Acad::ErrorStatus es = OmRcEntity::dwgInFields(filer); es != Acad::eOk)
         return es;
+    // The label held is the one read, whatever the summary built before.
+    shownFigures.reset();
     Adesk::UInt32 mark = 0;
     filer->readUInt32(&mark);
     filer->readUInt32(&version);
@@ -674,6 +736,7 @@ Acad::ErrorStatus Korvane::dxfInFields(AcDbDxfFiler* filer) {
         return es;
     if (!filer->atSubclassData(L"Korvane"))
         return missingSubclassStatus(filer);
+    shownFigures.reset();
     GroupReader in(filer);
 
     Adesk::Int32 first = 0;
@@ -687,8 +750,14 @@ Acad::ErrorStatus Korvane::dxfInFields(AcDbDxfFiler* filer) {
         in.read(kInt32, &vertexCount);
         if (!in.ok())
             return in.result();
-        if (mark != static_cast<Adesk::Int32>(kFormatMark) || version > kCurrentVersion)
-            return Acad::eNewerDataVersion;
+        // Another program's later record leaves this summary out of the
+        // drawing, as its DWG form does, and the rest opens.
+        if (mark != static_cast<Adesk::Int32>(kFormatMark))
+            return filer->refuseValue(L"its format mark " + std::to_wstring(mark) +
+                                      L" is not one this program reads");
+        if (std::wstring fault = HeldValues().version(version, kCurrentVersion).fault();
+            !fault.empty())
+            return filer->refuseValue(std::move(fault));
     }
     if (vertexCount < 0)
         return Acad::eUnexpectedDxfGroup;

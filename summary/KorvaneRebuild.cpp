@@ -406,8 +406,10 @@ void Korvane::updateIfFlagged() {
     }
     if ((updateFlags & kUpdateText) != 0) {
         std::wstring label;
-        buildLabelText(&label);
+        LabelFigures figures;
+        buildLabelText(&label, &figures);
         if (description != nullptr) {
+            shownFigures = figures;
             const std::size_t slash = label.rfind(L'\\');
             if (slash == std::wstring::npos) {
                 description->setTextLines(label.c_str(), /*second=*/nullptr);

@@ -152,7 +152,7 @@ double Korvane::countBars(std::vector<double>* multipliers, std::vector<int>* co
         multipliers->push_back(multiplier);
         counts->push_back(count);
     }
-    if (total - std::floor(total) > 1e-6)
+    if (total - std::floor(total) > kPartOfABar)
         total = std::ceil(total);
     return total;
 }
@@ -295,7 +295,7 @@ std::wstring_view Korvane::shownLabelTemplate() const {
                                                                    : labelTemplate.view();
 }
 
-void Korvane::buildLabelText(std::wstring* text) const {
+void Korvane::buildLabelText(std::wstring* text, LabelFigures* figures) const {
     assertReadEnabled();
     text->clear();
     const std::wstring_view labelSource = shownLabelTemplate();
@@ -309,6 +309,8 @@ void Korvane::buildLabelText(std::wstring* text) const {
         bool incomplete = false;
         total = countBars(&multipliers, &counts, &incomplete);
     }
+    if (figures != nullptr)
+        *figures = {total, isBaseDefinition && variableLengths == nullptr ? lengthInForms : 0.0};
     std::wstring label = expandCountPlaceholders(labelSource, total, multipliers, counts);
     if (isBaseDefinition) {
         multipliers.clear();

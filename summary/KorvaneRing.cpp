@@ -13,6 +13,7 @@
 
 #include "host/db/AcDbObjectPointer.h"
 #include "host/db/AcDbPolyline.h"
+#include "host/db/HeldValues.h"
 #include "host/gi/AcGiSubEntityTraits.h"
 #include "host/gi/AcGiWorldDraw.h"
 #include "host/gi/AcGiWorldGeometry.h"
@@ -394,6 +395,15 @@ int KorvaneRing::moveDescriptionGripsAmong(const AcDbIntArray& indices,
 }
 
 // Filing.
+
+std::wstring KorvaneRing::heldValueFault() const {
+    return HeldValues(Korvane::heldValueFault())
+        .point(L"centre", centrePoint)
+        .notBelowZero(L"ring diameter", diameter)
+        .direction(L"X axis", xAxis)
+        .direction(L"Y axis", yAxis)
+        .fault();
+}
 
 Acad::ErrorStatus KorvaneRing::dwgOutFields(AcDbDwgFiler* filer) const {
     assertReadEnabled();

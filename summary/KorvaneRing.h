@@ -33,6 +33,9 @@ class KorvaneRing : public Korvane {
     Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
     Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
     Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+    /// The summary's values, a centre within the drawing's reach, a
+    /// diameter of 0 or above within it and two axes of length.
+    std::wstring heldValueFault() const override;
 
     /// Outline, hooks and the five kinds of text from a ring definition; a
     /// definition that is no ring leaves the summary as it is (eOk).

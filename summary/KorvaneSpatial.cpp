@@ -12,6 +12,7 @@
 #include "summary/SummaryParameters.h"
 
 #include "host/db/AcDbObjectPointer.h"
+#include "host/db/HeldValues.h"
 #include "host/db/HostFiling.h"
 
 #include <array>
@@ -163,6 +164,14 @@ KorvaneSpatial::getArcRecord(const AcGePoint3d&, const AcGePoint3d&, double, dou
 }
 
 // ---- Filing ----------------------------------------------------------------
+
+std::wstring KorvaneSpatial::heldValueFault() const {
+    HeldValues held(Korvane::heldValueFault());
+    stateRecords(held, arcs);
+    held.real(L"view azimuth", viewAzimuth).real(L"view elevation", viewElevation);
+    stateMatrix(held, L"view matrix entry", viewMatrix);
+    return std::move(held).fault();
+}
 
 Acad::ErrorStatus KorvaneSpatial::dwgOutFields(AcDbDwgFiler* filer) const {
     assertReadEnabled();

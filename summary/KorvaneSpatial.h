@@ -41,6 +41,9 @@ class KorvaneSpatial : public Korvane {
     Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
     Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
     Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+    /// The summary's values, each projected arc's, view angles and a view
+    /// matrix within the drawing's reach.
+    std::wstring heldValueFault() const override;
     /// The proxy graphics: the outline with its projected arcs, the texts
     /// and the description in colour ByLayer.
     void saveAs(AcGiWorldDraw* mode, AcDb::SaveType saveType) override;

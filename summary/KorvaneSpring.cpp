@@ -8,6 +8,7 @@
 #include "core/ReadFailure.h"
 
 #include "host/db/AcDbObjectPointer.h"
+#include "host/db/HeldValues.h"
 #include "host/db/HostFiling.h"
 
 #include <new>
@@ -70,6 +71,16 @@ void KorvaneSpring::clearGeometry() {
 }
 
 // Filing.
+
+std::wstring KorvaneSpring::heldValueFault() const {
+    HeldValues held(KorvaneRing::heldValueFault());
+    for (double height : heights)
+        held.real(L"section height", height);
+    for (double pitch : pitches)
+        held.real(L"section pitch", pitch);
+    stateRecords(held, dimensions);
+    return std::move(held).fault();
+}
 
 Acad::ErrorStatus KorvaneSpring::dwgOutFields(AcDbDwgFiler* filer) const {
     assertReadEnabled();

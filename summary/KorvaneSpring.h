@@ -58,6 +58,10 @@ class KorvaneSpring : public KorvaneRing {
     /// groups left, answers eUnexpectedDxfGroup.
     Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
     Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+    /// The ring's values, section heights and pitches within the drawing's
+    /// reach (a section not above 0 is not drawn) and each dimension
+    /// record's own values.
+    std::wstring heldValueFault() const override;
 
     /// The first three sections, the diameter and the aligned dimensions
     /// with their texts, each text laid out by its dimension and moved by

@@ -2,6 +2,7 @@
 #include "summary/SpatialArc.h"
 
 #include "host/db/AcDbPolyline.h"
+#include "host/db/HeldValues.h"
 #include "host/ge/AcGeCircArc3d.h"
 #include "host/gi/AcGiWorldDraw.h"
 #include "host/gi/AcGiWorldGeometry.h"
@@ -28,6 +29,14 @@ AcGeVector3d rotatedAboutZ(double x, double y, double angle) {
 }
 
 } // namespace
+
+void SpatialArc::stateHeldValues(HeldValues& held) const {
+    held.point(L"projected arc's centre", centre)
+        .vector(L"projected arc's major axis", majorAxis)
+        .within(L"projected arc's ratio", ratio, 0.0, 1.0)
+        .real(L"projected arc's start angle", startAngle)
+        .real(L"projected arc's end angle", endAngle);
+}
 
 void SpatialArc::transformBy(const AcGeMatrix3d& matrix) {
     centre.transformBy(matrix);

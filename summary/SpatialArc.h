@@ -16,12 +16,18 @@
 class AcDbPolyline;
 class AcGeCircArc3d;
 class AcGiWorldDraw;
+class HeldValues;
 
 /// Its nine doubles in field order are also its saved form: the spatial
 /// summary files each arc as one 72-byte block of little-endian doubles.
 /// Angles are polar angles from the major axis, counter-clockwise about Z;
 /// a full turn is kFullTurn here, the product's 2π to eleven decimals.
 struct SpatialArc {
+    /// States for its owner's heldValueFault what the arc can hold: a
+    /// centre, major axis and angles within the drawing's reach and a ratio
+    /// from 0 to 1, as an ellipse's minor axis is no longer than its major
+    /// one.
+    void stateHeldValues(HeldValues& held) const;
     /// Transforms centre and major axis; a mirroring matrix (negative
     /// determinant) also mirrors the angle range. The ratio stays.
     void transformBy(const AcGeMatrix3d& matrix);

@@ -3,6 +3,7 @@
 
 #include "core/PositionalDxf.h"
 #include "host/db/AcDbAlignedDimension.h"
+#include "host/db/HeldValues.h"
 #include "host/gi/AcGiWorldDraw.h"
 #include "host/gi/AcGiWorldGeometry.h"
 
@@ -32,6 +33,13 @@ void SpringDimensionRecord::transformBy(const AcGeMatrix3d& matrix) {
     secondPoint.transformBy(matrix);
     dimensionLinePoint.transformBy(matrix);
     textOffset.transformBy(matrix);
+}
+
+void SpringDimensionRecord::stateHeldValues(HeldValues& held) const {
+    held.point(L"dimension's first point", firstPoint)
+        .point(L"dimension's second point", secondPoint)
+        .point(L"dimension's line point", dimensionLinePoint)
+        .vector(L"dimension's text offset", textOffset);
 }
 
 Acad::ErrorStatus SpringDimensionRecord::dwgOutFields(AcDbDwgFiler* filer) const {

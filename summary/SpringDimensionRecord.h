@@ -13,6 +13,7 @@
 
 class AcDbAlignedDimension;
 class AcGiWorldDraw;
+class HeldValues;
 
 struct SpringDimensionRecord {
     SpringDimensionRecord() = default;
@@ -22,6 +23,10 @@ struct SpringDimensionRecord {
 
     /// The points, and the text offset as a vector.
     void transformBy(const AcGeMatrix3d& matrix);
+
+    /// States for its owner's heldValueFault what the record can hold: its
+    /// points and its text offset within the drawing's reach.
+    void stateHeldValues(HeldValues& held) const;
 
     /// DWG: the three points, then the text offset. DXF: 10, 10, 10, 210; the
     /// reader stops with eUnexpectedDxfGroup at the first group of another

@@ -13,6 +13,7 @@
 #include <memory>
 
 class AcGiWorldDraw;
+class HeldValues;
 
 /// The annotation of one bend of a summary figure: the bend drawn as a circle
 /// (an ellipse in a projected view), a diameter line or two leaders along the
@@ -41,10 +42,18 @@ struct SummaryArcRecord {
     void explode(AcDbVoidPtrArray& entities, const AcDbEntity* reference, AcDbObjectId linetype,
                  Adesk::Int16 colorIndex, double arrowSize) const;
 
+    /// States for its owner's heldValueFault what the record can hold: a
+    /// radius, an angle and every point within the drawing's reach, and a
+    /// ratio from 0 to 1, as an ellipse's minor axis is no longer than its
+    /// major one.
+    void stateHeldValues(HeldValues& held) const;
+
     /// DWG: Int32 version, Int32 mode, radius, angle, ratio, then centre and
     /// the four points. DXF: 90 version, 91 mode, 40, 41, 42, then 10 five
-    /// times. A later version is refused with eNewerDataVersion (in DWG
-    /// through the filer) and nothing else is read.
+    /// times. A later version is refused and nothing else is read: in DWG
+    /// with eNewerDataVersion through the filer, in DXF as a value its
+    /// owner cannot hold (the filer's refuseValue), so that a reader leaves
+    /// the owner out.
     Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const;
     Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer);
     Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const;

@@ -6,6 +6,7 @@
 #include "host/db/AcDbCircle.h"
 #include "host/db/AcDbEllipse.h"
 #include "host/db/AcDbLine.h"
+#include "host/db/HeldValues.h"
 #include "host/ge/AcGeMatrix3d.h"
 #include "host/gi/AcGiSubEntityTraits.h"
 #include "host/gi/AcGiWorldDraw.h"
@@ -14,6 +15,7 @@
 
 #include <cmath>
 #include <new>
+#include <string>
 
 namespace {
 
@@ -119,6 +121,17 @@ void SummaryArcRecord::explode(AcDbVoidPtrArray& entities, const AcDbEntity* ref
 
 // ---- Filing ----------------------------------------------------------------
 
+void SummaryArcRecord::stateHeldValues(HeldValues& held) const {
+    held.real(L"bend annotation's radius", radius)
+        .real(L"bend annotation's angle", angle)
+        .within(L"bend annotation's ratio", ratio, 0.0, 1.0)
+        .point(L"bend annotation's centre", centre)
+        .point(L"bend annotation's upper point", upperPoint)
+        .point(L"bend annotation's lower point", lowerPoint)
+        .point(L"bend annotation's upper leader end", upperLeaderEnd)
+        .point(L"bend annotation's lower leader end", lowerLeaderEnd);
+}
+
 Acad::ErrorStatus SummaryArcRecord::dwgOutFields(AcDbDwgFiler* filer) const {
     filer->writeInt32(kVersion);
     filer->writeInt32(mode);
@@ -163,8 +176,11 @@ Acad::ErrorStatus SummaryArcRecord::dxfInFields(AcDbDxfFiler* filer) {
     Adesk::Int32 version = 0;
     if (Acad::ErrorStatus es = readPositional(filer, AcDb::kDxfInt32, &version); es != Acad::eOk)
         return es;
+    // A later record is another program's: its owner is left out, and the
+    // rest of the drawing opens.
     if (version > kVersion)
-        return Acad::eNewerDataVersion;
+        return filer->refuseValue(L"its bend annotation's data version " +
+                                  std::to_wstring(version) + L" is newer than this program reads");
     Acad::ErrorStatus es =
         readPositional(filer, static_cast<AcDb::DxfCode>(AcDb::kDxfInt32 + 1), &mode);
     double* const reals[] = {&radius, &angle, &ratio};

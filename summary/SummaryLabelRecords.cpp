@@ -3,6 +3,7 @@
 
 #include "core/PositionalDxf.h"
 #include "core/ReadFailure.h"
+#include "host/db/HeldValues.h"
 #include "host/db/HostFiling.h"
 #include "host/gi/AcGiWorldDraw.h"
 #include "host/gi/AcGiWorldGeometry.h"
@@ -39,6 +40,13 @@ AcGePoint3d strokeEnd(const AcGePoint3d& start, const AcGePoint3d& target, doubl
 
 // ---- ObliqueLabelDirection -------------------------------------------------
 
+void ObliqueLabelDirection::stateHeldValues(HeldValues& held) const {
+    if (isLabelled())
+        held.direction(L"oblique label's direction", direction);
+    else
+        held.vector(L"oblique label's direction", direction);
+}
+
 Acad::ErrorStatus ObliqueLabelDirection::dwgOutFields(AcDbDwgFiler* filer) const {
     filer->writeInt32(flags);
     filer->writeVector3d(direction);
@@ -62,6 +70,12 @@ Acad::ErrorStatus ObliqueLabelDirection::dxfInFields(AcDbDxfFiler* filer) {
 }
 
 // ---- ObliqueLabel ----------------------------------------------------------
+
+void ObliqueLabel::stateHeldValues(HeldValues& held) const {
+    held.point(L"oblique label's segment start", segmentStart)
+        .point(L"oblique label's corner", corner)
+        .point(L"oblique label's segment end", segmentEnd);
+}
 
 Acad::ErrorStatus ObliqueLabel::dwgOutFields(AcDbDwgFiler* filer) const {
     filer->writePoint3d(segmentStart);
@@ -154,6 +168,14 @@ void DimensionItem::transformBy(const AcGeMatrix3d& matrix) {
     }
     offset = minimumOffset + (offset - minimumOffset) * matrix.scale();
     clampOffset();
+}
+
+void DimensionItem::stateHeldValues(HeldValues& held) const {
+    held.notBelowZero(L"radius mark's least stroke", minimumOffset)
+        .notBelowZero(L"radius mark's stroke", offset)
+        .point(L"radius mark's first point", firstPoint)
+        .point(L"radius mark's second point", secondPoint)
+        .point(L"radius mark's centre", linePoint);
 }
 
 Acad::ErrorStatus DimensionItem::dwgOutFields(AcDbDwgFiler* filer) const {

@@ -19,6 +19,7 @@
 #include "host/rx/Adesk.h"
 
 class AcGiWorldDraw;
+class HeldValues;
 
 /// Whether one outline segment carries an oblique label, and the direction
 /// of the label's first leg. An owner keeps one per segment, in order.
@@ -28,6 +29,11 @@ struct ObliqueLabelDirection {
     static constexpr Adesk::Int32 kLabelled = 1;
 
     bool isLabelled() const { return (flags & kLabelled) != 0; }
+
+    /// States for its owner's heldValueFault what the record can hold: a
+    /// direction within the drawing's reach, of length when the segment is
+    /// labelled, as its legs are drawn along it.
+    void stateHeldValues(HeldValues& held) const;
 
     /// DWG: Int32 flags, Vector3d direction. DXF: 90, 210.
     Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const;
@@ -43,6 +49,10 @@ struct ObliqueLabelDirection {
 /// An inclined segment shown as two perpendicular legs, each labelled with
 /// its own length.
 struct ObliqueLabel {
+    /// States for its owner's heldValueFault what the label can hold: its
+    /// three points within the drawing's reach.
+    void stateHeldValues(HeldValues& held) const;
+
     /// DWG: the three points, then the three indices. DXF: 10, 10, 10, 90, 90, 90.
     Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const;
     Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer);
@@ -84,6 +94,10 @@ struct DimensionItem {
     /// Transforms the points (flattened to Z 0) and scales the part of the
     /// stroke beyond minimumOffset by the matrix's scale, then clamps.
     void transformBy(const AcGeMatrix3d& matrix);
+    /// States for its owner's heldValueFault what the mark can hold: its
+    /// points within the drawing's reach and stroke lengths of 0 or above
+    /// within it.
+    void stateHeldValues(HeldValues& held) const;
 
     /// DWG: Int32 kind, UInt32 offsetSet, Double minimumOffset, Double
     /// offset, then the three points. DXF: 90, 90, 40, 40, 10, 10, 10. The

@@ -144,10 +144,15 @@ class OmRcBarDefinition : public OmRcObject {
     Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
     Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
     Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
-    /// A diameter above 0 within the drawing's reach, an item, when given,
-    /// a whole number from 1 as the items register keeps them, and every
-    /// point of the chain within reach: a bar no drawing could draw, count
-    /// or save otherwise.
+    /// A data version this code reads; a diameter above 0; an item, when
+    /// given, a whole number from 1 as the items register keeps them; a
+    /// chain whose points lie within the drawing's reach, none the point
+    /// before it again (a leg of no length, which OMRCBAR refuses typed),
+    /// with bend radii of 0 or more; ends, steps, vectors and points within
+    /// reach; a placement frame of three axes of length; variants of no
+    /// negative bar count that move the chain's points within reach. Every
+    /// real within reach: a bar no drawing could draw, count or save
+    /// otherwise.
     std::wstring heldValueFault() const override;
     Adesk::Int32 capabilityA(void* argument) override;
     Adesk::Int32 capabilityB(void* argument) override;

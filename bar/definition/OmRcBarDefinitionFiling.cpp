@@ -13,6 +13,7 @@
 #include "bar/definition/OmRcBarDefinition.h"
 
 #include "core/DxfCodes.h"
+#include "core/OmRcDataVersion.h"
 #include "core/OmVxEntity.h"
 #include "core/PositionalDxf.h"
 #include "core/RecordReading.h"
@@ -105,16 +106,69 @@ int readCountingLost(Filer* filer, std::unique_ptr<AcDbObjectIdArray>* ids, Read
 
 std::wstring OmRcBarDefinition::heldValueFault() const {
     HeldValues held(OmRcObject::heldValueFault());
-    held.aboveZero(L"diameter", diameter);
+    held.version(dataVersion, kDataVersion).aboveZero(L"diameter", diameter);
     if (item && !item->empty())
         held.holds(wholeNumberIn(*item, 1, std::numeric_limits<Adesk::Int32>::max(),
                                  LeadingBlanks::refused)
                        .has_value(),
                    L"its item \"" + *item + L"\" is no item number");
-    for (int i = 0; vertices != nullptr && i < vertices->length() && held.isHeld(); ++i)
-        if (const OmRcBarVertex* vertex = vertices->at(i); vertex != nullptr)
-            held.holds(ge::isWithinReach(vertex->point),
-                       L"a point of its chain is beyond the drawing's reach");
+    const OmRcBarVertex* previous = nullptr;
+    for (int i = 0; vertices != nullptr && i < vertices->length() && held.isHeld(); ++i) {
+        const OmRcBarVertex* vertex = vertices->at(i);
+        if (vertex == nullptr)
+            continue;
+        held.holds(ge::isWithinReach(vertex->point),
+                   L"a point of its chain is beyond the drawing's reach")
+            .holds(previous == nullptr || !(vertex->point == previous->point),
+                   L"a point of its chain is the point before it again, a leg of no length")
+            .notBelowZero(L"bend radius", vertex->bendRadius)
+            .real(L"bend angle", vertex->angle)
+            .real(L"vertex offset", vertex->offsetLength)
+            .vector(L"vertex offset direction", vertex->offsetDirection);
+        previous = vertex;
+    }
+    for (const OmRcBarEnd& end : ends)
+        held.real(L"hook factor", end.hookFactor)
+            .real(L"hook angle", end.angle)
+            .vector(L"hook direction", end.direction)
+            .real(L"end length", end.length)
+            .real(L"end length in diameters", end.lengthInDiameters)
+            .real(L"requested end length", end.requestedLength)
+            .real(L"requested end length in diameters", end.requestedLengthInDiameters);
+    held.real(L"total rounding step", totalStep)
+        .real(L"segment rounding step", segmentStep)
+        .real(L"arc rounding step", arcStep)
+        .vector(L"start vector", startVector)
+        .vector(L"end vector", endVector)
+        .real(L"start value", startValue)
+        .real(L"end value", endValue)
+        .real(L"small bend factor", minBendFactorSmall)
+        .real(L"large bend factor", minBendFactorLarge)
+        .point(L"reserved point", reservedPoint)
+        .point(L"plane point", planePoint);
+    AcGePoint3d origin;
+    AcGeVector3d xAxis, yAxis, zAxis;
+    placement.getCoordSystem(origin, xAxis, yAxis, zAxis);
+    held.point(L"placement origin", origin)
+        .direction(L"placement X axis", xAxis)
+        .direction(L"placement Y axis", yAxis)
+        .direction(L"placement Z axis", zAxis);
+    // A variant moves the chain's points by its offsets: each moved point
+    // is drawn, so it too lies within reach.
+    for (size_t v = 0; variants != nullptr && v < variants->size() && held.isHeld(); ++v) {
+        const OmRcBarVariant* variant = (*variants)[v].get();
+        if (variant == nullptr)
+            continue;
+        held.count(L"variant's bar count", variant->quantity, 0,
+                   std::numeric_limits<Adesk::Int32>::max());
+        for (int i = 0; i < variant->offsets.length() && held.isHeld(); ++i) {
+            const OmRcBarVertex* vertex =
+                vertices != nullptr && i < vertices->length() ? vertices->at(i) : nullptr;
+            held.vector(L"variant offset", variant->offsets[i])
+                .holds(vertex == nullptr || ge::isWithinReach(vertex->point + variant->offsets[i]),
+                       L"a point of one of its variants is beyond the drawing's reach");
+        }
+    }
     return std::move(held).fault();
 }
 
@@ -277,8 +331,9 @@ Acad::ErrorStatus OmRcBarDefinition::dwgInBarFields(AcDbDwgFiler* filer, bool wi
     Adesk::Int16 classMark = 0;
     filer->readInt16(&classMark); // written as 23, never compared
     filer->readInt16(&dataVersion);
-    if (dataVersion > kDataVersion)
-        return Acad::eNewerDataVersion;
+    if (Acad::ErrorStatus es = refuseUnknownVersion(filer, dataVersion, kDataVersion);
+        es != Acad::eOk)
+        return es;
     readText(filer, &item);
     readText(filer, &text1);
     readText(filer, &text2);
@@ -529,8 +584,9 @@ Acad::ErrorStatus OmRcBarDefinition::dxfInBarFields(AcDbDxfFiler* filer, bool wi
     Adesk::Int16 classMark = 0;
     readPositional(filer, AcDb::kDxfInt16, &classMark); // written as 23, never compared
     readPositional(filer, AcDb::kDxfInt16, &dataVersion);
-    if (dataVersion > kDataVersion)
-        return Acad::eNewerDataVersion;
+    if (Acad::ErrorStatus es = refuseUnknownVersion(filer, dataVersion, kDataVersion);
+        es != Acad::eOk)
+        return es;
     readPositional(filer, AcDb::kDxfXTextString, &item);
     readPositional(filer, AcDb::kDxfXTextString, &text1);
     readPositional(filer, AcDb::kDxfXTextString, &text2);

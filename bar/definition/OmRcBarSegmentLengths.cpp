@@ -3,6 +3,28 @@
 
 #include "host/db/AcDbDwgFiler.h"
 #include "host/db/AcDbDxfFiler.h"
+#include "host/db/HeldValues.h"
+
+namespace {
+
+/// A file's record that its statement refuses is left out; a copy holds
+/// what its source held.
+template <class Filer>
+Acad::ErrorStatus refuseUnheld(Filer* filer, const OmRcBarSegmentLengths& record) {
+    if (filer->filerStatus() == Acad::eOk && filer->filerType() == AcDb::kFileFiler)
+        if (std::wstring fault = record.heldValueFault(); !fault.empty())
+            return filer->refuseValue(std::move(fault));
+    return filer->filerStatus();
+}
+
+} // namespace
+
+std::wstring OmRcBarSegmentLengths::heldValueFault() const {
+    HeldValues held;
+    if ((flags & kSlanted) != 0)
+        held.direction(L"measuring direction", direction);
+    return held.vector(L"measuring direction", direction).fault();
+}
 
 Acad::ErrorStatus OmRcBarSegmentLengths::dwgOutFields(AcDbDwgFiler* filer) const {
     filer->writeInt32(flags);
@@ -13,7 +35,7 @@ Acad::ErrorStatus OmRcBarSegmentLengths::dwgOutFields(AcDbDwgFiler* filer) const
 Acad::ErrorStatus OmRcBarSegmentLengths::dwgInFields(AcDbDwgFiler* filer) {
     filer->readInt32(&flags);
     filer->readVector3d(&direction);
-    return filer->filerStatus();
+    return refuseUnheld(filer, *this);
 }
 
 Acad::ErrorStatus OmRcBarSegmentLengths::dxfOutFields(AcDbDxfFiler* filer) const {
@@ -34,5 +56,5 @@ Acad::ErrorStatus OmRcBarSegmentLengths::dxfInFields(AcDbDxfFiler* filer) {
     if (item.restype != AcDb::kDxfNormalX)
         return Acad::eUnexpectedDxfGroup;
     direction = AcGeVector3d(item.resval.rpoint[0], item.resval.rpoint[1], item.resval.rpoint[2]);
-    return filer->filerStatus();
+    return refuseUnheld(filer, *this);
 }

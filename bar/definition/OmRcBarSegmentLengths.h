@@ -5,6 +5,8 @@
 #include "host/rx/AcArray.h"
 #include "host/rx/AcadErrorStatus.h"
 
+#include <string>
+
 class AcDbDwgFiler;
 class AcDbDxfFiler;
 
@@ -23,6 +25,12 @@ struct OmRcBarSegmentLengths {
     /// One entry per variant.
     AcGeDoubleArray alongLengths;
     AcGeDoubleArray acrossLengths;
+
+    /// A direction within the drawing's reach, of length when the segment
+    /// is slanted (it is measured along it); "" when the record holds it.
+    /// The record is no object of a drawing: its readers ask it of a file's
+    /// record and leave the record out (eUndrawableFileValue).
+    std::wstring heldValueFault() const;
 
     // Only the flags and the direction are filed. The DXF reader takes
     // exactly a 90 then a 210 group and answers eUnexpectedDxfGroup (50) for

@@ -6,9 +6,14 @@
 #include "core/RecordReading.h"
 #include "host/db/AcDbDwgFiler.h"
 #include "host/db/AcDbDxfFiler.h"
+#include "host/db/HeldValues.h"
+#include "host/ed/OpenRepairs.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
+#include <limits>
+#include <string>
 #include <vector>
 
 static_assert(std::endian::native == std::endian::little,
@@ -37,6 +42,17 @@ Adesk::Int32 OmRcBarItemsDef::capabilityB(void*) {
 }
 void OmRcBarItemsDef::relatedObjectModified(const AcDbObject*, AcDbVoidPtrArray*) {}
 void OmRcBarItemsDef::relatedObjectErased(const AcDbObject*, Adesk::Boolean) {}
+
+std::wstring OmRcBarItemsDef::heldValueFault() const {
+    HeldValues held(OmRcObject::heldValueFault());
+    for (int i = 0; i < items.length() && held.isHeld(); ++i) {
+        held.count(L"item number", items[i], 1, std::numeric_limits<Adesk::Int32>::max());
+        if (i > 0 && !(items[i - 1] < items[i]))
+            held.holds(false, L"its item " + std::to_wstring(items[i]) + L" follows item " +
+                                  std::to_wstring(items[i - 1]) + L", where the numbers ascend");
+    }
+    return std::move(held).fault();
+}
 
 Acad::ErrorStatus OmRcBarItemsDef::applyPartialUndo(AcDbDwgFiler* filer, AcRxClass* classObj) {
     if (classObj != desc())
@@ -95,6 +111,8 @@ Acad::ErrorStatus OmRcBarItemsDef::dwgInFields(AcDbDwgFiler* filer) {
         numbers.append(number);
     }
     items = numbers;
+    if (filer->filerStatus() == Acad::eOk && filer->filerType() == AcDb::kFileFiler)
+        repairFileNumbers();
     return filer->filerStatus();
 }
 
@@ -139,7 +157,27 @@ Acad::ErrorStatus OmRcBarItemsDef::dxfInFields(AcDbDxfFiler* filer) {
         }
         items.append(item.resval.rlong);
     }
+    if (filer->filerStatus() == Acad::eOk && filer->filerType() == AcDb::kFileFiler)
+        repairFileNumbers();
     return filer->filerStatus();
+}
+
+// The numbers book the items the definitions hold; leaving the register out
+// would free every one of them for the next bar. What its statement refuses
+// is put right instead, keeping every number that can be an item.
+void OmRcBarItemsDef::repairFileNumbers() {
+    if (heldValueFault().empty())
+        return;
+    std::vector<int> numbers(items.begin(), items.end());
+    std::ranges::sort(numbers);
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    std::erase_if(numbers, [](int number) { return number < 1; });
+    AcArray<int> repaired(static_cast<int>(numbers.size()));
+    for (int number : numbers)
+        repaired.append(number);
+    items = repaired;
+    reportOpenRepair(L"the item register h:" + objectId().handle().asText() +
+                     L": its numbers ascend now, each once, and none below 1 is kept");
 }
 
 // A group out of place leaves the numbers read with zeros for the rest of

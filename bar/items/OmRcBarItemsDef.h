@@ -8,8 +8,8 @@
 #include "host/rx/AcRxClass.h"
 
 /// The object "ITEMS" of "OMRC_BAR_DICT": the item numbers in use, each once,
-/// ascending. Read and changed only through OmRcItemsRegister; the readers
-/// take the list as stored, without checking order or sign.
+/// ascending. Read and changed only through OmRcItemsRegister; a file's list
+/// that its statement refuses is repaired as it is read.
 class OmRcBarItemsDef : public OmRcObject {
     ACRX_DECLARE_MEMBERS(OmRcBarItemsDef);
 
@@ -40,6 +40,10 @@ class OmRcBarItemsDef : public OmRcObject {
     /// beyond the stream, refuses the record with the filer's status.
     Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
     Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+    /// Item numbers, each a whole number from 1 as the items are, in
+    /// ascending order and each once: the register's searches and bookings
+    /// rely on that order.
+    std::wstring heldValueFault() const override;
     /// Puts back a change of the list.
     Acad::ErrorStatus applyPartialUndo(AcDbDwgFiler* undoFiler, AcRxClass* classObj) override;
 
@@ -47,4 +51,8 @@ class OmRcBarItemsDef : public OmRcObject {
 
 private:
     Acad::ErrorStatus keepZeroTail(Adesk::Int32 missing);
+    /// A file's register whose numbers its statement refuses is repaired
+    /// and named as the drawing opens: sorted, each kept once, those below 1
+    /// dropped.
+    void repairFileNumbers();
 };

@@ -11,6 +11,7 @@
 #include "bar/placement/OmRcBarReference.h"
 
 #include "core/DxfCodes.h"
+#include "core/OmRcDataVersion.h"
 #include "core/ReadFailure.h"
 #include "core/StringFiling.h"
 
@@ -104,8 +105,8 @@ Acad::ErrorStatus OmRcBarReference::dwgInFields(AcDbDwgFiler* filer) {
     if (Acad::ErrorStatus es = OmRcEntity::dwgInFields(filer); es != Acad::eOk)
         return es;
     filer->readInt32(&version);
-    if (version > kVersion)
-        return Acad::eNewerDataVersion;
+    if (Acad::ErrorStatus es = refuseUnknownVersion(filer, version, kVersion); es != Acad::eOk)
+        return es;
     filer->readPoint3d(&origin);
     filer->readInt16(&value71);
     filer->readInt16(&value72);
@@ -198,9 +199,8 @@ Acad::ErrorStatus OmRcBarReference::dxfInFields(AcDbDxfFiler* filer) {
         }
         switch (item.restype) {
         case kDxfVersion:
-            version = static_cast<Adesk::Int16>(item.resval.rlong);
-            if (version > kVersion)
-                status = Acad::eNewerDataVersion;
+            version = item.resval.rlong;
+            status = refuseUnknownVersion(filer, version, kVersion);
             break;
         case kDxfOrigin:
             origin = pointOf(item);

@@ -24,6 +24,8 @@
 
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 class AcDb3dPolyline;
@@ -152,6 +154,15 @@ class OmRcBarRowReference : public OmRcBarReference {
     /// as an embedded object.
     Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
     Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+    /// The placement's values and a row version this code reads; groups of
+    /// a count from 1 to 65535 and a spacing above 0, at most 65534 gaps in
+    /// all (a row holds at most 65535 bars), whose length with both offsets
+    /// lies within the drawing's reach; offsets, the row length and the
+    /// outline width of 0 or more; an orientation mode from 0 to 4; a
+    /// normal and a reference direction of length; a path whose points and
+    /// arcs lie within reach; the angle, remainders, centre and bar offsets
+    /// within reach.
+    std::wstring heldValueFault() const override;
     /// The placement's transform, then the centre, path, normal and
     /// reference direction; a mirror turns a fixed angle a into 2pi - a and
     /// reverses a radial row's reference direction. A row moved without its
@@ -688,6 +699,11 @@ class OmRcBarRowReference : public OmRcBarReference {
     void setMode(Adesk::UInt8 value) { mode = value; }
     const AcGeVector3d& getNormal() const { return normal; }
     const AcGeVector3d& getReferenceDirection() const { return referenceDirection; }
+    /// What a path or guide curve of the row holds that no drawing can, in
+    /// the words of a statement (`name` names it): every point, arc and
+    /// width within the drawing's reach and a normal of length; "" when it
+    /// holds it all.
+    static std::wstring planarCurveFault(std::wstring_view name, const AcDbPolyline& curve);
 
 protected:
     void subList() const override;

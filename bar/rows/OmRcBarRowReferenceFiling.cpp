@@ -8,17 +8,21 @@
 // A record keeps the version it was read with and is written again in it.
 //
 // Every count comes from the file: lists grow one read value at a time, so a
-// count beyond the stream ends the read at its end, and a spacing list that
-// could not come from a row (an odd number of values, a group count that is
-// not a number of bars a row can hold) ends it with 3: the record is damaged,
-// not of a newer version.
+// count beyond the stream ends the read at its end. A spacing list that could
+// not come from a row (an odd number of values, a group count that is not a
+// number of bars a row can hold, a spacing not above 0) is the row's own
+// fault: its statement leaves the row alone out of the drawing the file
+// opens into, and nothing is computed from the list before it is asked.
 #include "bar/rows/OmRcBarRowReference.h"
 
 #include "core/EmbeddedObjectFiling.h"
+#include "core/OmRcDataVersion.h"
 #include "core/ReadFailure.h"
 
 #include "host/db/AcDbDwgFiler.h"
 #include "host/db/AcDbDxfFiler.h"
+#include "host/db/HeldValues.h"
+#include "host/ge/TypedGeometry.h"
 
 #include <cmath>
 
@@ -48,22 +52,28 @@ constexpr AcDb::DxfCode kDxfVariantIndex = code(91);
 constexpr AcDb::DxfCode kDxfCentre = code(10);
 constexpr AcDb::DxfCode kDxfBarOffset = code(13);
 
-/// True when the values can be a row's groups: pairs whose counts are whole
-/// or fractional numbers from 0 to 65535 adding up to at most 65534, so that
-/// the row holds at most 65535 bars with its first.
-bool isSoundSpacingList(const AcGeDoubleArray* values) {
+/// The groups of a row in the words of its statement: pairs of a count
+/// from 1 to 65535 (a fraction counts as the whole bars it starts) and a
+/// spacing above 0, at most 65534 gaps in all, so that the row holds at
+/// most 65535 bars with its first. `*length` takes the length they span.
+void holdGroups(HeldValues& held, const AcGeDoubleArray* values, double* length) {
+    *length = 0.0;
     if (values == nullptr)
-        return true;
-    if (values->length() % 2 != 0)
-        return false;
+        return;
+    held.holds(values->length() % 2 == 0,
+               L"its spacing list ends in a group count without a spacing");
     double bars = 0.0;
-    for (int i = 0; i < values->length(); i += 2) {
+    for (int i = 0; i + 1 < values->length() && held.isHeld(); i += 2) {
         const double count = (*values)[i];
-        if (!(std::isfinite(count) && count >= 0.0 && count <= OmRcBarRowReference::kMostBars))
-            return false;
-        bars += count;
+        const double spacing = (*values)[i + 1];
+        held.within(L"group count", count, 1.0, OmRcBarRowReference::kMostBars)
+            .aboveZero(L"spacing", spacing);
+        bars += std::ceil(count);
+        *length += std::ceil(count) * spacing;
     }
-    return bars <= OmRcBarRowReference::kMostBars - 1;
+    held.holds(bars <= OmRcBarRowReference::kMostBars - 1,
+               L"its groups hold " + heldRealText(bars + 1) +
+                   L" bars, more than the 65535 a row holds");
 }
 
 AcGePoint3d pointOf(const resbuf& item) {
@@ -128,8 +138,8 @@ Acad::ErrorStatus OmRcBarRowReference::dwgInFields(AcDbDwgFiler* filer) {
     if (Acad::ErrorStatus es = OmRcBarReference::dwgInFields(filer); es != Acad::eOk)
         return es;
     filer->readInt32(&rowVersion);
-    if (rowVersion > kVersion)
-        return Acad::eNewerDataVersion;
+    if (Acad::ErrorStatus es = refuseUnknownVersion(filer, rowVersion, kVersion); es != Acad::eOk)
+        return es;
     filer->readDouble(&fixedAngle);
     filer->readDouble(&rowLength);
     filer->readDouble(&startOffsetEntered);
@@ -169,8 +179,6 @@ Acad::ErrorStatus OmRcBarRowReference::dwgInFields(AcDbDwgFiler* filer) {
             return failedRead(filer, Acad::eEndOfFile);
         appendListValue(&value);
     }
-    if (!isSoundSpacingList(spacings.get()))
-        return Acad::eInvalidInput;
     variantIndices.setLogicalLength(0);
     filer->readInt32(&count);
     for (Adesk::Int32 i = 0; i < count; ++i) {
@@ -236,7 +244,10 @@ Acad::ErrorStatus OmRcBarRowReference::dxfInFields(AcDbDxfFiler* filer) {
     releaseRowOwned();
     Acad::ErrorStatus base = OmRcBarReference::dxfInFields(filer);
     // The placement reads its groups until one it does not know, which it
-    // gives back: the row's marker is such a group.
+    // gives back: the row's marker is such a group. A placement its reader
+    // leaves out stops before the marker.
+    if (base == Acad::eUndrawableFileValue)
+        return base;
     if (base == Acad::eUnexpectedDxfGroupPushedBack && filer->filerStatus() == Acad::eOk)
         base = Acad::eOk;
     if (!filer->atSubclassData(kSubclassName))
@@ -256,8 +267,7 @@ Acad::ErrorStatus OmRcBarRowReference::dxfInFields(AcDbDxfFiler* filer) {
         switch (item.restype) {
         case kDxfVersion:
             rowVersion = item.resval.rlong;
-            if (rowVersion > kVersion)
-                status = Acad::eNewerDataVersion;
+            status = refuseUnknownVersion(filer, rowVersion, kVersion);
             break;
         case kDxfFixedAngle:
             fixedAngle = item.resval.rreal;
@@ -322,8 +332,6 @@ Acad::ErrorStatus OmRcBarRowReference::dxfInFields(AcDbDxfFiler* filer) {
     }
     if (status != Acad::eOk)
         return status;
-    if (!isSoundSpacingList(spacings.get()))
-        return Acad::eInvalidInput;
     path = std::make_unique<AcDbPolyline>();
     if (!embedded)
         return Acad::eEmbeddedObjectMissing;
@@ -336,4 +344,69 @@ Acad::ErrorStatus OmRcBarRowReference::dxfInFields(AcDbDxfFiler* filer) {
     if (!path->ownerId().isNull())
         path->setOwnerId(AcDbObjectId::kNull);
     return filer->filerStatus();
+}
+
+std::wstring OmRcBarRowReference::planarCurveFault(std::wstring_view name,
+                                                   const AcDbPolyline& curve) {
+    const std::wstring named(name);
+    double constantWidth = 0.0;
+    curve.getConstantWidth(constantWidth);
+    HeldValues held;
+    held.direction(named + L" normal", curve.normal())
+        .real(named + L" elevation", curve.elevation())
+        .real(named + L" width", constantWidth);
+    const unsigned int count = curve.numVerts();
+    for (unsigned int i = 0; i < count && held.isHeld(); ++i) {
+        AcGePoint3d point;
+        double bulge = 0.0;
+        double startWidth = 0.0;
+        double endWidth = 0.0;
+        curve.getPointAt(i, point);
+        curve.getBulgeAt(i, bulge);
+        curve.getWidthsAt(i, startWidth, endWidth);
+        held.point(named + L" point", point)
+            .real(named + L" bulge", bulge)
+            .real(named + L" width", startWidth)
+            .real(named + L" width", endWidth);
+        // An arc's radius grows with its bulge: a bulge within reach can
+        // still make an arc no drawing holds.
+        if (bulge != 0.0 && held.isHeld() && (i + 1 < count || curve.isClosed())) {
+            AcGePoint3d next;
+            curve.getPointAt((i + 1) % count, next);
+            const double radius =
+                point.distanceTo(next) * (1.0 + bulge * bulge) / (4.0 * std::fabs(bulge));
+            held.holds(radius <= ge::kMostCoordinate,
+                       L"an arc of its " + named + L" is beyond the drawing's reach");
+        }
+    }
+    return std::move(held).fault();
+}
+
+std::wstring OmRcBarRowReference::heldValueFault() const {
+    HeldValues held(OmRcBarReference::heldValueFault());
+    held.version(rowVersion, kVersion);
+    // The groups first: a length or offset beyond reach comes of them.
+    double groupsLength = 0.0;
+    holdGroups(held, spacings.get(), &groupsLength);
+    held.real(L"fixed angle", fixedAngle)
+        .notBelowZero(L"row length", rowLength)
+        .real(L"entered start offset", startOffsetEntered)
+        .real(L"entered end offset", endOffsetEntered)
+        .notBelowZero(L"start offset", startOffset)
+        .notBelowZero(L"end offset", endOffset)
+        .real(L"start remainder", startRemainder)
+        .real(L"end remainder", endRemainder)
+        .notBelowZero(L"half outline width", halfOutlineWidth)
+        .count(L"orientation mode", mode, kAlongPath, kAlongPathWithOffsets)
+        .direction(L"normal", normal)
+        .direction(L"reference direction", referenceDirection)
+        .point(L"centre", centre)
+        .holds(startOffset + groupsLength + endOffset <= ge::kMostCoordinate,
+               L"its bars with its offsets span more than the drawing's reach");
+    for (int i = 0; barOffsets != nullptr && i < barOffsets->length() && held.isHeld(); ++i)
+        held.vector(L"bar offset", (*barOffsets)[i]);
+    if (held.isHeld() && path != nullptr)
+        if (std::wstring fault = planarCurveFault(L"path", *path); !fault.empty())
+            held.holds(false, fault);
+    return std::move(held).fault();
 }

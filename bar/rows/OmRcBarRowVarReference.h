@@ -74,7 +74,8 @@ class OmRcBarRowVarReference : public OmRcBarRowReference {
     /// counted block) with its layer and linetype. A null planar entry is
     /// filed as the row's path. Every count read is checked against the
     /// stream: a block size beyond it or of 0 answers 301, any other count
-    /// the filer's status; a mode above 1 answers 301.
+    /// the filer's status. A mode other than 0 or 1 leaves the record out of
+    /// the drawing, as a later version does: its curves are not read.
     Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
     Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
     /// After the row's groups: 100 "OmRcBarRowVarReference", 70 mode, 71 and
@@ -84,6 +85,10 @@ class OmRcBarRowVarReference : public OmRcBarRowReference {
     /// goes on in further 310 items.
     Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
     Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+    /// The row's values, a guide-curve mode of 0 or 1, curve states from 0
+    /// to 2 and guide curves whose points and arcs lie within the drawing's
+    /// reach.
+    std::wstring heldValueFault() const override;
 
 protected:
     /// The row's transform, then the guide curves'; notifies unless the

@@ -20,6 +20,7 @@
 #include "host/db/AcDbDwgFiler.h"
 #include "host/db/AcDbDxfFiler.h"
 #include "host/db/AcDbPolyline.h"
+#include "host/db/HeldValues.h"
 
 #include <algorithm>
 #include <limits>
@@ -65,6 +66,37 @@ AcDbCurve* curveAt(const AcArray<AcDbCurve*>& curves, int index) {
 /// A simple open 3D polyline through the points.
 AcDb3dPolyline* polylineThrough(const AcGePoint3dArray& points) {
     return new AcDb3dPolyline(AcDb::k3dSimplePoly, points, Adesk::kFalse);
+}
+
+/// The guide-curve mode in the words of the statement: 0 or 1; "" for one
+/// this code reads.
+std::wstring guideModeFault(Adesk::Int16 mode) {
+    return HeldValues()
+        .count(L"guide-curve mode", mode, OmRcBarRowVarReference::kPlanarCurves,
+               OmRcBarRowVarReference::k3dCurves)
+        .fault();
+}
+
+/// The states and curves of one list in the words of the statement.
+void holdGuideList(HeldValues& held, const AcArray<int>& states,
+                   const AcArray<AcDbCurve*>& curves) {
+    for (int state : states)
+        held.count(L"guide curve state", state, OmRcBarRowVarReference::kFirstList,
+                   OmRcBarRowVarReference::kNoCurve);
+    for (const AcDbCurve* curve : curves) {
+        if (!held.isHeld())
+            return;
+        if (const AcDbPolyline* planar = AcDbPolyline::cast(curve)) {
+            if (std::wstring fault = OmRcBarRowReference::planarCurveFault(L"guide curve", *planar);
+                !fault.empty())
+                held.holds(false, fault);
+            continue;
+        }
+        AcGePoint3dArray points;
+        get3dPolylinePoints(AcDb3dPolyline::cast(curve), &points);
+        for (const AcGePoint3d& point : points)
+            held.point(L"guide curve point", point);
+    }
 }
 
 } // namespace
@@ -113,8 +145,8 @@ Acad::ErrorStatus OmRcBarRowVarReference::dwgInFields(AcDbDwgFiler* filer) {
     if (Acad::ErrorStatus es = OmRcBarRowReference::dwgInFields(filer); es != Acad::eOk)
         return es;
     filer->readInt16(&guideMode);
-    if (guideMode > k3dCurves)
-        return Acad::eNewerDataVersion;
+    if (std::wstring fault = guideModeFault(guideMode); !fault.empty())
+        return filer->refuseValue(std::move(fault));
 
     const auto readList = [&](AcArray<int>& states,
                               AcArray<AcDbCurve*>& curves) -> Acad::ErrorStatus {
@@ -254,6 +286,9 @@ Acad::ErrorStatus OmRcBarRowVarReference::dxfInFields(AcDbDxfFiler* filer) {
     assertWriteEnabled();
     releaseGuideCurves();
     const Acad::ErrorStatus base = OmRcBarRowReference::dxfInFields(filer);
+    // A row its reader leaves out stops before this class's marker.
+    if (base == Acad::eUndrawableFileValue)
+        return base;
     if (!filer->atSubclassData(kSubclassName))
         return Acad::eDxfSubclassMissing;
     // A row part the stream held but that could not be a row fails the read
@@ -294,8 +329,8 @@ Acad::ErrorStatus OmRcBarRowVarReference::dxfInFields(AcDbDxfFiler* filer) {
         switch (item.restype) {
         case kDxfMode:
             guideMode = item.resval.rint;
-            if (guideMode >= 2)
-                status = Acad::eNewerDataVersion;
+            if (std::wstring fault = guideModeFault(guideMode); !fault.empty())
+                status = filer->refuseValue(std::move(fault));
             break;
         case kDxfFirstCount:
         case kDxfSecondCount:
@@ -347,4 +382,13 @@ Acad::ErrorStatus OmRcBarRowVarReference::dxfInFields(AcDbDxfFiler* filer) {
         return Acad::eNewerDataVersion;
     }
     return filer->filerStatus();
+}
+
+std::wstring OmRcBarRowVarReference::heldValueFault() const {
+    HeldValues held(OmRcBarRowReference::heldValueFault());
+    if (std::wstring fault = guideModeFault(guideMode); !fault.empty())
+        held.holds(false, fault);
+    holdGuideList(held, firstStates, firstCurves);
+    holdGuideList(held, secondStates, secondCurves);
+    return std::move(held).fault();
 }

@@ -12,6 +12,7 @@
 #include "bar/subclasses/OmRcBarYardDefinition.h"
 #include "core/ClassRegistration.h"
 #include "core/ErrorReports.h"
+#include "core/OmRcDataVersion.h"
 #include "core/OmRcException.h"
 #include "core/OmVxEntity.h"
 #include "core/PositionalDxf.h"
@@ -26,6 +27,7 @@
 #include "host/db/AcDbDxfFiler.h"
 #include "host/db/AcDbHostApplicationServices.h"
 #include "host/db/AcutPrintf.h"
+#include "host/db/HeldValues.h"
 #include "host/win/QuotedFormat.h"
 #include "host/win/WinModule.h"
 #include "host/win/WinUser.h"
@@ -37,6 +39,8 @@ namespace {
 constexpr const ACHAR* kSubclassName = L"OmRcBarBaseDefinition";
 constexpr double kSameTolerance = 1e-10;
 constexpr double kMultiplierNearOne = 0.001;
+/// The most bars a link counts: its DXF group holds an Int16.
+constexpr int kMostLinkCount = 32767;
 constexpr const ACHAR* kSourcePath = L"..\\..\\..\\..\\Concrete\\Bar\\Arx\\OmRcBarBaseDefinition";
 constexpr Acad::ErrorStatus kDialogRefused = static_cast<Acad::ErrorStatus>(123);
 
@@ -224,8 +228,8 @@ Acad::ErrorStatus OmRcBarBaseDefinition::dwgInFields(AcDbDwgFiler* filer) {
     Adesk::Int16 classMark = 0;
     filer->readInt16(&classMark); // written as 23, never compared
     filer->readInt16(&version);
-    if (version > kClassVersion)
-        return Acad::eNewerDataVersion;
+    if (Acad::ErrorStatus es = refuseUnknownVersion(filer, version, kClassVersion); es != Acad::eOk)
+        return es;
     filer->readDouble(&multiplier);
     AcDbObjectIdArray* ids = linkedIds.release();
     const Acad::ErrorStatus idStatus =
@@ -279,8 +283,8 @@ Acad::ErrorStatus OmRcBarBaseDefinition::dxfInFields(AcDbDxfFiler* filer) {
     Adesk::Int16 classMark = 0;
     readPositional(filer, AcDb::kDxfInt16, &classMark);
     readPositional(filer, AcDb::kDxfInt16, &version);
-    if (version > kClassVersion)
-        return Acad::eNewerDataVersion;
+    if (Acad::ErrorStatus es = refuseUnknownVersion(filer, version, kClassVersion); es != Acad::eOk)
+        return es;
     readPositional(filer, AcDb::kDxfReal, &multiplier);
     AcDbObjectIdArray* ids = linkedIds.release();
     OmVxEntity::dxfInIdArray(&ids, filer, OmVxEntity::kSoftPointerIds);
@@ -300,6 +304,14 @@ Acad::ErrorStatus OmRcBarBaseDefinition::dxfInFields(AcDbDxfFiler* filer) {
     }
     linkCounts = std::move(counts);
     return filer->filerStatus();
+}
+
+std::wstring OmRcBarBaseDefinition::heldValueFault() const {
+    HeldValues held(OmRcBarDefinition::heldValueFault());
+    held.version(version, kClassVersion).aboveZero(L"multiplier", multiplier);
+    for (int i = 0; linkCounts != nullptr && i < linkCounts->length() && held.isHeld(); ++i)
+        held.count(L"link count", (*linkCounts)[i], 0, kMostLinkCount);
+    return std::move(held).fault();
 }
 
 // The plain definition's operations.

@@ -74,13 +74,17 @@ class OmRcBarBaseDefinition : public OmRcBarDefinition {
     static AcRxObject* createObject();
 
     /// The plain record without the chain, the mark, the class version, the
-    /// multiplier, the linked ids and the counts. Both readers refuse a later
-    /// class version (301). The DWG reader refuses a count list longer than
-    /// the stream holds.
+    /// multiplier, the linked ids and the counts. Both readers leave a
+    /// record of a class version they do not read out of the drawing. The
+    /// DWG reader refuses a count list longer than the stream holds.
     Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
     Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
     Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
     Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+    /// The plain definition's values, a class version this code reads, a
+    /// multiplier above 0 (setMultiplier keeps no other) and link counts
+    /// from 0 to 32767, the most the DXF form holds.
+    std::wstring heldValueFault() const override;
 
     // Overrides of the plain definition's operations, in slot order.
 

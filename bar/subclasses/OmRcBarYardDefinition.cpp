@@ -6,12 +6,14 @@
 #include "bar/placement/OmRcBarReference.h"
 #include "bar/subclasses/OmRcBarBaseDefinition.h"
 #include "core/ClassRegistration.h"
+#include "core/OmRcDataVersion.h"
 #include "core/PositionalDxf.h"
 #include "core/RecordReading.h"
 
 #include "host/db/AcDbDwgFiler.h"
 #include "host/db/AcDbDxfFiler.h"
 #include "host/db/AcutPrintf.h"
+#include "host/db/HeldValues.h"
 #include "host/ed/HostVariables.h"
 
 #include <cstdlib>
@@ -85,8 +87,8 @@ Acad::ErrorStatus OmRcBarYardDefinition::dwgInFields(AcDbDwgFiler* filer) {
     Adesk::Int16 classMark = 0;
     filer->readInt16(&classMark); // written as 23, never compared
     filer->readInt16(&version);
-    if (version > kClassVersion)
-        return Acad::eNewerDataVersion;
+    if (Acad::ErrorStatus es = refuseUnknownVersion(filer, version, kClassVersion); es != Acad::eOk)
+        return es;
     AcDbSoftPointerId base;
     filer->readSoftPointerId(&base);
     baseDefinition = base;
@@ -110,12 +112,18 @@ Acad::ErrorStatus OmRcBarYardDefinition::dxfInFields(AcDbDxfFiler* filer) {
         return es;
     if (!filer->atSubclassData(kSubclassName))
         return missingSubclassStatus(filer);
-    // The mark and the class version are read and not used.
-    Adesk::Int16 unused = 0;
-    readPositional(filer, AcDb::kDxfInt16, &unused);
-    readPositional(filer, AcDb::kDxfInt16, &unused);
+    // The mark is read and not used.
+    Adesk::Int16 classMark = 0;
+    readPositional(filer, AcDb::kDxfInt16, &classMark);
+    readPositional(filer, AcDb::kDxfInt16, &version);
+    if (Acad::ErrorStatus es = refuseUnknownVersion(filer, version, kClassVersion); es != Acad::eOk)
+        return es;
     readPositional(filer, AcDb::kDxfSoftPointerId, &baseDefinition);
     return filer->filerStatus();
+}
+
+std::wstring OmRcBarYardDefinition::heldValueFault() const {
+    return HeldValues(OmRcBarDefinition::heldValueFault()).version(version, kClassVersion).fault();
 }
 
 Acad::ErrorStatus OmRcBarYardDefinition::findEqualDefinition(std::wstring*, AcDbObjectId*,

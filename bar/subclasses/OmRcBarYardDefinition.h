@@ -15,8 +15,8 @@
 class OmRcBarYardDefinition : public OmRcBarDefinition {
     ACRX_DECLARE_MEMBERS(OmRcBarYardDefinition);
 
-    /// The class version a yard definition is built and written with; a DWG
-    /// record of a later one is refused.
+    /// The class version a yard definition is built and written with; a
+    /// record of a later one is left out of the drawing it is read into.
     static constexpr Adesk::Int16 kClassVersion = 0;
 
     // Construction. Every form starts with the class version and no base
@@ -76,12 +76,14 @@ class OmRcBarYardDefinition : public OmRcBarDefinition {
     static AcRxObject* createObject();
 
     /// The plain record with the chain, then the mark, the class version and
-    /// the base definition. The DWG reader refuses a later class version
-    /// (301); the DXF reader reads the version without checking it.
+    /// the base definition. Both readers keep the class version they read
+    /// and leave a record of one they do not read out of the drawing.
     Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
     Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
     Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
     Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+    /// The plain definition's values and a class version this code reads.
+    std::wstring heldValueFault() const override;
 
     /// The plain bookkeeping; a placement erased outside undo, redo and
     /// explode also lowers the base definition's count by one.

@@ -25,6 +25,12 @@ AcGePoint3d polarPoint(const AcGePoint3d& from, double angle, double distance) {
     return {from.x + distance * std::cos(angle), from.y + distance * std::sin(angle), from.z};
 }
 
+/// A section winds when its pitch and height are numbers of one sign; the
+/// others add nothing. A height that is no number would never be reached.
+bool winds(double pitch, double height) {
+    return std::isfinite(pitch) && std::isfinite(height) && pitch * height >= kSmall;
+}
+
 bool isZeroVector(const AcGeVector3d& v) {
     return v.x == 0.0 && v.y == 0.0 && v.z == 0.0;
 }
@@ -70,24 +76,25 @@ void appendRingCircle(OmRcBarVertexArray& chain, double ringDiameter, double swe
         chain.removeLast();
 }
 
+double helixTurns(const AcGeDoubleArray& pitches, const AcGeDoubleArray& heights) {
+    const int sections = std::min(pitches.length(), heights.length());
+    double turns = 0.0;
+    for (int i = 0; i < sections; ++i)
+        if (winds(pitches[i], heights[i]))
+            turns += heights[i] / pitches[i];
+    return turns;
+}
+
 void appendHelix(OmRcBarVertexArray& chain, double ringDiameter, const AcGeDoubleArray& pitches,
                  const AcGeDoubleArray& heights) {
     const double radius = ringDiameter / 2.0;
     const double step = kTenDegrees;
     const int sections = std::min(pitches.length(), heights.length());
-    // A section winds when its pitch and height are numbers of one sign; the
-    // others add nothing. A height that is no number would never be reached.
-    const auto winds = [](double pitch, double height) {
-        return std::isfinite(pitch) && std::isfinite(height) && pitch * height >= kSmall;
-    };
     // Sections of more than two hundred turns in all come only from a
     // damaged drawing: they make no chain, rather than one no drawing could
     // hold.
-    double turns = 0.0;
-    for (int i = 0; i < sections; ++i)
-        if (winds(pitches[i], heights[i]))
-            turns += heights[i] / pitches[i];
-    if (!std::isfinite(turns) || turns > 200.0)
+    if (const double turns = helixTurns(pitches, heights);
+        !std::isfinite(turns) || turns > kMostHelixTurns)
         return;
     double angleOffset = 0.0;
     double heightOffset = 0.0;

@@ -27,10 +27,19 @@ OmRcBarVertex* makeGeneratedVertex(const AcGePoint3d& point);
 /// it once. A negative swept angle gives its one point.
 void appendRingCircle(OmRcBarVertexArray& chain, double ringDiameter, double sweepAngle);
 
+/// The most turns a helix winds: its chain of 10-degree steps is one a
+/// drawing holds.
+inline constexpr double kMostHelixTurns = 200.0;
+
+/// The turns the sections wind in all: height over pitch of each section
+/// whose p × h is 1e-10 or more, over the indices both lists hold.
+double helixTurns(const AcGeDoubleArray& pitches, const AcGeDoubleArray& heights);
+
 /// Appends the helix about +Z from (D/2, 0, 0): each section of pitch p and
 /// height h in 10-degree steps, ending at its exact height, the next going on
 /// from its angle without repeating the seam point. A section whose p × h is
-/// below 1e-10 adds nothing.
+/// below 1e-10 adds nothing; sections of more than kMostHelixTurns in all
+/// add none.
 void appendHelix(OmRcBarVertexArray& chain, double ringDiameter, const AcGeDoubleArray& pitches,
                  const AcGeDoubleArray& heights);
 

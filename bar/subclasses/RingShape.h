@@ -124,11 +124,17 @@ public:
     /// spring's and a yard ring's stay. The shift is not written.
     void moveToOrigin(AcGeVector3d* shift) override;
 
-    /// The definition's record without its chain, then the ring members.
+    /// The definition's record without its chain, then the ring members. A
+    /// file's ring that its statement refuses is left out before its chain
+    /// is generated.
     Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
     Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
     Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
     Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+    /// The base's values, a ring diameter above 0, the other ring values
+    /// within the drawing's reach and a swept angle of at most a hundred
+    /// turns either way, whose chain of 10-degree steps a drawing holds.
+    std::wstring heldValueFault() const override;
 
     // Members, in order.
 

@@ -11,6 +11,7 @@
 
 #include "host/db/AcDbDwgFiler.h"
 #include "host/db/AcDbDxfFiler.h"
+#include "host/db/HeldValues.h"
 #include "host/ge/AcGeMatrix3d.h"
 
 #include <cmath>
@@ -314,13 +315,41 @@ Acad::ErrorStatus RingShape<Derived, Base>::dwgOutFields(AcDbDwgFiler* filer) co
 }
 
 /// A ring value that a drawing carries as NaN or infinity is damage, as in
-/// the definition's own record; so is a swept angle of more than a hundred
-/// turns, whose chain of 10-degree steps no drawing could hold.
-inline bool areFiniteRingValues(std::initializer_list<double> values, double sweepAngle) {
+/// the definition's own record.
+inline bool areFiniteRingValues(std::initializer_list<double> values) {
     for (double value : values)
         if (!std::isfinite(value))
             return false;
-    return std::abs(sweepAngle) <= 100.0 * kTwoPi;
+    return true;
+}
+
+/// The most a ring sweeps either way: a hundred turns.
+inline constexpr double kMostRingSweep = 100.0 * kTwoPi;
+
+template <class Derived, class Base> std::wstring RingShape<Derived, Base>::heldValueFault() const {
+    return HeldValues(Base::heldValueFault())
+        .aboveZero(L"ring diameter", ringDiameter)
+        .real(L"first ring value", auxValue1)
+        .real(L"second ring value", auxValue2)
+        .real(L"start angle", startAngle)
+        .within(L"swept angle", sweepAngle, -kMostRingSweep, kMostRingSweep)
+        .fault();
+}
+
+/// The end of both readers once the ring members are read: a value that is
+/// not finite refuses the record as damage; a file's ring its statement
+/// refuses is left out before its chain is generated from the values.
+template <class Derived, class Base>
+Acad::ErrorStatus readRingValues(RingShape<Derived, Base>& ring, auto* filer) {
+    if (filer->filerStatus() != Acad::eOk)
+        return filer->filerStatus();
+    if (!areFiniteRingValues(
+            {ring.auxValue1, ring.auxValue2, ring.ringDiameter, ring.startAngle, ring.sweepAngle}))
+        return Acad::eInvalidInput;
+    if (filer->filerType() == AcDb::kFileFiler)
+        if (std::wstring fault = ring.RingShape<Derived, Base>::heldValueFault(); !fault.empty())
+            return filer->refuseValue(std::move(fault));
+    return Acad::eOk;
 }
 
 template <class Derived, class Base>
@@ -339,11 +368,8 @@ Acad::ErrorStatus RingShape<Derived, Base>::dwgInFields(AcDbDwgFiler* filer) {
     filer->readDouble(&ringDiameter);
     filer->readDouble(&startAngle);
     filer->readDouble(&sweepAngle);
-    if (filer->filerStatus() != Acad::eOk)
-        return filer->filerStatus();
-    if (!areFiniteRingValues({auxValue1, auxValue2, ringDiameter, startAngle, sweepAngle},
-                             sweepAngle))
-        return Acad::eInvalidInput;
+    if (Acad::ErrorStatus es = readRingValues(*this, filer); es != Acad::eOk)
+        return es;
     this->vertices = std::make_unique<OmRcBarVertexArray>();
     if constexpr (!kYard)
         this->extraTotalStep = this->totalStep;
@@ -385,11 +411,8 @@ Acad::ErrorStatus RingShape<Derived, Base>::dxfInFields(AcDbDxfFiler* filer) {
     readPositional(filer, AcDb::kDxfReal, &ringDiameter);
     readPositional(filer, AcDb::kDxfReal, &startAngle);
     readPositional(filer, AcDb::kDxfReal, &sweepAngle);
-    if (filer->filerStatus() != Acad::eOk)
-        return filer->filerStatus();
-    if (!areFiniteRingValues({auxValue1, auxValue2, ringDiameter, startAngle, sweepAngle},
-                             sweepAngle))
-        return Acad::eInvalidInput;
+    if (Acad::ErrorStatus es = readRingValues(*this, filer); es != Acad::eOk)
+        return es;
     this->vertices = std::make_unique<OmRcBarVertexArray>();
     this->rebuildGeometry(/*check=*/true, /*lengthsOnly=*/false);
     return Acad::eOk;

@@ -81,6 +81,9 @@ public:
     Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
     Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
     Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+    /// The ring's values, and pitches and heights within the drawing's
+    /// reach that wind at most kMostHelixTurns in all: more make no helix.
+    std::wstring heldValueFault() const override;
 
     // Own virtual operations, in slot order.
 

@@ -10,6 +10,7 @@
 
 #include "host/db/AcDbDwgFiler.h"
 #include "host/db/AcDbDxfFiler.h"
+#include "host/db/HeldValues.h"
 
 #include <cmath>
 #include <memory>
@@ -182,6 +183,20 @@ template <class Derived, class Base> void SpringSections<Derived, Base>::buildDe
 }
 
 // Filing.
+
+template <class Derived, class Base>
+std::wstring SpringSections<Derived, Base>::heldValueFault() const {
+    HeldValues held(Base::heldValueFault());
+    for (int i = 0; i < pitches.length() && held.isHeld(); ++i)
+        held.real(L"pitch", pitches[i]);
+    for (int i = 0; i < heights.length() && held.isHeld(); ++i)
+        held.real(L"section height", heights[i]);
+    const double turns = helixTurns(pitches, heights);
+    return held
+        .holds(turns <= kMostHelixTurns, L"its sections wind " + heldRealText(turns) +
+                                             L" turns, more than a helix of a drawing holds")
+        .fault();
+}
 
 template <class Derived, class Base>
 Acad::ErrorStatus SpringSections<Derived, Base>::dwgOutFields(AcDbDwgFiler* filer) const {

@@ -141,13 +141,15 @@ CommandOutcome runCommand(const AcEdCommand& command) {
     callCommandFunction(function);
     tellCommandEnd(globalName, outcome, hostScriptedAnswers().cancelsTaken() != cancelsBefore);
     acDocManager->unlockDocument(document);
-    // A replay puts back the states the replayed commands' display left.
-    // A replay puts back states that held; a command run inside another is
-    // checked with it.
+    // A replay puts back the states the replayed commands' display left,
+    // which held. A command that failed, or that would leave a value no
+    // drawing can hold, changes nothing and keeps no undo step: whatever it
+    // changed before it stopped is taken back. A command run inside another
+    // is checked and taken back with it.
     bool isTakenBack = false;
     if (!UndoRecorder::instance().hasReplayedInGroup()) {
         showChanges(document, globalName, changes);
-        isTakenBack = outer == nullptr && refuseUnholdableValues(drawing);
+        isTakenBack = outer == nullptr && (outcome.isFailed || refuseUnholdableValues(drawing));
     }
     UndoRecorder::instance().endGroup(isTakenBack);
     reportEntitiesMade(drawing, seedBefore);

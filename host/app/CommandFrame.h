@@ -18,7 +18,12 @@
 //   6. what the command changed is drawn, as an interactive host shows it,
 //      inside the undo group: what brings itself up to date when drawn is
 //      so when the command ends (DisplayUpdate.h); not after a replay of
-//      UNDO, U or REDO, which puts back states drawn already;
+//      UNDO, U or REDO, which puts back states drawn already. Then each
+//      object the command changed or added is asked whether it holds a
+//      value no drawing can (AcDbObject::heldValueFault): one that does
+//      refuses the command at its last answer's line. A command that failed
+//      or was refused so is taken back: every object it changed is put back
+//      and no undo group is kept;
 //   7. the undo group ends; each entity the command made, and did not erase
 //      again, is named in the transcript by its class and handle
 //      ("AcDbPolyline filed as h:17"), so a script can pick it by handle;

@@ -101,8 +101,11 @@ bool CommandScript::run() {
         const CommandOutcome outcome = runCommand(*command);
         if (answerProblem)
             return stop(answerProblem->line, answerProblem->message);
+        // A command fails at the last answer it took, which is the one it
+        // could not carry out (a radius below 0, a file that cannot be
+        // written); at its own line when it took none.
         if (outcome.isFailed)
-            return stop(commandLine, L"command " + token.text + L" failed: " + outcome.failure);
+            return stop(line, L"command " + token.text + L" failed: " + outcome.failure);
         if (!hostDrawingSession().afterCommand())
             return stop(commandLine,
                         L"an application refused the drawing " + token.text + L" opened");

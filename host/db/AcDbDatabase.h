@@ -121,8 +121,10 @@ class AcDbDatabase : public AcRxObject {
     AcGeVector3d ucsxdir() const { return ucsXAxis; }
     AcGeVector3d ucsydir() const { return ucsYAxis; }
     /// Sets the current UCS; the axes are kept as unit vectors. eInvalidInput
-    /// when a value is not finite, an axis has no length or the two are not
-    /// perpendicular.
+    /// when the origin or an axis is beyond the drawing's reach, an axis has
+    /// no length or the two are not perpendicular. The setters of the
+    /// header values refuse what their statement (AcDbDatabaseValues.h)
+    /// refuses.
     Acad::ErrorStatus setUcs(const AcGePoint3d& origin, const AcGeVector3d& xAxis,
                              const AcGeVector3d& yAxis);
 
@@ -195,7 +197,8 @@ private:
     /// A new stub filed under `handle`; null, and nothing filed, when the
     /// handle has a stub already.
     AcDbStub* makeStub(AcDbHandle handle);
-    /// What setUcs takes: finite values and perpendicular axes with length.
+    /// What setUcs takes: an origin and axes within reach, the axes with
+    /// length and perpendicular.
     static bool isValidUcs(const AcGePoint3d& origin, const AcGeVector3d& xAxis,
                            const AcGeVector3d& yAxis);
     /// Deletes every object, with its undo history; the stubs stay.

@@ -3,6 +3,7 @@
 #include "host/db/AcDbDatabase.h"
 
 #include "host/db/AcDbBlockTable.h"
+#include "host/db/AcDbDatabaseValues.h"
 #include "host/db/AcDbLayerTable.h"
 #include "host/db/AcDbLinetypeTable.h"
 #include "host/db/AcDbRegAppTable.h"
@@ -71,15 +72,10 @@ Acad::ErrorStatus AcDbDatabase::addRegAppTable() {
     return regAppTable.isNull() ? Acad::eNotDone : Acad::eOk;
 }
 
-namespace {
-
-// True when `recordId` is a live record of the table `tableId`.
 bool isLiveRecordOf(AcDbObjectId tableId, AcDbObjectId recordId) {
     const ACHAR* name = AcDbSymbolTable::recordNameOf(recordId);
     return name != nullptr && AcDbSymbolTable::lookUpRecord(tableId, name) == recordId;
 }
-
-} // namespace
 
 Acad::ErrorStatus AcDbDatabase::setClayer(AcDbObjectId layerId) {
     if (!isLiveRecordOf(layerTable, layerId))

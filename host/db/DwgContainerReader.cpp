@@ -6,7 +6,7 @@
 #include "host/db/DrawingFileIo.h"
 
 #include "host/db/AcDbDatabase.h"
-#include "host/db/AcDbSymbolTable.h"
+#include "host/db/AcDbDatabaseValues.h"
 #include "host/db/CodePageScope.h"
 #include "host/db/DrawingFileAccess.h"
 #include "host/db/DrawingStructure.h"
@@ -119,8 +119,10 @@ Acad::ErrorStatus DwgContainerReader::parse(std::span<const Adesk::UInt8> conten
     if (version >= 4 && dwgInKeptDxf(&filer, kept, version >= 5) != Acad::eOk)
         return damaged(filer, L"the data kept from a DXF file");
     if (version >= 6) {
+        Adesk::Int16 unit = 0;
         filer.readUInt8(&unitsNaming);
-        filer.readInt16(&units);
+        filer.readInt16(&unit);
+        units = unit;
     } else {
         takeKeptUnits();
     }
@@ -284,8 +286,7 @@ Acad::ErrorStatus DwgContainerReader::load() {
         lost.clear();
         return abandon(fail(Acad::eBadDwgHeader, L"damaged content: " + fault.what));
     }
-    if (Acad::ErrorStatus es = takeHeaderValues(); es != Acad::eOk)
-        return abandon(es);
+    takeHeaderValues();
     if (!kept.emptyForContainer())
         DrawingFileAccess::keptDxfOf(db) = std::move(kept);
     return Acad::eOk;
@@ -354,18 +355,29 @@ Acad::ErrorStatus DwgContainerReader::readObjects() {
                                             L"its data version is newer than this program reads"));
             continue;
         }
+        // What is wrong with a record its class cannot read whole: a read
+        // that failed; a real that is not a number or infinite, which no
+        // save writes and no save could write again; bytes left over, as a
+        // row's record under a placement's class leaves them, which would
+        // be lost without a word.
+        std::wstring unreadable;
         if (es != Acad::eOk)
-            return fail(es, named() + acadErrorStatusMeaning(es));
-        // No save writes a real that is not a number or infinite, and no
-        // save could write this object again.
-        if (filer.metNonFinite())
-            return fail(Acad::eBadDwgHeader, named() + L"it holds a real that is not finite");
-        // A record its class does not read to the end is of another class
-        // (a row's record under a placement's class): what is left would be
-        // lost without a word.
-        if (filer.unread() != 0)
-            return fail(Acad::eBadDwgHeader, named() + std::to_wstring(filer.unread()) +
-                                                 L" bytes of its record are not read by its class");
+            unreadable = acadErrorStatusMeaning(es);
+        else if (filer.metNonFinite())
+            unreadable = L"it holds a real that is not finite";
+        else if (filer.unread() != 0)
+            unreadable = std::to_wstring(filer.unread()) +
+                         L" bytes of its record are not read by its class";
+        if (!unreadable.empty()) {
+            // An object of a module's class is left out of it and named, as
+            // one holding a value no drawing can; damage to the host's own
+            // objects refuses the file.
+            if (isDxfBuiltInClass(object->isA()) || ProxyContent::of(object) != nullptr)
+                return fail(es != Acad::eOk ? es : Acad::eBadDwgHeader, named() + unreadable);
+            refused.push_back(refusedObject(record.handle, object->isA()->name(),
+                                            L"its record cannot be read: " + unreadable));
+            continue;
+        }
         if (std::wstring fault = heldValueFaultOf(object); !fault.empty()) {
             refused.push_back(
                 refusedObject(record.handle, object->isA()->name(), std::move(fault)));
@@ -381,44 +393,47 @@ Acad::ErrorStatus DwgContainerReader::readObjects() {
     return Acad::eOk;
 }
 
-Acad::ErrorStatus DwgContainerReader::takeHeaderValues() {
-    // A drawing that names no current layer or text style takes "0" and
-    // "STANDARD" when it has them, as a DXF file without $CLAYER or
+void DwgContainerReader::takeHeaderValues() {
+    DrawingHeaderValues values;
+    // The record a root names, and its words for a message; a drawing that
+    // names none takes "0" or "STANDARD", as a DXF file without $CLAYER or
     // $TEXTSTYLE does, so that both forms open to the same drawing.
-    const auto current = [&](AcDbHandle root, AcDbObjectId tableId, const ACHAR* fallback) {
-        const AcDbObjectId named = DrawingFileAccess::idOf(db, root);
-        return named.isNull() ? AcDbSymbolTable::lookUpRecord(tableId, fallback) : named;
+    const auto record = [this](AcDbHandle root, AcDbObjectId& id, std::wstring& named) {
+        if (root.isNull())
+            return;
+        id = DrawingFileAccess::idOf(db, root);
+        named = L"object " + root.asText();
     };
-    const AcDbObjectId layer = current(roots[6], db.layerTableId(), L"0");
-    const AcDbObjectId style = current(roots[7], db.textStyleTableId(), L"STANDARD");
-    if ((!layer.isNull() && db.setClayer(layer) != Acad::eOk) ||
-        (!style.isNull() && db.setTextstyle(style) != Acad::eOk) ||
-        db.setTilemode(tileMode != 0) != Acad::eOk ||
-        db.setOrthomode(orthoMode != 0) != Acad::eOk ||
-        db.setMeasurement(static_cast<AcDb::MeasurementValue>(measurement)) != Acad::eOk ||
-        db.setIsolines(isolines) != Acad::eOk ||
-        !DrawingFileAccess::setInsunits(db, static_cast<AcDbDatabase::UnitsNaming>(unitsNaming),
-                                        units) ||
-        !DrawingFileAccess::setUcs(db, {ucs[0], ucs[1], ucs[2]}, {ucs[3], ucs[4], ucs[5]},
-                                   {ucs[6], ucs[7], ucs[8]}))
-        return fail(Acad::eBadDwgHeader, L"damaged content: the drawing's header values");
-    return Acad::eOk;
+    record(roots[6], values.currentLayer, values.layerNamed);
+    record(roots[7], values.currentTextStyle, values.textStyleNamed);
+    values.tilemode = tileMode;
+    values.orthomode = orthoMode;
+    values.measurement = measurement;
+    values.isolines = isolines;
+    values.unitsNaming = unitsNaming;
+    values.units = units;
+    values.ucsOrigin = {ucs[0], ucs[1], ucs[2]};
+    values.ucsXAxis = {ucs[3], ucs[4], ucs[5]};
+    values.ucsYAxis = {ucs[6], ucs[7], ucs[8]};
+    for (std::wstring& renewed : takeFileHeaderValues(db, std::move(values)))
+        lost.push_back(std::move(renewed));
 }
 
 void DwgContainerReader::takeKeptUnits() {
     // Before the drawing's unit had a place of its own, a DXF file's unit
-    // other than its measurement's was kept among its other variables.
+    // other than its measurement's was kept among its other variables: it
+    // is the drawing's, whatever its value, and the statement of the header
+    // values judges it as a DXF file's.
     auto& variables = kept.headerVariables;
     const auto found =
         std::find_if(variables.begin(), variables.end(),
                      [](const DxfHeaderVariable& v) { return v.name == "$INSUNITS"; });
     if (found == variables.end())
         return;
-    if (const std::optional<AcDb::UnitsValue> named = dxfUnitsOf(found->items)) {
-        unitsNaming = static_cast<Adesk::UInt8>(AcDbDatabase::UnitsNaming::set);
-        units = static_cast<Adesk::Int16>(*named);
-        variables.erase(found);
-    }
+    unitsNaming = static_cast<Adesk::UInt8>(AcDbDatabase::UnitsNaming::set);
+    units =
+        found->items.empty() ? Adesk::Int64{AcDb::kUnitsUndefined} : found->items.front().integer;
+    variables.erase(found);
 }
 
 void DwgContainerReader::noteMissingReferences(const Record& record,

@@ -97,8 +97,9 @@ private:
     /// data attached.
     Acad::ErrorStatus readObjects();
     /// The current layer and text style (or "0" and "STANDARD"), the tile
-    /// mode, measurement, isolines and UCS.
-    Acad::ErrorStatus takeHeaderValues();
+    /// and ortho modes, measurement, unit, isolines and UCS; each one no
+    /// drawing can hold taken as a new drawing has it and named in `lost`.
+    void takeHeaderValues();
     /// Takes the drawing's unit from the kept $INSUNITS of a file of a
     /// format before the unit's own field.
     void takeKeptUnits();
@@ -125,7 +126,7 @@ private:
     Adesk::Int16 measurement = 0;
     Adesk::Int16 isolines = 0;
     Adesk::UInt8 unitsNaming = 0; // AcDbDatabase::UnitsNaming
-    Adesk::Int16 units = 0;
+    Adesk::Int64 units = 0;
     double ucs[9] = {};
     std::vector<SavedClass> classes;
     std::vector<Record> records;

@@ -72,13 +72,6 @@ bool isDxfHostVariable(std::string_view name) {
            std::end(kHostVariables);
 }
 
-std::optional<AcDb::UnitsValue> dxfUnitsOf(std::span<const OwnedDxfItem> items) {
-    if (items.size() != 1 || items.front().code != 70 ||
-        items.front().integer < AcDb::kUnitsUndefined || items.front().integer > AcDb::kUnitsMax)
-        return std::nullopt;
-    return static_cast<AcDb::UnitsValue>(items.front().integer);
-}
-
 AcRxClass* dxfBuiltInClass(std::wstring_view dxfName,
                            std::span<const std::wstring> subclassMarkers) {
     AcRxClass* first = nullptr;

@@ -46,11 +46,6 @@ bool isDxfHostVariable(std::string_view name);
 /// printable ASCII.
 bool isDxfVariableName(std::string_view name);
 
-/// The unit a $INSUNITS variable of these items names: one integer of
-/// group 70 that is a unit code. nullopt for anything else, which a drawing
-/// keeps as it keeps a variable it does not use.
-std::optional<AcDb::UnitsValue> dxfUnitsOf(std::span<const OwnedDxfItem> items);
-
 /// The host class named `dxfName` without a CLASSES record, or null. Where
 /// two host classes share a DXF name (the 2D and the 3D polyline are both
 /// "POLYLINE"), the one whose class name is among the record's subclass

@@ -7,6 +7,7 @@
 
 #include "host/db/AcDbBlockTableRecord.h"
 #include "host/db/AcDbDatabase.h"
+#include "host/db/AcDbDatabaseValues.h"
 #include "host/db/AcDbDictionary.h"
 #include "host/db/AcDbStub.h"
 #include "host/db/AcDbSymbolTable.h"
@@ -19,7 +20,6 @@
 #include "host/db/DxfKeptData.h"
 #include "host/db/DxfMadeRecords.h"
 #include "host/db/OwnedDxfItem.h"
-#include "host/ge/GeMath.h"
 
 #include <algorithm>
 #include <bit>
@@ -427,8 +427,7 @@ Acad::ErrorStatus DxfFileReader::load() {
         failure = refused.front().message;
         return abandon(Acad::eUndrawableFileValue);
     }
-    if (Acad::ErrorStatus es = applyHeader(); es != Acad::eOk)
-        return abandon(es);
+    applyHeader();
     if (Acad::ErrorStatus es = checkStructure(); es != Acad::eOk)
         return abandon(es);
     keepTheRest();
@@ -552,43 +551,30 @@ std::vector<OwnedDxfItem> DxfFileReader::itemsOf(const std::vector<Group>& group
 
 void DxfFileReader::keepTheRest() {
     DxfKeptData& kept = DrawingFileAccess::keptDxfOf(db);
-    // A file that names no unit leaves the drawing without one, and a save
-    // names none either.
-    DrawingFileAccess::setInsunits(db, AcDbDatabase::UnitsNaming::none, 0);
-    for (const std::string& name : variableOrder) {
-        if (isDxfHostVariable(name))
-            continue;
-        std::vector<OwnedDxfItem> items = itemsOf(variables.find(name)->second);
-        // A unit the host knows is the drawing's; anything else stays the
-        // file's, kept as it was.
-        if (const std::optional<AcDb::UnitsValue> units =
-                name == "$INSUNITS" ? dxfUnitsOf(items) : std::nullopt) {
-            takeUnits(*units);
-            continue;
-        }
-        kept.headerVariables.push_back({name, std::move(items)});
-    }
+    // The unit is the drawing's, taken with the other header values.
+    for (const std::string& name : variableOrder)
+        if (!isDxfHostVariable(name) && name != "$INSUNITS")
+            kept.headerVariables.push_back({name, itemsOf(variables.find(name)->second)});
     for (const std::vector<Group>& groups : classRecords)
         kept.classRecords.push_back(itemsOf(groups));
     if (codePage != hostCodePage)
         kept.codePage = codePage;
 }
 
-void DxfFileReader::takeUnits(AcDb::UnitsValue units) {
+void DxfFileReader::followMeasurement() {
     // The unit the file's measurement names anyway keeps following the
     // measurement, as a new drawing's does, so that a drawing saved as DXF
     // and read back saves its other form as it did before.
     const AcDb::UnitsValue ofMeasurement =
         db.measurement() == AcDb::kMetric ? AcDb::kUnitsMillimeters : AcDb::kUnitsInches;
-    if (units == ofMeasurement)
+    if (db.insunitsNaming() == AcDbDatabase::UnitsNaming::set && db.insunits() == ofMeasurement)
         DrawingFileAccess::setInsunits(db, AcDbDatabase::UnitsNaming::byMeasurement, 0);
-    else
-        db.setInsunits(units);
 }
 
-Acad::ErrorStatus DxfFileReader::applyHeader() {
+void DxfFileReader::applyHeader() {
     // The variable's value as an item; false when the file does not set it.
-    const auto valueOf = [this](std::string_view name, OwnedDxfItem& item) {
+    OwnedDxfItem item;
+    const auto valueOf = [this, &item](std::string_view name) {
         const auto found = variables.find(name);
         size_t used = 0;
         if (found == variables.end() || found->second.empty())
@@ -596,44 +582,39 @@ Acad::ErrorStatus DxfFileReader::applyHeader() {
         itemAt(found->second, 0, item, used);
         return true;
     };
-    const auto invalid = [this](std::string_view name) {
-        const auto found = variables.find(name);
-        return fail(
-            found != variables.end() && !found->second.empty() ? lineOf(found->second.front()) : 1,
-            L"invalid " + widened(name));
+    DrawingHeaderValues values;
+    // The record a variable names, and its words for a message.
+    const auto record = [&](std::string_view name, const wchar_t* kind, AcDbObjectId tableId,
+                            AcDbObjectId& id, std::wstring& named) {
+        if (!valueOf(name))
+            return;
+        id = AcDbSymbolTable::lookUpRecord(tableId, item.text.c_str());
+        named = std::wstring(kind) + L" \"" + item.text + L"\"";
     };
-    OwnedDxfItem item;
-    const auto current = [&](std::string_view name, const ACHAR* fallback, AcDbObjectId tableId) {
-        const AcDbObjectId named = valueOf(name, item)
-                                       ? AcDbSymbolTable::lookUpRecord(tableId, item.text.c_str())
-                                       : AcDbObjectId();
-        return named.isNull() ? AcDbSymbolTable::lookUpRecord(tableId, fallback) : named;
+    record("$CLAYER", L"layer", db.layerTableId(), values.currentLayer, values.layerNamed);
+    record("$TEXTSTYLE", L"text style", db.textStyleTableId(), values.currentTextStyle,
+           values.textStyleNamed);
+    const auto integer = [&](std::string_view name, Adesk::Int64& value) {
+        if (valueOf(name))
+            value = item.integer;
     };
-    if (const AcDbObjectId layer = current("$CLAYER", L"0", db.layerTableId()); !layer.isNull())
-        db.setClayer(layer);
-    if (const AcDbObjectId style = current("$TEXTSTYLE", L"STANDARD", db.textStyleTableId());
-        !style.isNull())
-        db.setTextstyle(style);
-    if (valueOf("$ORTHOMODE", item))
-        db.setOrthomode(item.integer != 0);
-    if (valueOf("$TILEMODE", item))
-        db.setTilemode(item.integer != 0);
-    if (valueOf("$MEASUREMENT", item) &&
-        db.setMeasurement(static_cast<AcDb::MeasurementValue>(item.integer)) != Acad::eOk)
-        return invalid("$MEASUREMENT");
-    if (valueOf("$ISOLINES", item) &&
-        db.setIsolines(static_cast<Adesk::Int16>(item.integer)) != Acad::eOk)
-        return invalid("$ISOLINES");
-    AcGePoint3d origin = db.ucsorg();
-    AcGeVector3d xAxis = db.ucsxdir();
-    AcGeVector3d yAxis = db.ucsydir();
-    if (valueOf("$UCSORG", item))
-        origin = {item.reals[0], item.reals[1], item.reals[2]};
-    if (valueOf("$UCSXDIR", item))
-        xAxis = {item.reals[0], item.reals[1], item.reals[2]};
-    if (valueOf("$UCSYDIR", item))
-        yAxis = {item.reals[0], item.reals[1], item.reals[2]};
-    if (!DrawingFileAccess::setUcs(db, origin, xAxis, yAxis))
-        return invalid(ge::isFinite(origin) ? "$UCSXDIR" : "$UCSORG");
-    return Acad::eOk;
+    integer("$ORTHOMODE", values.orthomode);
+    integer("$TILEMODE", values.tilemode);
+    integer("$MEASUREMENT", values.measurement);
+    integer("$ISOLINES", values.isolines);
+    // A file that names no unit leaves the drawing without one, and a save
+    // names none either.
+    values.unitsNaming = static_cast<Adesk::Int64>(
+        valueOf("$INSUNITS") ? AcDbDatabase::UnitsNaming::set : AcDbDatabase::UnitsNaming::none);
+    integer("$INSUNITS", values.units);
+    const auto point = [&](std::string_view name, auto& value) {
+        if (valueOf(name))
+            value = {item.reals[0], item.reals[1], item.reals[2]};
+    };
+    point("$UCSORG", values.ucsOrigin);
+    point("$UCSXDIR", values.ucsXAxis);
+    point("$UCSYDIR", values.ucsYAxis);
+    for (std::wstring& renewed : takeFileHeaderValues(db, std::move(values)))
+        lost.push_back(std::move(renewed));
+    followMeasurement();
 }

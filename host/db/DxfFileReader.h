@@ -320,14 +320,17 @@ private:
     /// Refuses a drawing without its required records or with an object
     /// whose owner cannot own it, naming the object's line.
     Acad::ErrorStatus checkStructure();
-    Acad::ErrorStatus applyHeader();
+    /// Gives the drawing the header values the file sets, each one no
+    /// drawing can hold taken as a new drawing has it and named in `lost`.
+    void applyHeader();
     /// The items of checked groups.
     std::vector<OwnedDxfItem> itemsOf(const std::vector<Group>& groups);
     /// Hands the database what the file holds outside its objects and the
     /// host does not use: header variables and class records.
     void keepTheRest();
-    /// Gives the drawing the unit the file's $INSUNITS names.
-    void takeUnits(AcDb::UnitsValue units);
+    /// A unit set that the file's measurement names anyway keeps following
+    /// the measurement.
+    void followMeasurement();
 
     AcDbDatabase& db;
     std::string_view text;

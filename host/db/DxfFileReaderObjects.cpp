@@ -263,12 +263,25 @@ Acad::ErrorStatus DxfFileReader::readObject(Record& record) {
     });
     if (!kept.empty())
         DrawingFileAccess::keptDxfOf(db).objectGroups[record.handle.asUInt64()] = std::move(kept);
+    // An object of a module's class whose record its class cannot read
+    // whole is that object's own damage, as a value no drawing holds is: it
+    // is left out and named, and the rest of the drawing opens.
+    const bool ownClass = !kinds.builtIn && !kinds.proxy;
+    const auto unreadable = [&](size_t line, const std::wstring& what) {
+        refused.push_back(refusedObject(record.handle, record.object->isA()->name(),
+                                        L"its record cannot be read: line " +
+                                            std::to_wstring(line) + L", " + what));
+        return Acad::eUndrawableFileValue;
+    };
     const Group* left = groupOfItem(groups, filer.position());
     if ((es == Acad::eOk && left != nullptr) || (builtInEntity && es != Acad::eOk)) {
         if (!builtInEntity) {
+            const std::wstring what =
+                L"group " + std::to_wstring(left->code) + L" is not read by its class";
+            if (ownClass)
+                return unreadable(lineOf(*left), what);
             fail(lineOf(*left), L"object " + record.handle.asText() + L" (" +
-                                    std::wstring(record.type) + L"): group " +
-                                    std::to_wstring(left->code) + L" is not read by its class");
+                                    std::wstring(record.type) + L"): " + what);
             return Acad::eDxfError;
         }
         // A host entity that does not take every group, meets one it does
@@ -289,6 +302,11 @@ Acad::ErrorStatus DxfFileReader::readObject(Record& record) {
     }
     if (es != Acad::eOk) {
         const Group* failed = groupOfItem(groups, filer.stopPosition());
+        if (ownClass)
+            return unreadable(failed != nullptr ? lineOf(*failed) : record.line,
+                              (failed != nullptr ? L"group " + std::to_wstring(failed->code) + L": "
+                                                 : L"") +
+                                  acadErrorStatusMeaning(es));
         fail(failed != nullptr ? lineOf(*failed) : record.line,
              L"object " + record.handle.asText() + L" (" + std::wstring(record.type) + L"): " +
                  (failed != nullptr ? L"at group " + std::to_wstring(failed->code) + L": " : L"") +

@@ -36,6 +36,54 @@ std::pair<std::wstring_view, std::optional<std::size_t>> splitIndex(std::wstring
     return {target.substr(0, open), index};
 }
 
+/// What a number field within the drawing's reach takes, in words. No
+/// number of a drawing lies beyond its reach: a value there could be
+/// neither drawn nor saved once a figure is made of it.
+constexpr const wchar_t* kWithinReach = L"a number from -1e150 up to 1e150";
+/// The least such number is -1e150 itself: the bound below is the number
+/// before it, which a field refuses.
+const double kBelowReach =
+    std::nextafter(-ge::kMostCoordinate, -std::numeric_limits<double>::infinity());
+
+/// The number typed, when it lies above `least` and up to `most`.
+std::optional<double> realWithin(std::wstring_view text, double least, double most) {
+    const std::optional<double> typed = realValue(text);
+    if (!typed || !(*typed > least && *typed <= most))
+        return std::nullopt;
+    return typed;
+}
+
+/// The whole number typed, when it lies from `least` to `most`.
+std::optional<Adesk::Int32> wholeWithin(std::wstring_view text, Adesk::Int32 least,
+                                        Adesk::Int32 most) {
+    const std::optional<Adesk::Int32> typed = integerValue(text);
+    if (!typed || *typed < least || *typed > most)
+        return std::nullopt;
+    return typed;
+}
+
+/// Stores the value typed, when there is one, and runs `edited` after it;
+/// whether it stored.
+template <class T, class Store>
+bool stored(const std::optional<T>& typed, const Store& store,
+            const std::function<void()>& edited) {
+    if (!typed)
+        return false;
+    store(*typed);
+    if (edited)
+        edited();
+    return true;
+}
+
+/// The whole numbers from `least` to `most` in words.
+std::wstring wholeRangeWords(Adesk::Int32 least, Adesk::Int32 most) {
+    if (least == most)
+        return std::to_wstring(least) + L" only";
+    if (most - least == 1)
+        return std::to_wstring(least) + L" or " + std::to_wstring(most);
+    return L"a whole number from " + std::to_wstring(least) + L" up to " + std::to_wstring(most);
+}
+
 } // namespace
 
 std::optional<Adesk::Int32> integerValue(std::wstring_view text) {
@@ -50,17 +98,19 @@ std::optional<double> realValue(std::wstring_view text) {
 }
 
 DialogControls& DialogControls::line(std::wstring label, std::wstring value) {
-    controls.push_back({std::move(label), std::move(value), {}, {}, {}, {}});
+    controls.push_back({std::move(label), std::move(value), {}, {}, {}, {}, 0});
     return *this;
 }
 
 DialogControls& DialogControls::field(std::wstring name, std::wstring shown, Setter set) {
-    controls.push_back({std::move(name), std::move(shown), std::move(set), {}, {}, {}});
+    controls.push_back({std::move(name), std::move(shown), std::move(set), {}, {}, {}, 0});
     return *this;
 }
 
-DialogControls& DialogControls::arrayField(std::wstring name, std::wstring shown, EntrySetter set) {
-    controls.push_back({std::move(name), std::move(shown), {}, std::move(set), {}, {}});
+DialogControls& DialogControls::arrayField(std::wstring name, std::wstring shown, std::size_t count,
+                                           EntrySetter set, std::wstring taken) {
+    controls.push_back(
+        {std::move(name), std::move(shown), {}, std::move(set), {}, std::move(taken), count});
     return *this;
 }
 
@@ -76,13 +126,9 @@ DialogControls& DialogControls::boundedIntField(std::wstring name, Adesk::Int32*
                                                 std::function<void()> edited) {
     field(std::move(name), std::to_wstring(*value),
           [value, least, most, edited = std::move(edited)](std::wstring_view text) {
-              const std::optional<Adesk::Int32> typed = integerValue(text);
-              if (!typed || *typed < least || *typed > most)
-                  return false;
-              *value = *typed;
-              if (edited)
-                  edited();
-              return true;
+              return stored(
+                  wholeWithin(text, least, most), [value](Adesk::Int32 typed) { *value = typed; },
+                  edited);
           });
     controls.back().refusal = std::move(refusal);
     return *this;
@@ -90,12 +136,8 @@ DialogControls& DialogControls::boundedIntField(std::wstring name, Adesk::Int32*
 
 DialogControls& DialogControls::realField(std::wstring name, double* value,
                                           std::function<void()> edited) {
-    // No number of a drawing lies beyond its reach: a value there could be
-    // neither drawn nor saved once a figure is made of it.
-    constexpr double kMost = ge::kMostCoordinate;
-    std::wstring refusal = L"Invalid " + name + L": a number from -1e150 up to 1e150";
-    return boundedRealField(std::move(name), value,
-                            std::nextafter(-kMost, -std::numeric_limits<double>::infinity()), kMost,
+    std::wstring refusal = L"Invalid " + name + L": " + kWithinReach;
+    return boundedRealField(std::move(name), value, kBelowReach, ge::kMostCoordinate,
                             std::move(refusal), std::move(edited));
 }
 
@@ -104,16 +146,40 @@ DialogControls& DialogControls::boundedRealField(std::wstring name, double* valu
                                                  std::function<void()> edited) {
     field(std::move(name), std::to_wstring(*value),
           [value, least, most, edited = std::move(edited)](std::wstring_view text) {
-              const std::optional<double> typed = realValue(text);
-              if (!typed || !(*typed > least && *typed <= most))
-                  return false;
-              *value = *typed;
-              if (edited)
-                  edited();
-              return true;
+              return stored(
+                  realWithin(text, least, most), [value](double typed) { *value = typed; }, edited);
           });
     controls.back().refusal = std::move(refusal);
     return *this;
+}
+
+DialogControls& DialogControls::realArrayField(std::wstring name, std::wstring shown,
+                                               std::size_t count, EntryAt<double> entry,
+                                               std::function<void()> edited) {
+    return arrayField(
+        std::move(name), std::move(shown), count,
+        [entry = std::move(entry), edited = std::move(edited)](std::size_t index,
+                                                               std::wstring_view text) {
+            return stored(
+                realWithin(text, kBelowReach, ge::kMostCoordinate),
+                [&](double typed) { entry(index) = typed; }, edited);
+        },
+        kWithinReach);
+}
+
+DialogControls&
+DialogControls::wholeEntries(std::wstring name, std::wstring shown, std::size_t count,
+                             std::function<void(std::size_t index, Adesk::Int32 value)> store,
+                             Adesk::Int32 least, Adesk::Int32 most, std::function<void()> edited) {
+    return arrayField(
+        std::move(name), std::move(shown), count,
+        [store = std::move(store), least, most,
+         edited = std::move(edited)](std::size_t index, std::wstring_view text) {
+            return stored(
+                wholeWithin(text, least, most), [&](Adesk::Int32 typed) { store(index, typed); },
+                edited);
+        },
+        wholeRangeWords(least, most));
 }
 
 DialogControls& DialogControls::textField(std::wstring name, std::span<char16_t> text,
@@ -139,7 +205,7 @@ DialogControls& DialogControls::textField(std::wstring name, std::span<char16_t>
 }
 
 DialogControls& DialogControls::button(std::wstring name, std::function<void()> press) {
-    controls.push_back({std::move(name), {}, {}, {}, std::move(press), {}});
+    controls.push_back({std::move(name), {}, {}, {}, std::move(press), {}, 0});
     return *this;
 }
 
@@ -186,17 +252,26 @@ bool DialogControls::take(std::wstring_view token, std::wstring* reason) {
     const auto [name, index] = splitIndex(token.substr(0, equals));
     const std::wstring_view value = token.substr(equals + 1);
     const Control* control = name.empty() ? nullptr : find(name);
-    const bool isFit =
-        control != nullptr && (index ? control->setEntry && control->setEntry(*index, value)
-                                     : control->set && control->set(value));
-    if (control == nullptr || (index ? !control->setEntry : !control->set))
+    // An index past an array's entries names no field, as a name the
+    // dialog lacks does.
+    const bool isField =
+        control != nullptr && (index ? control->setEntry && *index < control->entryCount
+                                     : static_cast<bool>(control->set));
+    if (!isField) {
         *reason = L"no field \"" + std::wstring(token.substr(0, equals)) + L"\"";
-    else if (!isFit && !control->refusal.empty())
+        return false;
+    }
+    if (index ? control->setEntry(*index, value) : control->set(value))
+        return true;
+    if (index)
+        *reason = L"Invalid " + std::wstring(name) + L"[" + std::to_wstring(*index) + L"]: " +
+                  control->refusal;
+    else if (!control->refusal.empty())
         *reason = control->refusal;
-    else if (!isFit)
+    else
         *reason = L"\"" + std::wstring(value) + L"\" does not fit the field \"" +
-                  std::wstring(token.substr(0, equals)) + L"\"";
-    return isFit;
+                  std::wstring(name) + L"\"";
+    return false;
 }
 
 int ScriptDialog::run() {

@@ -31,15 +31,14 @@ class DialogControls {
 public:
     /// Sets a field from a token's value; false when the value does not fit.
     using Setter = std::function<bool(std::wstring_view value)>;
-    /// Sets entry `index` of an array field; false when the index or the
-    /// value does not fit.
-    using EntrySetter = std::function<bool(std::size_t index, std::wstring_view value)>;
+    /// Entry `index` of an array field's values, for an index below their
+    /// count.
+    template <class T> using EntryAt = std::function<T&(std::size_t index)>;
 
     /// A line the dialog shows that the script cannot change.
     DialogControls& line(std::wstring label, std::wstring value);
     /// A field shown as `shown`, set through `set`.
     DialogControls& field(std::wstring name, std::wstring shown, Setter set);
-    DialogControls& arrayField(std::wstring name, std::wstring shown, EntrySetter set);
     /// Typed fields; `edited`, when given, runs after each edit (to mark the
     /// field's change bit).
     DialogControls& intField(std::wstring name, Adesk::Int32* value,
@@ -58,6 +57,26 @@ public:
     DialogControls& boundedIntField(std::wstring name, Adesk::Int32* value, Adesk::Int32 least,
                                     Adesk::Int32 most, std::wstring refusal,
                                     std::function<void()> edited = {});
+    /// An array field of `count` numbers, shown as `shown`: `name[i]=value`
+    /// sets entry i to a number within the drawing's reach, as realField
+    /// takes; an index past the entries names no field, and any other value
+    /// is refused with the entry's name ("Invalid matrix[3]: ...").
+    DialogControls& realArrayField(std::wstring name, std::wstring shown, std::size_t count,
+                                   EntryAt<double> entry, std::function<void()> edited = {});
+    /// An array field of `count` whole numbers from `least` to `most`, held
+    /// as T (a flag, a count): as realArrayField, with the words of the
+    /// range ("Invalid flags[2]: 0 or 1").
+    template <class T>
+    DialogControls& intArrayField(std::wstring name, std::wstring shown, std::size_t count,
+                                  EntryAt<T> entry, Adesk::Int32 least, Adesk::Int32 most,
+                                  std::function<void()> edited = {}) {
+        return wholeEntries(
+            std::move(name), std::move(shown), count,
+            [entry = std::move(entry)](std::size_t index, Adesk::Int32 value) {
+                entry(index) = static_cast<T>(value);
+            },
+            least, most, std::move(edited));
+    }
     /// A terminated UTF-16 text field; a value that leaves no room for the
     /// terminator does not fit.
     DialogControls& textField(std::wstring name, std::span<char16_t> text,
@@ -77,6 +96,10 @@ protected:
     bool pressButton(std::wstring_view name);
 
 private:
+    /// Sets entry `index`, one below the field's count, from a token's
+    /// value; false when the value does not fit.
+    using EntrySetter = std::function<bool(std::size_t index, std::wstring_view value)>;
+
     struct Control {
         std::wstring name;
         std::wstring shown;
@@ -84,9 +107,22 @@ private:
         EntrySetter setEntry;
         std::function<void()> press;
         /// The field's own message for a value it does not take; empty for
-        /// the frame's.
+        /// the frame's. An array field's states what its entries take, and
+        /// the refusal names the entry before it.
         std::wstring refusal;
+        /// How many entries an array field has.
+        std::size_t entryCount = 0;
     };
+    /// An array field whose entries take what `set` takes, `taken` in
+    /// words.
+    DialogControls& arrayField(std::wstring name, std::wstring shown, std::size_t count,
+                               EntrySetter set, std::wstring taken);
+    /// The array field of intArrayField: `store` puts a whole number from
+    /// `least` to `most` into entry `index`.
+    DialogControls& wholeEntries(std::wstring name, std::wstring shown, std::size_t count,
+                                 std::function<void(std::size_t index, Adesk::Int32 value)> store,
+                                 Adesk::Int32 least, Adesk::Int32 most,
+                                 std::function<void()> edited);
     const Control* find(std::wstring_view name) const;
     std::vector<Control> controls;
 };

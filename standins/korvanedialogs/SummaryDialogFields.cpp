@@ -10,10 +10,10 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <span>
 #include <string>
-#include <type_traits>
 
 namespace {
 
@@ -98,28 +98,17 @@ std::wstring shownEntries(const AcArray<T>& entries, const AcArray<char16_t*>* n
     return shown;
 }
 
-/// `name[i]` over the entries of an array whose length the dialog keeps;
-/// `names`, when given, names the element each entry stands for.
+/// `name[i]` over the entries of an array whose length the dialog keeps,
+/// each a whole number from `least` to `most`; `names`, when given, names
+/// the element each entry stands for.
 template <class T>
 void addArrayEntries(DialogControls& dialog, const wchar_t* name, AcArray<T>* entries,
-                     const std::function<void()>& edited,
+                     Adesk::Int32 least, Adesk::Int32 most, const std::function<void()>& edited,
                      const AcArray<char16_t*>* names = nullptr) {
-    const std::wstring shown = shownEntries(*entries, names);
-    dialog.arrayField(name, shown, [entries, edited](std::size_t index, std::wstring_view text) {
-        if (index >= static_cast<std::size_t>(entries->length()))
-            return false;
-        std::optional<T> value;
-        if constexpr (std::is_same_v<T, double>)
-            value = realValue(text);
-        else
-            value = integerValue(text);
-        if (!value)
-            return false;
-        entries->at(static_cast<int>(index)) = *value;
-        if (edited)
-            edited();
-        return true;
-    });
+    dialog.intArrayField<T>(
+        name, shownEntries(*entries, names), static_cast<std::size_t>(entries->length()),
+        [entries](std::size_t index) -> T& { return entries->at(static_cast<int>(index)); }, least,
+        most, edited);
 }
 
 /// Clears `bit` of `mask` after an edit; nothing without a mask.
@@ -186,10 +175,13 @@ void addListFields(DialogControls& dialog, SummaryDialogLists* lists, Adesk::UIn
                          L"Invalid scope: 0 or 1 with the chosen formworks, 2 the cut views alone")
         .intField(L"formworkChoice", &lists->formworkChoice, formworkEdited)
         .intField(L"layerChoice", &lists->layerChoice, layerEdited);
-    addArrayEntries(dialog, L"formworkFlags", &lists->formworkFlags, formworkEdited,
+    // A flag chooses its element or layer or leaves it out; an element
+    // stands in the drawing a whole number of times, once at least.
+    addArrayEntries(dialog, L"formworkFlags", &lists->formworkFlags, 0, 1, formworkEdited,
                     &lists->formworkNames);
-    addArrayEntries(dialog, L"layerChecks", &lists->layerChecks, layerEdited);
-    addArrayEntries(dialog, L"elementCounts", &lists->elementCounts, formworkEdited);
+    addArrayEntries(dialog, L"layerChecks", &lists->layerChecks, 0, 1, layerEdited);
+    addArrayEntries(dialog, L"elementCounts", &lists->elementCounts, 1,
+                    std::numeric_limits<Adesk::Int32>::max(), formworkEdited);
 }
 
 void addItemingFields(DialogControls& dialog, VxDataItemingBar* iteming) {
@@ -220,11 +212,7 @@ void addMatrixField(DialogControls& dialog, AcGeMatrix3d* matrix) {
     std::wstring shown;
     for (int i = 0; i < 16; ++i)
         shown += (i == 0 ? L"" : L" ") + std::to_wstring((*matrix)(i / 4, i % 4));
-    dialog.arrayField(L"matrix", shown, [matrix](std::size_t index, std::wstring_view text) {
-        const std::optional<double> value = realValue(text);
-        if (index >= 16 || !value)
-            return false;
-        (*matrix)(static_cast<int>(index / 4), static_cast<int>(index % 4)) = *value;
-        return true;
+    dialog.realArrayField(L"matrix", shown, 16, [matrix](std::size_t index) -> double& {
+        return (*matrix)(static_cast<int>(index / 4), static_cast<int>(index % 4));
     });
 }

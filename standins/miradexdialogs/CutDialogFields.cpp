@@ -129,11 +129,12 @@ void addCutViewFields(DialogControls& dialog, CutViewSettings* settings, bool wi
     }
     if (!withSameForAll)
         return;
+    // Each flag shown apart, so that a script can count its way to entry i.
     std::wstring shown;
     for (const Adesk::UInt8 flag : settings->sameForAll)
-        shown += std::to_wstring(flag);
-    dialog.arrayField(L"sameForAll", shown, [settings](std::size_t index, std::wstring_view text) {
-        return index < std::size(settings->sameForAll) &&
-               setByte(&settings->sameForAll[index], text);
-    });
+        shown += (shown.empty() ? L"" : L" ") + std::to_wstring(flag);
+    dialog.intArrayField<Adesk::UInt8>(
+        L"sameForAll", shown, std::size(settings->sameForAll),
+        [settings](std::size_t index) -> Adesk::UInt8& { return settings->sameForAll[index]; }, 0,
+        1);
 }

@@ -225,7 +225,7 @@ TEST_F(BarDescriptionFiling, OlderVersionsDamagedTextsAndCountsTheStreamCannotHo
          0},
         {"a negative text count leaves the held texts",
          {.textCount = -1, .textsWritten = 0},
-         Acad::eInvalidInput,
+         Acad::eUndrawableFileValue,
          1,
          true,
          true,
@@ -239,7 +239,7 @@ TEST_F(BarDescriptionFiling, OlderVersionsDamagedTextsAndCountsTheStreamCannotHo
          2},
         {"a negative id count",
          {.idCount = -3, .idsWritten = 0},
-         Acad::eInvalidInput,
+         Acad::eUndrawableFileValue,
          1,
          true,
          true,
@@ -254,7 +254,8 @@ TEST_F(BarDescriptionFiling, OlderVersionsDamagedTextsAndCountsTheStreamCannotHo
         read.countRepeated = true;
         read.bubbleTexts.append(new AcDbText(AcGePoint3d(), L"old"));
         const Acad::ErrorStatus status = read.dwgInFields(&filer);
-        if (c.status == Acad::eOk || c.status == Acad::eNewerDataVersion)
+        if (c.status == Acad::eOk || c.status == Acad::eNewerDataVersion ||
+            c.status == Acad::eUndrawableFileValue)
             EXPECT_EQ(status, c.status);
         else
             EXPECT_NE(status, Acad::eOk);
@@ -311,7 +312,9 @@ TEST_F(BarDescriptionFiling, AnOlderTextFormWithoutTheMembersStillReads) {
 }
 
 // The members' groups come after the version in their order; a record that
-// lacks one, or gives a negative count, ends at it.
+// lacks one ends at it, and one that gives a negative count is refused as a
+// value no description holds, which leaves the description out of an opened
+// drawing rather than refusing the whole file.
 TEST_F(BarDescriptionFiling, TheTextFormEndsAtAMissingOrDamagedMember) {
     OmShBarDescription source;
     fillEveryMember(source);
@@ -343,8 +346,9 @@ TEST_F(BarDescriptionFiling, TheTextFormEndsAtAMissingOrDamagedMember) {
          L"\nError: expected group code 290"},
         {"a bubble text's vertical mode missing", 77, 78, 0, Acad::eDxfSubclassMissing,
          L"\nError: expected group code 77"},
-        {"a negative bubble text count", 90, 90, -1, Acad::eInvalidInput, nullptr},
-        {"a negative count of further described objects", 91, 91, -2, Acad::eInvalidInput, nullptr},
+        {"a negative bubble text count", 90, 90, -1, Acad::eUndrawableFileValue, nullptr},
+        {"a negative count of further described objects", 91, 91, -2, Acad::eUndrawableFileValue,
+         nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

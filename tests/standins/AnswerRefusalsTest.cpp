@@ -8,11 +8,19 @@
 // digits, 1e308 and -1e308, a point beyond the drawing's reach, nan, inf,
 // -1, 0, Enter, a word and a control character; each is either taken, and
 // the drawing then saves in both forms and draws a picture of finite
-// numbers, or refused at its own line with exit 1.
+// numbers, or refused at its own line with exit 1. A dialog's list is given
+// them entry by entry, as a script that reaches the entry writes it; a case
+// whose script stops before its field (at an earlier line, or for a reason
+// that is not the field's own refusal) fails.
+#include "tests/support/CadhostRun.h"
 #include "tests/support/CaseTimeLimit.h"
+#include "tests/support/DrawingFiles.h"
 #include "tests/support/ScriptSession.h"
 
 #include "host/db/AcDbCircle.h"
+#include "host/db/AcDbHostApplicationServices.h"
+#include "host/db/AcDbLayerTable.h"
+#include "host/db/AcDbLayerTableRecord.h"
 #include "host/db/AcDbObjectPointer.h"
 #include "host/ed/HostVariables.h"
 #include "host/ed/Transcript.h"
@@ -30,6 +38,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <regex>
 #include <sstream>
@@ -461,7 +470,6 @@ TEST_F(HostileAnswers, TheSmallestCasesOfValuesOnceTakenAreRefusedAtTheirLine) {
     struct Case {
         std::wstring script;
         std::wstring refusal;
-        size_t madeBefore = 0;
     };
     const Case cases[] = {
         {L"OMRCBARSCHEME nan scope=0 1", L"Invalid number: \"nan\" is not finite"},
@@ -481,9 +489,10 @@ TEST_F(HostileAnswers, TheSmallestCasesOfValuesOnceTakenAreRefusedAtTheirLine) {
         {L"OMRCROW " + row + L" " + path + L" 50 50 1 1 1e308",
          L"Invalid outline width: beyond the drawing's reach, 1e150 from the origin"},
         {L"OMRCEXTRACTBAR xyz", L"No bar is filed under the item xyz; no summary is made"},
-        // The first summary is made; the next command's name is no item.
+        // The next command's name is no item: the command is refused there,
+        // and the summary it made before is taken back with it.
         {L"OMRCEXTRACTBAR 5 3000,1500 3300,1300 0 CIRCLE 0,0 1",
-         L"No bar is filed under the item CIRCLE; no summary is made", 1},
+         L"No bar is filed under the item CIRCLE; no summary is made"},
         {L"GRIP_STRETCH " + line + L" -1 \"\" 0,0 1,0",
          L"Invalid grip index: the entity's grips are 0 to "},
         {L"GRIP_STRETCH " + line + L" 3 \"\" 0,0 1,0",
@@ -524,7 +533,7 @@ TEST_F(HostileAnswers, TheSmallestCasesOfValuesOnceTakenAreRefusedAtTheirLine) {
             << toUtf8(run.diagnostic);
         EXPECT_NE(hostTranscript().text().find(L"*" + c.refusal), std::wstring::npos)
             << toUtf8(hostTranscript().text());
-        EXPECT_EQ(modelSpaceEntities().size(), entitiesBefore + c.madeBefore);
+        EXPECT_EQ(modelSpaceEntities().size(), entitiesBefore);
         EXPECT_EQ(savedAndDrawn(), "");
     }
 }
@@ -747,11 +756,35 @@ std::vector<std::wstring> hostileValuesOfField(const std::wstring& shown) {
     return {five, L"1e308", L"2147483647", L"-2147483648", L"nan", L"-1", L"0"};
 }
 
+/// How many entries a list field shows: each after its index
+/// (`[0] "Beam" 1, [1] "Column" 0`), or one after another (`1 0 1`).
+size_t listedEntries(const std::wstring& shown) {
+    if (shown.starts_with(L'[')) {
+        size_t count = 1;
+        for (size_t at = shown.find(L", ["); at != std::wstring::npos;
+             at = shown.find(L", [", at + 1))
+            ++count;
+        return count;
+    }
+    std::wistringstream listed(shown);
+    return static_cast<size_t>(std::distance(std::istream_iterator<std::wstring, wchar_t>(listed),
+                                             std::istream_iterator<std::wstring, wchar_t>()));
+}
+
 class HostileDialogFields : public HostileAnswers,
                             public testing::WithParamInterface<DialogOpening> {
 protected:
     void SetUp() override {
         HostileAnswers::SetUp();
+        // A layer of the bar group, which the summary dialogs offer by its
+        // keyword: their layer checks have an entry to try.
+        AcDbLayerTable* layers = nullptr;
+        ASSERT_EQ(acdbOpenObject(layers, db()->layerTableId(), AcDb::kForWrite), Acad::eOk);
+        auto* layer = new AcDbLayerTableRecord();
+        layer->setName(L"RC2_BARS");
+        EXPECT_EQ(layers->add(layer), Acad::eOk);
+        layer->close();
+        layers->close();
         // The dialog libraries stay loaded between the commands that call
         // them, which would otherwise load and unload them each time.
         for (const ACHAR* library : {L"Korvane.dll", L"Miradex.dll", L"OmRcBar.dll"})
@@ -778,9 +811,8 @@ protected:
     }
 
     /// Runs `script` with `value` in place of @ under the time limit, and
-    /// expects the dialog to open and the value to be taken or refused at
-    /// its line; the diagnostic of a stop.
-    std::wstring runCase(const std::wstring& script, const std::wstring& value) {
+    /// expects the dialog to open; how it ended.
+    Run runCase(const std::wstring& script, const std::wstring& value) {
         const std::wstring run = replaced(script, value);
         const std::string name = toUtf8(run.substr(0, 160));
         SCOPED_TRACE(name);
@@ -794,14 +826,56 @@ protected:
             << "the dialog did not open";
         if (*GetParam().reset != L'\0')
             EXPECT_TRUE(runScript(std::wstring(GetParam().reset) + L"\n").isOk);
+        return ran;
+    }
+
+    /// Runs the answer case: the value in place of the dialog's answer,
+    /// taken or refused at its line.
+    void runAnswerCase(const std::wstring& script, const std::wstring& value) {
+        const Run ran = runCase(script, value);
+        SCOPED_TRACE(toUtf8(replaced(script, value).substr(0, 160)));
         if (ran.isOk)
-            return {};
+            return;
         if (value == L"nan")
             EXPECT_TRUE(ran.diagnostic.starts_with(L"cadhost: test.scr:2: "))
                 << toUtf8(ran.diagnostic);
         else
             EXPECT_TRUE(stoppedAtOrAfterItsAnswer(ran.diagnostic)) << toUtf8(ran.diagnostic);
-        return ran.diagnostic;
+    }
+
+    /// The reason the dialog gives for the token it refused at line 2;
+    /// nothing for a stop anywhere else or by anything else (a line the
+    /// script reader could not read).
+    std::optional<std::wstring> dialogRefusal(const std::wstring& diagnostic) const {
+        const std::wstring atLine = L"cadhost: test.scr:2: ";
+        const std::wstring inDialog = std::wstring(L" in dialog ") + GetParam().dialog;
+        if (!diagnostic.starts_with(atLine) || !diagnostic.ends_with(inDialog))
+            return std::nullopt;
+        std::wstring reason =
+            diagnostic.substr(atLine.size(), diagnostic.size() - atLine.size() - inDialog.size());
+        if (hostTranscript().text().find(L"[refused: " + reason + L"]\n") == std::wstring::npos)
+            return std::nullopt;
+        return reason;
+    }
+
+    /// Expects the field case that ended as `ran` to have reached its field
+    /// on line 2: the field took the value (the script ran through, or the
+    /// answers after it stopped it), or refused it there in its own words;
+    /// a number field refuses nan.
+    void expectReachedItsField(const Run& ran, const std::wstring& value) {
+        if (ran.isOk) {
+            EXPECT_NE(value, L"nan") << "a number field took nan";
+            return;
+        }
+        // The field's own refusal: its words, or that the value does not
+        // fit it; not a token that names no field.
+        const std::optional<std::wstring> reason = dialogRefusal(ran.diagnostic);
+        const bool isItsRefusal = reason && !reason->starts_with(L"no field ") &&
+                                  !reason->starts_with(L"no button ") &&
+                                  !reason->ends_with(L" is no field edit");
+        const bool isAfterIt = ran.diagnostic.starts_with(L"cadhost: test.scr:3: ");
+        EXPECT_TRUE(isItsRefusal || (isAfterIt && value != L"nan"))
+            << "the script stopped before the field: " << toUtf8(ran.diagnostic);
     }
 
     std::wstring cut;
@@ -833,7 +907,7 @@ TEST_P(HostileDialogFields, EachFieldTakesEachValueOrRefusesItAtItsLine) {
     // The answer that closes it, or for a dialog beside the command, the
     // answer at the prompt where its buttons are pressed.
     for (const std::wstring& value : hostileValues())
-        runCase(open + L"\n@\n" + expanded(opening.after), value);
+        runAnswerCase(open + L"\n@\n" + expanded(opening.after), value);
     EXPECT_EQ(savedAndDrawn(), "");
     // A dialog beside the command takes no field edits, only its buttons.
     if (isModeless)
@@ -844,37 +918,44 @@ TEST_P(HostileDialogFields, EachFieldTakesEachValueOrRefusesItAtItsLine) {
         SCOPED_TRACE(toUtf8(entry.name));
         const size_t entitiesBefore = modelSpaceEntities().size();
         const std::vector<std::wstring> values = hostileValuesOfField(entry.shown);
-        // A list is set entry by entry; a name that is neither a field nor
-        // a list is a line the dialog shows.
-        std::optional<std::wstring> token;
         size_t makingCases = 0;
+        // The case of `value` in the token `edited`=@; an array's entry is
+        // quoted, so that the script reader takes its brackets as text.
         const auto runValue = [&](const std::wstring& edited, const std::wstring& value) {
             const size_t before = modelSpaceEntities().size();
-            const std::wstring stop = runCase(open + L"\n" + edited + L"=@\n" + rest, value);
+            const std::wstring token =
+                edited.ends_with(L']') ? L"\"" + edited + L"=@\"" : edited + L"=@";
+            const Run ran = runCase(open + L"\n" + token + L"\n" + rest, value);
             makingCases += modelSpaceEntities().size() > before ? 1 : 0;
-            return stop;
+            return ran;
         };
+        // A field is set by its name, a list entry by entry; a name that is
+        // neither a field nor a list with entries is a line the dialog
+        // shows. The first value's case tells which: the form the dialog
+        // lacks names no field, and the other is held to its line.
+        std::optional<std::wstring> token;
         for (const std::wstring& tried : {entry.name, entry.name + L"[0]"}) {
-            if (runValue(tried, values.front()).find(L"no field \"" + tried + L"\"") ==
-                std::wstring::npos) {
-                token = tried;
-                break;
-            }
+            const Run ran = runValue(tried, values.front());
+            if (dialogRefusal(ran.diagnostic) == L"no field \"" + tried + L"\"")
+                continue;
+            SCOPED_TRACE(toUtf8(tried) + " = " + toUtf8(values.front().substr(0, 20)));
+            expectReachedItsField(ran, values.front());
+            token = tried;
+            break;
         }
         if (!token)
             continue;
-        for (auto value = values.begin() + 1; value != values.end(); ++value)
-            runValue(*token, *value);
-        // Each further entry of a list of numbers shown one after another
-        // (a matrix's entries differ in what they do).
-        std::wistringstream listed(entry.shown);
-        const auto count = std::distance(std::istream_iterator<std::wstring, wchar_t>(listed),
-                                         std::istream_iterator<std::wstring, wchar_t>());
-        for (long index = 1; *token != entry.name && !entry.shown.starts_with(L'[') &&
-                             index < static_cast<long>(count);
-             ++index)
-            for (const std::wstring& value : values)
-                runValue(entry.name + L"[" + std::to_wstring(index) + L"]", value);
+        const bool isList = *token != entry.name;
+        for (size_t index = 0; index < (isList ? listedEntries(entry.shown) : 1); ++index) {
+            const std::wstring edited =
+                isList ? entry.name + L"[" + std::to_wstring(index) + L"]" : entry.name;
+            for (const std::wstring& value : values) {
+                if (index == 0 && value == values.front())
+                    continue; // the first case, run above
+                SCOPED_TRACE(toUtf8(edited) + " = " + toUtf8(value.substr(0, 20)));
+                expectReachedItsField(runValue(edited, value), value);
+            }
+        }
         if (!opening.makesNothing)
             EXPECT_EQ(savedAndDrawn(), "");
         // What the cases made goes, so that the drawing stays small.
@@ -904,6 +985,79 @@ TEST_F(HostileAnswers, ASummaryAtTheAngleOfferedIsMadeAsAtAnyOther) {
         EXPECT_EQ(modelSpaceEntitiesOf(L"Korvane").size(), before + 1);
     }
     EXPECT_EQ(savedAndDrawn(), "");
+}
+
+/// The example's final drawing, out/beam.dxf, made once by the example run
+/// as a user runs it; each case opens it in the session.
+class ExampleDialogEntries : public ScriptSession {
+protected:
+    static void SetUpTestSuite() {
+        exampleFolder = std::make_unique<TempFolder>();
+        std::filesystem::create_directory(exampleFolder->path() / "out");
+        example = runCadhost(exampleFolder->path(),
+                             {std::string(OMRC_SOURCE_DIR) + "/examples/beam.scr"});
+    }
+    static void TearDownTestSuite() { exampleFolder.reset(); }
+
+    void SetUp() override {
+        ScriptSession::SetUp();
+        for (const ACHAR* module : {L"OmRcBar.arx", L"Korvane.arx", L"Miradex.arx",
+                                    L"OmRcFormwork.arx", L"OmShDescription.arx"})
+            ASSERT_TRUE(acrxDynamicLinker->loadModule(module, false)) << toUtf8(module);
+    }
+    void TearDown() override {
+        ScriptSession::TearDown();
+        acrxDynamicLinker->unloadAllApps();
+    }
+
+    static std::unique_ptr<TempFolder> exampleFolder;
+    static CadhostRun example;
+    TempFolder folder;
+};
+
+std::unique_ptr<TempFolder> ExampleDialogEntries::exampleFolder;
+CadhostRun ExampleDialogEntries::example;
+
+// A dialog's array entry beyond the drawing's reach was taken: a placement
+// moved by a matrix entry of 1e308 left a drawing no save could write, and
+// an element counted 1e308 times labelled its bars "inf ks". Each entry is
+// refused at its own line, in the words of its field, as a plain field's
+// value is, and the drawing stays as it was and saves.
+TEST_F(ExampleDialogEntries, AnEntryBeyondItsFieldIsRefusedAtItsLineAndChangesNothing) {
+    ASSERT_EQ(example.status, 0) << joined(example.lines);
+    const struct {
+        std::wstring command;
+        std::wstring entry;
+        std::wstring refusal;
+    } cases[] = {
+        {L"OMRCREPLACEALL 6 1", L"\"matrix[0]=1e308\" 1",
+         L"Invalid matrix[0]: a number from -1e150 up to 1e150 in dialog showDlgReplaceAll"},
+        {L"OMRCITEMRELAYING [h:1E] \"\" target=6", L"\"matrix[0]=1e308\" 1",
+         L"Invalid matrix[0]: a number from -1e150 up to 1e150 in dialog showDlgItemRelaying"},
+        {L"OMRCBARSCHEME \"\" scope=1 formworkChoice=1 \"formworkFlags[0]=1\" "
+         L"\"formworkFlags[1]=0\" \"formworkFlags[2]=0\" \"formworkFlags[3]=0\"",
+         L"\"elementCounts[0]=1e308\" 1",
+         L"Invalid elementCounts[0]: a whole number from 1 up to 2147483647 in dialog "
+         L"showSummaryDlg"},
+    };
+    const std::wstring drawing = fromUtf8((exampleFolder->path() / "out" / "beam.dxf").string());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(toUtf8(c.command));
+        ASSERT_TRUE(runScript(L"OPEN Dxf \"" + drawing + L"\"\n").isOk);
+        AcDbDatabase& db = *acdbHostApplicationServices()->workingDatabase();
+        const std::string before = comparableDxf(db, folder.path() / "before.dxf");
+        hostTranscript().clear();
+        const Run run = runScript(c.command + L"\n" + c.entry + L"\nCIRCLE 0,0 1\n");
+        EXPECT_FALSE(run.isOk);
+        EXPECT_EQ(run.diagnostic, L"cadhost: test.scr:2: " + c.refusal);
+        EXPECT_EQ(comparableDxf(db, folder.path() / "after.dxf"), before)
+            << "the drawing changed:\n"
+            << toUtf8(hostTranscript().text());
+        const std::wstring saved = fromUtf8((folder.path() / "saved").string());
+        const Run saves = runScript(L"SAVEAS Binary \"" + saved + L".cdwg\"\nSAVEAS Dxf \"" +
+                                    saved + L".dxf\"\n");
+        EXPECT_TRUE(saves.isOk) << toUtf8(saves.diagnostic);
+    }
 }
 
 } // namespace

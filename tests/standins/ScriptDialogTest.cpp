@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,8 @@ struct Record {
     double ratio = 0.5;
     std::array<char16_t, 8> name{u'a', u'b'};
     std::array<double, 2> entries{1.0, 2.0};
+    std::array<Adesk::UInt8, 2> flags{1, 1};
+    std::array<double, 2> counts{1.0, 1.0};
     Adesk::UInt32 changed = 0;
     std::vector<int> pressed;
 };
@@ -38,14 +41,17 @@ ScriptDialog dialogOf(Record& record) {
     dialog.intField(L"count", &record.count, [&record] { record.changed |= 1; })
         .realField(L"ratio", &record.ratio)
         .textField(L"name", std::span(record.name), [&record] { record.changed |= 2; })
-        .arrayField(L"entries", L"1 2",
-                    [&record](std::size_t index, std::wstring_view text) {
-                        const std::optional<double> value = realValue(text);
-                        if (index >= record.entries.size() || !value)
-                            return false;
-                        record.entries[index] = *value;
-                        return true;
-                    })
+        .realArrayField(
+            L"entries", L"1 2", record.entries.size(),
+            [&record](std::size_t index) -> double& { return record.entries[index]; },
+            [&record] { record.changed |= 4; })
+        .intArrayField<Adesk::UInt8>(
+            L"flags", L"1 1", record.flags.size(),
+            [&record](std::size_t index) -> Adesk::UInt8& { return record.flags[index]; }, 0, 1)
+        .intArrayField<double>(
+            L"counts", L"1 1", record.counts.size(),
+            [&record](std::size_t index) -> double& { return record.counts[index]; }, 1,
+            std::numeric_limits<Adesk::Int32>::max())
         .button(L"ask", [&record] {
             record.pressed.push_back(hostScriptedAnswers().takeInteger(L"ask").value_or(-1));
         });
@@ -64,18 +70,23 @@ protected:
 TEST_F(ScriptDialogTest, EditsFieldsPressesButtonsAndAnswers) {
     Record record;
     const int answer = run(record, {std::wstring(L"count=7"), std::wstring(L"entries[1]=2.5"),
-                                    std::wstring(L"name=xyz"), std::wstring(L"!ask"), 4,
-                                    std::wstring(L"!ask"), 5, 1});
+                                    std::wstring(L"entries[0]=-1e150"), std::wstring(L"flags[1]=0"),
+                                    std::wstring(L"counts[0]=12"), std::wstring(L"name=xyz"),
+                                    std::wstring(L"!ask"), 4, std::wstring(L"!ask"), 5, 1});
     EXPECT_EQ(answer, 1);
     EXPECT_EQ(record.count, 7);
-    EXPECT_EQ(record.entries[1], 2.5);
+    EXPECT_EQ(record.entries, (std::array<double, 2>{-1e150, 2.5}))
+        << "the reach's edge is within it";
+    EXPECT_EQ(record.flags, (std::array<Adesk::UInt8, 2>{1, 0}));
+    EXPECT_EQ(record.counts, (std::array<double, 2>{12.0, 1.0}));
     EXPECT_EQ(std::u16string(record.name.data()), u"xyz");
-    EXPECT_EQ(record.changed, 3u) << "each edited field marks its change bit";
+    EXPECT_EQ(record.changed, 7u) << "each edited field marks its change bit";
     EXPECT_EQ(record.pressed, (std::vector<int>{4, 5}));
     EXPECT_EQ(hostScriptedAnswers().remaining(), 0u);
     const std::wstring& shown = hostTranscript().text();
     EXPECT_NE(shown.find(L"[dialog Test]\ncount: 3\nratio: "), std::wstring::npos);
-    EXPECT_NE(shown.find(L"name: \"ab\"\nentries: 1 2\n[ask]\n"), std::wstring::npos);
+    EXPECT_NE(shown.find(L"name: \"ab\"\nentries: 1 2\nflags: 1 1\ncounts: 1 1\n[ask]\n"),
+              std::wstring::npos);
     EXPECT_NE(shown.find(L"[answer 1]"), std::wstring::npos);
 }
 
@@ -90,7 +101,20 @@ TEST_F(ScriptDialogTest, RefusesATokenItCannotTakeAndAnswersZero) {
         {L"name=eightchr", L"\"eightchr\" does not fit the field \"name\""},
         // Two units for the face leave no room for the terminator.
         {L"name=abcdef\U0001F600", L"\"abcdef\U0001F600\" does not fit the field \"name\""},
-        {L"entries[2]=1", L"\"1\" does not fit the field \"entries[2]\""},
+        // An array's entry takes what a plain field of its kind takes, and
+        // its refusal names the entry.
+        {L"entries[0]=1e151", L"Invalid entries[0]: a number from -1e150 up to 1e150"},
+        {L"entries[1]=-1.0000001e150", L"Invalid entries[1]: a number from -1e150 up to 1e150"},
+        {L"entries[1]=nan", L"Invalid entries[1]: a number from -1e150 up to 1e150"},
+        {L"flags[0]=2", L"Invalid flags[0]: 0 or 1"},
+        {L"flags[1]=-1", L"Invalid flags[1]: 0 or 1"},
+        {L"flags[1]=256", L"Invalid flags[1]: 0 or 1"},
+        {L"counts[0]=0", L"Invalid counts[0]: a whole number from 1 up to 2147483647"},
+        {L"counts[0]=1.5", L"Invalid counts[0]: a whole number from 1 up to 2147483647"},
+        {L"counts[1]=1e308", L"Invalid counts[1]: a whole number from 1 up to 2147483647"},
+        // An index past the entries names no field of the dialog.
+        {L"entries[2]=1", L"no field \"entries[2]\""},
+        {L"flags[18446744073709551615]=1", L"no field \"flags[18446744073709551615]\""},
         {L"entries=1", L"no field \"entries\""},
         {L"count[0]=1", L"no field \"count[0]\""},
         {L"!press", L"no button \"press\""},
@@ -104,6 +128,9 @@ TEST_F(ScriptDialogTest, RefusesATokenItCannotTakeAndAnswersZero) {
         EXPECT_EQ(hostScriptedAnswers().remaining(), 1u) << "the dialog stops at the token";
         EXPECT_EQ(record.count, 3);
         EXPECT_EQ(record.entries, (std::array<double, 2>{1.0, 2.0}));
+        EXPECT_EQ(record.flags, (std::array<Adesk::UInt8, 2>{1, 1}));
+        EXPECT_EQ(record.counts, (std::array<double, 2>{1.0, 1.0}));
+        EXPECT_EQ(record.changed, 0u);
         EXPECT_NE(hostTranscript().text().find(L"[refused: " + std::wstring(c.reason) + L"]"),
                   std::wstring::npos)
             << testing::PrintToString(hostTranscript().text());

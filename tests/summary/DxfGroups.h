@@ -4,6 +4,7 @@
 #include "host/db/AcDbObject.h"
 #include "host/db/DxfMemoryFiler.h"
 
+#include <string>
 #include <vector>
 
 namespace omrc::test {
@@ -20,13 +21,18 @@ public:
             groups.push_back(item);
     }
 
-    /// Reads `target` from the given groups.
-    Acad::ErrorStatus readInto(AcDbObject& target, const std::vector<resbuf>& edited) const {
+    /// Reads `target` from the given groups; `refused`, when given, takes
+    /// the words of a value the reader refused ("" for none).
+    Acad::ErrorStatus readInto(AcDbObject& target, const std::vector<resbuf>& edited,
+                               std::wstring* refused = nullptr) const {
         DxfMemoryFiler filer(db);
         for (const resbuf& group : edited)
             filer.writeResBuf(group);
         filer.rewind();
-        return target.dxfInFields(&filer);
+        const Acad::ErrorStatus es = target.dxfInFields(&filer);
+        if (refused != nullptr)
+            *refused = filer.takeRefusedValue();
+        return es;
     }
 
     Acad::ErrorStatus status = Acad::eOk;

@@ -44,6 +44,11 @@ protected:
     AcDbObjectId addSummary() {
         auto* summary = new Korvane();
         summary->definitionId = definitionId;
+        // Texts as the settings give them: a command leaves no summary
+        // whose texts have no size.
+        summary->textHeight = 2.5;
+        summary->textWidthFactor = 1.0;
+        summary->baseDirection = AcGeVector3d::kXAxis;
         auto description = std::make_unique<OmShBarDescription>();
         VxDataItemingBar settings;
         description->initialize(&settings, L"&N", AcDbObjectId::kNull);

@@ -3,6 +3,9 @@
 #include "summary/Korvane.h"
 
 #include "description/OmShBarDescription.h"
+#include "summary/KorvaneCut.h"
+#include "summary/KorvaneSpatial.h"
+#include "summary/KorvaneSpring.h"
 #include "summary/SummaryArcRecord.h"
 #include "summary/SummaryLabelRecords.h"
 #include "summary/VariableLengthList.h"
@@ -16,6 +19,7 @@
 #include "host/db/AcDbObjectPointer.h"
 #include "host/db/DwgMemoryFiler.h"
 #include "host/db/DxfMemoryFiler.h"
+#include "host/win/Utf8Text.h"
 
 #include <gtest/gtest.h>
 
@@ -240,6 +244,96 @@ TEST_F(KorvaneFilingTest, DrawingsWithASummarySaveTheSameBytesAgainInBothForms) 
             EXPECT_NE(summary.description, nullptr) << formName(form);
         });
     expectCleanEzdxfAudit(drawing.db, "KORVANE");
+}
+
+// Summaries holding values no drawing can, as another program may write
+// them, one of each class: each form's reader leaves each out, naming it and
+// its fault, and opens the rest, which saves the same bytes again.
+TEST_F(KorvaneFilingTest, EachSummaryHoldingAValueNoDrawingHoldsIsLeftOutOfTheDrawingOpened) {
+    const auto made = [this](Korvane* summary) {
+        if (summary->vertices.empty())
+            summary->vertices = {{0, 0, 0}, {10, 0, 0}};
+        summary->textHeight = 2.0;
+        summary->textWidthFactor = 0.9;
+        summary->baseDirection = AcGeVector3d::kXAxis;
+        summary->definitionId = definitionId;
+        summary->textStyleId = drawing.db.textstyle();
+        return summary;
+    };
+    const auto plain = [&] {
+        std::unique_ptr<Korvane> summary = fullSummary(/*withDescription=*/false);
+        summary->linetypeId = AcDbObjectId::kNull;
+        return made(summary.release());
+    };
+    struct Case {
+        const char* name;
+        Korvane* summary;
+        std::wstring fault;
+    };
+    auto* ring = static_cast<KorvaneRing*>(made(new KorvaneRing(AcDbObjectId::kNull)));
+    ring->xAxis = AcGeVector3d();
+    auto* spring = static_cast<KorvaneSpring*>(made(new KorvaneSpring(AcDbObjectId::kNull)));
+    spring->pitches = {0.1, 1e200, 0.0};
+    auto* spatial = static_cast<KorvaneSpatial*>(made(new KorvaneSpatial(AcDbObjectId::kNull)));
+    spatial->arcs.push_back(std::make_unique<SpatialArc>());
+    spatial->arcs[0]->ratio = 2.0;
+    auto* cut = static_cast<KorvaneCut*>(made(new KorvaneCut()));
+    cut->barIndex = -2;
+    Korvane* farOut = plain();
+    farOut->vertices[1].x = 1e200;
+    Korvane* flat = plain();
+    flat->textHeight = 0.0;
+    Korvane* unlabelled = plain();
+    unlabelled->labelDirections[1]->direction = AcGeVector3d();
+    const std::vector<Case> cases = {
+        {"a point of the outline at 1e200", farOut,
+         L"its outline vertex is beyond the drawing's reach"},
+        {"a text height of 0", flat, L"its text height 0 is not above 0"},
+        {"a labelled segment of no direction", unlabelled,
+         L"its oblique label's direction has no length"},
+        {"a ring's X axis of no length", ring, L"its X axis has no length"},
+        {"a spring's pitch at 1e200", spring,
+         L"its section pitch 1e+200 is beyond the drawing's reach"},
+        {"a projected arc wider than round", spatial,
+         L"its projected arc's ratio 2 is not from 0 to 1"},
+        {"a cut summary's bar index below -1", cut, L"its bar index -2 is not from -1 to 65534"},
+    };
+    const AcDbObjectId sound = appendToModelSpace(plain());
+    // What each is named by, "object 2A (KorvaneRing): ...".
+    std::vector<std::wstring> names;
+    std::vector<AcDbHandle> handles;
+    for (const Case& c : cases) {
+        const std::wstring className = c.summary->isA()->name();
+        handles.push_back(appendToModelSpace(c.summary).handle());
+        names.push_back(L"object " + handles.back().asText() + L" (" + className + L"): ");
+    }
+    TempFolder folder;
+    for (const DrawingForm form : kBothDrawingForms) {
+        SCOPED_TRACE(formName(form));
+        const auto path = folder.path() / (form == DrawingForm::dxf ? "held.dxf" : "held.cdwg");
+        saveDrawing(drawing.db, form, path);
+        Acad::ErrorStatus es = Acad::eDxfError;
+        const std::unique_ptr<AcDbDatabase> opened = openDrawing(form, path, &es);
+        ASSERT_EQ(es, Acad::eOk);
+        const std::wstring said = opened->lastFileMessage();
+        for (std::size_t i = 0; i < cases.size(); ++i) {
+            SCOPED_TRACE(cases[i].name);
+            EXPECT_NE(said.find(names[i] + cases[i].fault + L"; the drawing opens without it"),
+                      std::wstring::npos)
+                << toUtf8(said);
+            AcDbObjectId id;
+            EXPECT_NE(opened->getAcDbObjectId(id, false, handles[i]), Acad::eOk);
+        }
+        AcDbObjectId id;
+        EXPECT_EQ(opened->getAcDbObjectId(id, false, sound.handle()), Acad::eOk);
+        EXPECT_FALSE(id.isErased());
+        // What opened saves and opens again whole.
+        const auto again = folder.path() / (form == DrawingForm::dxf ? "again.dxf" : "again.cdwg");
+        saveDrawing(*opened, form, again);
+        const std::unique_ptr<AcDbDatabase> reopened = openDrawing(form, again, &es);
+        ASSERT_EQ(es, Acad::eOk);
+        EXPECT_EQ(reopened->lastFileMessage(), L"");
+    }
 }
 
 TEST_F(KorvaneFilingTest, ASummaryOfAnErasedDefinitionLosesItsDescription) {
@@ -485,12 +579,12 @@ protected:
     }
 
     /// The groups from the subclass marker on, with `edit` applied, read
-    /// into `target`.
+    /// into `target`; `refused` takes the words of a value refused.
     Acad::ErrorStatus readEdited(const std::function<void(std::vector<resbuf>&)>& edit,
-                                 Korvane* target) {
+                                 Korvane* target, std::wstring* refused = nullptr) {
         std::vector<resbuf> changed = groups;
         edit(changed);
-        return form.readInto(*target, changed);
+        return form.readInto(*target, changed, refused);
     }
 
     // Positions after the marker.
@@ -541,16 +635,22 @@ TEST_F(KorvaneDxfTest, DamagedGroupsEndTheRead) {
         short code;
         Adesk::Int32 value;
         Acad::ErrorStatus expected;
+        /// The words of a value refused.
+        std::wstring refused;
     };
     const Case cases[] = {
-        {"mark 2", kMarkAt, AcDb::kDxfInt32, 2, Acad::eNewerDataVersion},
-        {"version 10", kVersionAt, AcDb::kDxfInt32, 10, Acad::eNewerDataVersion},
-        {"colour as 71", kColourAt, 71, 3, Acad::eUnexpectedDxfGroup},
-        {"reference point as 90", kReferencePointAt, AcDb::kDxfInt32, 0, Acad::eInvalidInput},
+        // Another program's record: the reader leaves the summary out.
+        {"mark 2", kMarkAt, AcDb::kDxfInt32, 2, Acad::eUndrawableFileValue,
+         L"its format mark 2 is not one this program reads"},
+        {"version 10", kVersionAt, AcDb::kDxfInt32, 10, Acad::eUndrawableFileValue,
+         L"its data version 10 is newer than this program reads"},
+        {"colour as 71", kColourAt, 71, 3, Acad::eUnexpectedDxfGroup, L""},
+        {"reference point as 90", kReferencePointAt, AcDb::kDxfInt32, 0, Acad::eInvalidInput, L""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Korvane target;
+        std::wstring refused;
         EXPECT_EQ(readEdited(
                       [&](std::vector<resbuf>& changed) {
                           resbuf& item = changed[marker + c.at];
@@ -560,8 +660,9 @@ TEST_F(KorvaneDxfTest, DamagedGroupsEndTheRead) {
                           else
                               item.resval.rlong = c.value;
                       },
-                      &target),
+                      &target, &refused),
                   c.expected);
+        EXPECT_EQ(refused, c.refused);
     }
 }
 

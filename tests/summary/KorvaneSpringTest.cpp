@@ -431,6 +431,9 @@ TEST_F(KorvaneSpringTest, BothFormsKeepSectionsAndRecords) {
 TEST_F(KorvaneSpringTest, DrawingsWithASpringSummarySaveTheSameBytesAgainInBothForms) {
     auto made = rebuilt();
     made->textStyleId = drawing.db.textstyle();
+    // A drawing's file holds no summary whose texts have no width: its
+    // readers leave it out.
+    made->textWidthFactor = 1.0;
     const std::size_t count = made->dimensions.size();
     const AcDbObjectId summaryId = appendToModelSpace(made.release());
     expectSummarySettlesInBothForms<KorvaneSpring>(

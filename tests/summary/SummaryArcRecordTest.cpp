@@ -156,7 +156,11 @@ TEST(SummaryArcRecordFiling, ALaterVersionIsRefusedAndNothingElseIsRead) {
         filer.writeInt32(static_cast<AcDb::DxfCode>(91), /*value=*/0);
         filer.rewind();
         SummaryArcRecord record;
-        EXPECT_EQ(record.dxfInFields(&filer), Acad::eNewerDataVersion);
+        // Refused as a value its summary cannot hold: the reader leaves the
+        // summary out, and the rest of the drawing opens.
+        EXPECT_EQ(record.dxfInFields(&filer), Acad::eUndrawableFileValue);
+        EXPECT_EQ(filer.takeRefusedValue(),
+                  L"its bend annotation's data version 2 is newer than this program reads");
         EXPECT_EQ(record.mode, 1);
     }
 }

@@ -294,14 +294,16 @@ TEST_F(OmRcBarDefinitionFiling, AVersion4RecordDerivesTheLengthsFromTheRequested
     }
 }
 
-TEST_F(OmRcBarDefinitionFiling, RefusesANewerDataVersionInBothFormats) {
+// A file's record of a later data version is left out of the drawing in
+// either form, where the DXF reader refused the whole file.
+TEST_F(OmRcBarDefinitionFiling, LeavesOutANewerDataVersionInBothFormats) {
     auto source = makeSavedFieldsDefinition(drawing.db, /*withVariants=*/false);
     source->dataVersion = 7;
     for (Format format : {Format::dwg, Format::dxf}) {
         SCOPED_TRACE(format == Format::dwg ? "dwg" : "dxf");
         OmRcBarDefinition loaded;
 
-        EXPECT_EQ(roundTrip(format, *source, loaded, &drawing.db), Acad::eNewerDataVersion);
+        EXPECT_EQ(roundTrip(format, *source, loaded, &drawing.db), Acad::eUndrawableFileValue);
 
         EXPECT_EQ(loaded.dataVersion, 7);
         EXPECT_FALSE(loaded.item.has_value() && *loaded.item == L"17")

@@ -163,16 +163,19 @@ TEST_F(OmRcBarReferenceFiling, AVersionZeroRecordStaysWithoutItsSecondTextInBoth
     EXPECT_EQ(ownDwgOf(fromDxf), ownDwgOf(*placement));
 }
 
-TEST_F(OmRcBarReferenceFiling, RefusesANewerVersionInBothFormats) {
+// A file's record of a later version is left out of the drawing in either
+// form, named, where the DXF reader refused the whole file.
+TEST_F(OmRcBarReferenceFiling, LeavesOutANewerVersionInBothFormats) {
     auto placement = makeFilled();
     placement->version = 2;
     PlacementProbe fromDwg;
-    EXPECT_EQ(dwgInto(fromDwg, dwgOf(*placement)), Acad::eNewerDataVersion);
+    EXPECT_EQ(dwgInto(fromDwg, dwgOf(*placement)), Acad::eUndrawableFileValue);
 
     DxfMemoryFiler dxf(&drawing.db);
     dxfOf(*placement, &dxf);
     PlacementProbe fromDxf;
-    EXPECT_EQ(fromDxf.dxfInFields(&dxf), Acad::eNewerDataVersion);
+    EXPECT_EQ(fromDxf.dxfInFields(&dxf), Acad::eUndrawableFileValue);
+    EXPECT_EQ(dxf.takeRefusedValue(), L"its data version 2 is newer than this program reads");
 }
 
 TEST_F(OmRcBarReferenceFiling, RefusesADamagedCoverCountWithoutAllocatingForIt) {

@@ -110,7 +110,7 @@ TEST_F(OmRcBarRowReferenceTest, DwgRecordFollowsThePlacementsFields) {
     EXPECT_EQ(read.spacings, nullptr);
 }
 
-TEST_F(OmRcBarRowReferenceTest, RefusesNewerVersionsEmptyPathsAndDamagedCounts) {
+TEST_F(OmRcBarRowReferenceTest, RefusesNewerVersionsAndEmptyPathsAndReadsDamagedCounts) {
     auto row = makeRow({{0, 0, 0}, {600, 0, 0}});
     addGroup(*row, /*count=*/3, /*spacing=*/100);
     const std::vector<uint8_t> good = dwgOf(*row);
@@ -137,18 +137,19 @@ TEST_F(OmRcBarRowReferenceTest, RefusesNewerVersionsEmptyPathsAndDamagedCounts) 
         return b;
     };
     const Case cases[] = {
-        {"row version 3", own, int32(3), Acad::eNewerDataVersion},
+        {"row version 3", own, int32(3), Acad::eUndrawableFileValue},
         {"a path stream of length 0", pathSizeAt, int32(0), Acad::eNewerDataVersion},
         {"a path size beyond the stream", pathSizeAt, int32(0x7fffffff), Acad::eNewerDataVersion},
         {"a spacing count beyond the stream", countAt, int32(0x7ffffff0), Acad::eEndOfFile},
-        // Damage, not a newer version: the message must not send the user
-        // looking for a newer program.
-        {"an odd spacing list", countAt, int32(1), Acad::eInvalidInput},
-        {"a group count above 65535", countAt + 4, real(65536), Acad::eInvalidInput},
-        {"a group count of 1e9", countAt + 4, real(1e9), Acad::eInvalidInput},
+        // A list that could not come from a row is the row's own fault: it
+        // is read, and its statement names it, so that a file loses that
+        // row alone.
+        {"an odd spacing list", countAt, int32(1), Acad::eOk},
+        {"a group count above 65535", countAt + 4, real(65536), Acad::eOk},
+        {"a group count of 1e9", countAt + 4, real(1e9), Acad::eOk},
         {"a NaN group count", countAt + 4, real(std::numeric_limits<double>::quiet_NaN()),
-         Acad::eInvalidInput},
-        {"an infinite group count", countAt + 4, real(INFINITY), Acad::eInvalidInput},
+         Acad::eOk},
+        {"an infinite group count", countAt + 4, real(INFINITY), Acad::eOk},
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> bytes = good;
@@ -160,6 +161,8 @@ TEST_F(OmRcBarRowReferenceTest, RefusesNewerVersionsEmptyPathsAndDamagedCounts) 
         const Acad::ErrorStatus es = dwgInto(read, bytes);
         EXPECT_TRUE(es == c.expected || (c.expected == Acad::eEndOfFile && es != Acad::eOk))
             << c.what << ": " << es;
+        if (es == Acad::eOk)
+            EXPECT_NE(read.heldValueFault(), L"") << c.what;
     }
 }
 
@@ -206,16 +209,29 @@ TEST_F(OmRcBarRowReferenceTest, DxfReaderAnswersMissingAndForeignGroups) {
         const char* what;
         std::function<void(DxfMemoryFiler&, size_t)> write;
         Acad::ErrorStatus expected;
+        /// Whether the row read holds what its statement names.
+        bool named = false;
     };
     auto copy = [&](DxfMemoryFiler& to, size_t from, size_t until) {
         for (size_t i = from; i < until; ++i)
             to.writeResBuf(items[i]);
     };
     const Case cases[] = {
+        // Without its marker the row's version group reads as a second
+        // placement version, 2, one the placement does not know: the row
+        // is left out, where the file was refused.
         {"no marker",
          [&](DxfMemoryFiler& to, size_t) {
              copy(to, 0, marker);
              copy(to, marker + 1, items.size());
+         },
+         Acad::eUndrawableFileValue},
+        {"no marker after a placement of no version",
+         [&](DxfMemoryFiler& to, size_t) {
+             for (size_t i = 0; i < marker; ++i)
+                 if (items[i].restype != 90)
+                     to.writeResBuf(items[i]);
+             copy(to, marker + 2, items.size());
          },
          Acad::eDxfSubclassMissing},
         {"a foreign group",
@@ -233,14 +249,16 @@ TEST_F(OmRcBarRowReferenceTest, DxfReaderAnswersMissingAndForeignGroups) {
              to.writeInt32(static_cast<AcDb::DxfCode>(90), /*value=*/3);
              copy(to, marker + 2, items.size());
          },
-         Acad::eNewerDataVersion},
+         Acad::eUndrawableFileValue},
+        // A list that could not come from a row is read; the row's
+        // statement names it.
         {"an odd spacing list",
          [&](DxfMemoryFiler& to, size_t) {
              copy(to, 0, embedded);
              to.writeDouble(static_cast<AcDb::DxfCode>(40), /*value=*/2.0);
              copy(to, embedded, items.size());
          },
-         Acad::eInvalidInput},
+         Acad::eOk, true},
         {"a group count above 65535",
          [&](DxfMemoryFiler& to, size_t) {
              copy(to, 0, embedded);
@@ -248,7 +266,7 @@ TEST_F(OmRcBarRowReferenceTest, DxfReaderAnswersMissingAndForeignGroups) {
              to.writeDouble(static_cast<AcDb::DxfCode>(40), /*value=*/100.0);
              copy(to, embedded, items.size());
          },
-         Acad::eInvalidInput},
+         Acad::eOk, true},
         // The path is the row's own: no other form carries an owner for it,
         // and one a file names is dropped.
         {"a path that names an owner",
@@ -266,8 +284,10 @@ TEST_F(OmRcBarRowReferenceTest, DxfReaderAnswersMissingAndForeignGroups) {
         filer.rewind();
         RowProbe read;
         EXPECT_EQ(read.dxfInFields(&filer), c.expected) << c.what;
-        if (c.expected == Acad::eOk)
+        if (c.expected == Acad::eOk) {
             EXPECT_TRUE(read.getPath()->ownerId().isNull()) << c.what;
+            EXPECT_EQ(read.heldValueFault().empty(), !c.named) << c.what;
+        }
     }
 }
 

@@ -423,7 +423,10 @@ TEST_F(OmRcBarRowVarReferenceTest, DamagedStreamsAnswerTheirStatus) {
     };
     const size_t imageSizeAt = at + 2 + 4 + 4 + 4; // mode, n, m, the one state
     const Case cases[] = {
-        {"mode 2", [&](auto& b) { put(b, at, Adesk::Int16{2}); }, Acad::eNewerDataVersion},
+        // A mode this code does not know leaves the row out, named; the
+        // curves after it are not read.
+        {"mode 2", [&](auto& b) { put(b, at, Adesk::Int16{2}); }, Acad::eUndrawableFileValue},
+        {"mode -1", [&](auto& b) { put(b, at, Adesk::Int16{-1}); }, Acad::eUndrawableFileValue},
         {"a state count past the end", [&](auto& b) { put(b, at + 2, Adesk::Int32{1000000}); },
          Acad::eEndOfFile},
         {"an image size past the end",
@@ -457,7 +460,7 @@ TEST_F(OmRcBarRowVarReferenceTest, DamagedDxfGroupsAnswerTheirStatus) {
         f.writeInt16(static_cast<AcDb::DxfCode>(code), static_cast<Adesk::Int16>(value));
     };
     const Case cases[] = {
-        {"mode 2", [&](auto& f) { count(f, 70, 2); }, Acad::eNewerDataVersion},
+        {"mode 2", [&](auto& f) { count(f, 70, 2); }, Acad::eUndrawableFileValue},
         {"a curve beyond the entries announced",
          [&](auto& f) {
              count(f, 70, 1);

@@ -187,14 +187,17 @@ TEST_F(BaseDefinitionTest, TheRecordKeepsMultiplierLinksAndCountsInBothForms) {
     });
 }
 
-TEST_F(BaseDefinitionTest, TheReadersRefuseALaterVersionAndDropAnEmptyCountList) {
+// A later class version leaves the record out of the drawing, named, in
+// either form: its fields after the version are laid out in a way this
+// code does not know.
+TEST_F(BaseDefinitionTest, TheReadersLeaveOutALaterVersionAndDropAnEmptyCountList) {
     const auto plain = makeBar({{0, 0, 0}, {1, 0, 0}}, L"900");
     forBothForms([&](FilerForm form) {
         OmRcBarBaseDefinition later(*plain, L"9");
         later.version = 1;
         OmRcBarBaseDefinition refused;
         EXPECT_EQ(roundTripOn(form, later, refused, AcDb::kFileFiler, &drawing->db),
-                  Acad::eNewerDataVersion);
+                  Acad::eUndrawableFileValue);
 
         OmRcBarBaseDefinition emptyCounts(*plain, L"9");
         emptyCounts.linkCounts = std::make_unique<AcArray<Adesk::Int32>>();

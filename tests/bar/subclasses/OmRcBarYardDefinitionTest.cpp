@@ -60,15 +60,18 @@ TEST_F(YardDefinitionTest, TheRecordEndsWithTheMarkTheVersionAndTheBaseLink) {
     });
 }
 
-TEST_F(YardDefinitionTest, OnlyTheDwgReaderRefusesALaterVersion) {
+// Both readers keep the class version they read and leave a record of a
+// later one out of the drawing, where the DXF reader once dropped the
+// version and wrote the record again as version 0.
+TEST_F(YardDefinitionTest, BothReadersLeaveOutALaterVersion) {
     auto source = makeYard(L"3", AcDbObjectId::kNull);
     source->version = 1;
-    OmRcBarYardDefinition fromDwg;
-    EXPECT_EQ(dwgRoundTripOn(*source, fromDwg, AcDb::kFileFiler, &drawing->db),
-              Acad::eNewerDataVersion);
-    OmRcBarYardDefinition fromDxf;
-    EXPECT_EQ(dxfRoundTripOn(*source, fromDxf, AcDb::kFileFiler, &drawing->db), Acad::eOk);
-    EXPECT_EQ(fromDxf.version, 0) << "the DXF version is read and not used";
+    forBothForms([&](FilerForm form) {
+        OmRcBarYardDefinition read;
+        EXPECT_EQ(roundTripOn(form, *source, read, AcDb::kFileFiler, &drawing->db),
+                  Acad::eUndrawableFileValue);
+        EXPECT_EQ(read.version, 1);
+    });
 }
 
 TEST_F(YardDefinitionTest, AYardDefinitionEqualToAFiledOneIsFiledAnew) {

@@ -1887,15 +1887,14 @@ TEST(CadhostScripts, AMessageBoxTakesItsButtonsByWordOrByCode) {
         << lines;
 }
 
-// The README's account of the example session names, in backticks, the
-// commands each stage runs: every one of them is a command of the example.
-TEST(CadhostTest, EveryCommandTheReadmesStagesNameIsOneTheExampleRuns) {
-    const std::string readme = fileText(fs::path(OMRC_SOURCE_DIR) / "README.md");
+// The account of the example session in docs/example.md names, in
+// backticks, the commands each stage runs: every one of them is a command
+// of the example.
+TEST(CadhostTest, EveryCommandTheExamplesStagesNameIsOneTheExampleRuns) {
+    const std::string stages = fileText(fs::path(OMRC_SOURCE_DIR) / "docs/example.md");
     const std::string example = fileText(fs::path(OMRC_SOURCE_DIR) / "examples/beam.scr");
-    const size_t start = readme.find("\n## The example session");
-    ASSERT_NE(start, std::string::npos) << "the README has a section on the example";
-    const size_t end = readme.find("\n## ", start + 1);
-    const std::string stages = readme.substr(start, end - start);
+    ASSERT_NE(stages.find("# The example session"), std::string::npos)
+        << "docs/example.md tells the example's stages";
     const std::regex named("`([A-Z][A-Z_]*)( [^`]*)?`");
     int commands = 0;
     for (auto it = std::sregex_iterator(stages.begin(), stages.end(), named);

@@ -247,6 +247,12 @@ TEST_F(CommandScriptTest, StopsAtAnUnknownCommandOrAFailedOne) {
         {L"U\nTHROW\nPROBE \"\"", L"cadhost: test.scr:2: command THROW failed: the bar is broken"},
         {L"UNDO 0",
          L"cadhost: test.scr:1: command UNDO failed: the number of operations must be positive"},
+        // A failed command names the line of the answer it could not carry
+        // out, not its own.
+        {L"UNDO\n0",
+         L"cadhost: test.scr:2: command UNDO failed: the number of operations must be positive"},
+        {L"PLINE 0,0 1,0 \"\"\nCIRCLE\n0,0\n-5",
+         L"cadhost: test.scr:4: command CIRCLE failed: the radius must be greater than 0"},
     };
     for (const Case& c : cases) {
         const Run run = runScript(c.script);

@@ -623,7 +623,7 @@ TEST(DrawingFileOpen, AFileCutShortWhileMappedReadsAsZerosAndIsMarked) {
 // memory: the drawing, whose objects come after most of
 // the text, opens and saves to itself, with its classes moved after its
 // tables too, and a group left unread in the last object is named at its
-// line.
+// line, the drawing opening without the damaged object.
 TEST(DrawingFileOpen, ALargeFileSavesToItselfAndADamageLateInItIsNamedAtItsLine) {
     TempFolder folder;
     const std::string saved = savedLargeSample(DrawingForm::dxf, 32000, folder, "a.dxf");
@@ -673,17 +673,16 @@ TEST(DrawingFileOpen, ALargeFileSavesToItselfAndADamageLateInItIsNamedAtItsLine)
     std::string damaged = saved;
     damaged.insert(after, " 40\n1.0\n");
     writeFileBytes(folder.path() / "damaged.dxf", bytesOf(damaged));
-    Acad::ErrorStatus es = Acad::eOk;
-    auto refused = openDrawing(DrawingForm::dxf, folder.path() / "damaged.dxf", &es);
-    EXPECT_EQ(es, Acad::eDxfError);
+    Acad::ErrorStatus es = Acad::eNotApplicable;
+    auto opened = openDrawing(DrawingForm::dxf, folder.path() / "damaged.dxf", &es);
+    EXPECT_EQ(es, Acad::eOk) << "the damage is that object's own";
     const size_t line =
         static_cast<size_t>(std::count(saved.begin(), saved.begin() + after, '\n')) + 1;
-    EXPECT_NE(refused->lastFileMessage().find(L"line " + std::to_wstring(line) + L": object "),
+    EXPECT_NE(opened->lastFileMessage().find(L" (TestObject): its record cannot be read: line " +
+                                             std::to_wstring(line) +
+                                             L", group 40 is not read by its class"),
               std::wstring::npos)
-        << toUtf8(refused->lastFileMessage());
-    EXPECT_NE(refused->lastFileMessage().find(L"(TESTOBJECT): group 40 is not read by its class"),
-              std::wstring::npos)
-        << toUtf8(refused->lastFileMessage());
+        << toUtf8(opened->lastFileMessage());
 }
 
 // A link to an object the file does not hold is dropped as the drawing is

@@ -86,9 +86,11 @@ TEST(DrawingUnits, ANewDrawingNamesTheUnitOfItsMeasurementUntilOneIsSet) {
     EXPECT_EQ(sample.database().insunitsNaming(), AcDbDatabase::UnitsNaming::byMeasurement);
 }
 
-// Another program's file: its unit, whatever the drawing's measurement, and
-// a value the host has no unit for come back as the file gave them; a file
-// without the variable is saved without it.
+// Another program's file: its unit, whatever the drawing's measurement,
+// comes back as the file gave it; a file without the variable is saved
+// without it. A code no unit has is no unit a drawing can hold: the drawing
+// takes a new drawing's, its measurement's, where it once kept the code as a
+// variable of its own and had no unit.
 TEST(DrawingUnits, AFilesOwnUnitOrNoneComesBackAsItWas) {
     TempFolder folder;
     std::string hostFile;
@@ -109,8 +111,7 @@ TEST(DrawingUnits, AFilesOwnUnitOrNoneComesBackAsItWas) {
         {"metres", "  9\n$INSUNITS\n 70\n6\n", "6", AcDb::kUnitsMeters},
         {"millimetres", named, "4", AcDb::kUnitsMillimeters},
         {"no unit named", "", std::nullopt, AcDb::kUnitsUndefined},
-        {"a code the host has no unit for", "  9\n$INSUNITS\n 70\n21\n", "21",
-         AcDb::kUnitsUndefined},
+        {"a code no unit has", "  9\n$INSUNITS\n 70\n21\n", "4", AcDb::kUnitsMillimeters},
     };
     for (const auto& c : cases)
         for (const DrawingForm form : kBothForms) {

@@ -861,14 +861,17 @@ struct Refusal {
     /// Where the group goes: after this marker's line, or with null at the
     /// end of the record's own groups.
     const char* afterMarker;
-    /// The file's status: the reader's own when it refuses the group.
-    Acad::ErrorStatus status;
-    std::wstring message;
+    /// The class the record is read by, and what its reader says of it.
+    std::wstring className;
+    std::wstring what;
 };
 
 class ForeignDxfRefusal : public testing::TestWithParam<Refusal> {};
 
-TEST_P(ForeignDxfRefusal, NamesTheLineAndTheGroupAClassDoesNotRead) {
+// A record of a module's class that its class does not read whole is that
+// object's damage: the drawing opens without it, naming the object, the
+// line and the group.
+TEST_P(ForeignDxfRefusal, LeavesOutTheObjectNamingTheLineAndTheGroupItsClassDoesNotRead) {
     omrc::test::SampleDrawing sample;
     TempFolder folder;
     const auto file = folder.path() / "sample.dxf";
@@ -876,6 +879,8 @@ TEST_P(ForeignDxfRefusal, NamesTheLineAndTheGroupAClassDoesNotRead) {
     std::string text = fileText(file);
     const size_t record = text.find(std::string("\n  0\n") + GetParam().record + "\n");
     ASSERT_NE(record, std::string::npos);
+    const size_t handleAt = text.find("\n  5\n", record) + 6;
+    const std::string handle = text.substr(handleAt, text.find('\n', handleAt) - handleAt);
     size_t at = 0;
     if (GetParam().afterMarker != nullptr) {
         const size_t marker =
@@ -889,23 +894,30 @@ TEST_P(ForeignDxfRefusal, NamesTheLineAndTheGroupAClassDoesNotRead) {
     const size_t line = static_cast<size_t>(std::count(text.begin(), text.begin() + at, '\n')) + 1;
     std::ofstream(file, std::ios::binary) << text;
 
-    Acad::ErrorStatus es = Acad::eOk;
+    Acad::ErrorStatus es = Acad::eNotApplicable;
     const auto db = omrc::test::openDrawing(DrawingForm::dxf, file, &es);
-    EXPECT_EQ(es, GetParam().status);
-    EXPECT_EQ(db->lastFileMessage().rfind(L"line " + std::to_wstring(line) + L": ", 0), 0u)
-        << db->lastFileMessage();
-    EXPECT_NE(db->lastFileMessage().find(GetParam().message), std::wstring::npos)
-        << db->lastFileMessage();
+    EXPECT_EQ(es, Acad::eOk);
+    EXPECT_NE(db->lastFileMessage().find(L"object " + fromUtf8(handle) + L" (" +
+                                         GetParam().className +
+                                         L"): its record cannot be read: line " +
+                                         std::to_wstring(line) + L", " + GetParam().what +
+                                         L"; the drawing opens without it"),
+              std::wstring::npos)
+        << toUtf8(db->lastFileMessage());
+    AcDbHandle left(std::stoull(handle, nullptr, 16));
+    AcDbObjectId id;
+    EXPECT_NE(db->getAcDbObjectId(id, false, left), Acad::eOk) << "the object is left out";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Groups, ForeignDxfRefusal,
-    testing::Values(Refusal{"ObjectLeavesAGroup", "TESTOBJECT", nullptr, Acad::eDxfError,
-                            L"(TESTOBJECT): group 40 is not read by its class"},
-                    Refusal{"EntityLeavesAGroup", "TESTENTITY", nullptr, Acad::eDxfError,
-                            L"(TESTENTITY): group 40 is not read by its class"},
-                    Refusal{"ObjectStopsAtAGroup", "TESTOBJECT", "TestObject",
-                            Acad::eUnexpectedDxfGroup, L"(TESTOBJECT): at group 40: "}),
+    testing::Values(
+        Refusal{"ObjectLeavesAGroup", "TESTOBJECT", nullptr, L"TestObject",
+                L"group 40 is not read by its class"},
+        Refusal{"EntityLeavesAGroup", "TESTENTITY", nullptr, L"TestEntity",
+                L"group 40 is not read by its class"},
+        Refusal{"ObjectStopsAtAGroup", "TESTOBJECT", "TestObject", L"TestObject",
+                L"group 40: unexpected DXF group"}),
     [](const testing::TestParamInfo<Refusal>& info) { return info.param.name; });
 
 } // namespace

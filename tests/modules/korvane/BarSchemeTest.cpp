@@ -238,9 +238,6 @@ TEST_F(BarSchemeTest, AConfirmedDialogWritesChangedCountsAndFlagsIntoTheFormwork
         double count;
         Adesk::Int32 flag;
     } cases[] = {
-        {{L"formworkChoice=1", L"elementCounts[0]=1.0005"}, 1, 1.0, 1},
-        {{L"formworkChoice=1", L"elementCounts[0]=0"}, 1, 1.0, 1},
-        {{L"formworkChoice=1", L"elementCounts[0]=-2"}, 1, 1.0, 1},
         {{L"formworkChoice=1", L"elementCounts[0]=3"}, 1, 3.0, 1},
         {{L"formworkChoice=1", L"formworkFlags[0]=0"}, 1, 1.0, 0},
         {{L"formworkFlags[0]=0", L"elementCounts[0]=3"}, 1, 1.0, 1},
@@ -252,6 +249,23 @@ TEST_F(BarSchemeTest, AConfirmedDialogWritesChangedCountsAndFlagsIntoTheFormwork
         schemeWith(std::nullopt, c.tokens, c.answer);
         EXPECT_EQ(valuesOf(formworkId), std::make_pair(c.count, c.flag));
         EXPECT_EQ(valuesOf(otherFormworkId), std::make_pair(1.0, 1));
+    }
+}
+
+// The dialog library refuses an element count that is no whole number from
+// 1 up; another may hand one back, and the command writes none that is not
+// above 0 or a step of 0.001 or less from the count the element had.
+TEST_F(BarSchemeTest, ACountHandedBackBelowAStepOrNotAbove0IsNotWritten) {
+    RecordingDialog::answer = 1;
+    for (const double count : {1.0005, 0.0, -2.0}) {
+        SCOPED_TRACE(count);
+        setValues(formworkId, /*count=*/1.0, /*flag=*/1);
+        RecordingDialog::edit = [count](SummaryDialogLists* lists) {
+            lists->formworkChoice = 1;
+            lists->elementCounts[0] = count;
+        };
+        scheme({EmptyAnswer{}});
+        EXPECT_EQ(valuesOf(formworkId), std::make_pair(1.0, 1));
     }
 }
 
