@@ -366,8 +366,8 @@ Acad::ErrorStatus DwgContainerReader::readObjects() {
         else if (filer.metNonFinite())
             unreadable = L"it holds a real that is not finite";
         else if (filer.unread() != 0)
-            unreadable = std::to_wstring(filer.unread()) +
-                         L" bytes of its record are not read by its class";
+            unreadable =
+                std::to_wstring(filer.unread()) + L" bytes of its record are not read by its class";
         if (!unreadable.empty()) {
             // An object of a module's class is left out of it and named, as
             // one holding a value no drawing can; damage to the host's own

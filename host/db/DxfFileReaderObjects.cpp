@@ -303,10 +303,10 @@ Acad::ErrorStatus DxfFileReader::readObject(Record& record) {
     if (es != Acad::eOk) {
         const Group* failed = groupOfItem(groups, filer.stopPosition());
         if (ownClass)
-            return unreadable(failed != nullptr ? lineOf(*failed) : record.line,
-                              (failed != nullptr ? L"group " + std::to_wstring(failed->code) + L": "
-                                                 : L"") +
-                                  acadErrorStatusMeaning(es));
+            return unreadable(
+                failed != nullptr ? lineOf(*failed) : record.line,
+                (failed != nullptr ? L"group " + std::to_wstring(failed->code) + L": " : L"") +
+                    acadErrorStatusMeaning(es));
         fail(failed != nullptr ? lineOf(*failed) : record.line,
              L"object " + record.handle.asText() + L" (" + std::wstring(record.type) + L"): " +
                  (failed != nullptr ? L"at group " + std::to_wstring(failed->code) + L": " : L"") +

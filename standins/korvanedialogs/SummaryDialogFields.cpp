@@ -175,13 +175,19 @@ void addListFields(DialogControls& dialog, SummaryDialogLists* lists, Adesk::UIn
                          L"Invalid scope: 0 or 1 with the chosen formworks, 2 the cut views alone")
         .intField(L"formworkChoice", &lists->formworkChoice, formworkEdited)
         .intField(L"layerChoice", &lists->layerChoice, layerEdited);
-    // A flag chooses its element or layer or leaves it out; an element
-    // stands in the drawing a whole number of times, once at least.
+    // A flag chooses its element or layer or leaves it out. An element
+    // count is a number (half an element counts half its bars): the entry
+    // takes one within the drawing's reach, and the command writes back
+    // only a count above 0.
     addArrayEntries(dialog, L"formworkFlags", &lists->formworkFlags, 0, 1, formworkEdited,
                     &lists->formworkNames);
     addArrayEntries(dialog, L"layerChecks", &lists->layerChecks, 0, 1, layerEdited);
-    addArrayEntries(dialog, L"elementCounts", &lists->elementCounts, 1,
-                    std::numeric_limits<Adesk::Int32>::max(), formworkEdited);
+    AcArray<double>* counts = &lists->elementCounts;
+    dialog.realArrayField(
+        L"elementCounts", shownEntries(*counts, nullptr),
+        static_cast<std::size_t>(counts->length()),
+        [counts](std::size_t index) -> double& { return counts->at(static_cast<int>(index)); },
+        formworkEdited);
 }
 
 void addItemingFields(DialogControls& dialog, VxDataItemingBar* iteming) {

@@ -1037,8 +1037,7 @@ TEST_F(ExampleDialogEntries, AnEntryBeyondItsFieldIsRefusedAtItsLineAndChangesNo
         {L"OMRCBARSCHEME \"\" scope=1 formworkChoice=1 \"formworkFlags[0]=1\" "
          L"\"formworkFlags[1]=0\" \"formworkFlags[2]=0\" \"formworkFlags[3]=0\"",
          L"\"elementCounts[0]=1e308\" 1",
-         L"Invalid elementCounts[0]: a whole number from 1 up to 2147483647 in dialog "
-         L"showSummaryDlg"},
+         L"Invalid elementCounts[0]: a number from -1e150 up to 1e150 in dialog showSummaryDlg"},
     };
     const std::wstring drawing = fromUtf8((exampleFolder->path() / "out" / "beam.dxf").string());
     for (const auto& c : cases) {

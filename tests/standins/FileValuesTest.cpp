@@ -24,6 +24,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <regex>
@@ -147,8 +149,8 @@ std::vector<uint8_t> withContainerReal(std::vector<uint8_t> bytes, uint64_t hand
                                        size_t index = 0) {
     std::vector<uint8_t> pattern(found.size() * sizeof(double));
     std::memcpy(pattern.data(), found.data(), pattern.size());
-    std::vector<uint8_t> written(pattern.begin(),
-                                 pattern.begin() + static_cast<std::ptrdiff_t>(index * sizeof value));
+    std::vector<uint8_t> written(
+        pattern.begin(), pattern.begin() + static_cast<std::ptrdiff_t>(index * sizeof value));
     written.resize(written.size() + sizeof value);
     std::memcpy(written.data() + index * sizeof value, &value, sizeof value);
     return withContainerBytes(std::move(bytes), handle, pattern, written);
@@ -373,6 +375,65 @@ TEST_F(FileValues, AnObjectWithAValueNoDrawingCanHoldIsLeftOutAndNamedAndTheRest
                 if (otherDefinition || otherPlacement)
                     EXPECT_TRUE(holdsHandle(opened, record.handle)) << record.handle;
             }
+            expectDrawsAndReopensAsSaved(at);
+        }
+    }
+}
+
+// A record its class cannot read is that object's own damage, whatever
+// stops the read: a real that is not finite, which no save writes (a DXF
+// text of one is no real, which refuses the file as any text that is not
+// its group's type does), or a count its entries do not follow. The object
+// is left out, as one holding a value no drawing can, and the rest of the
+// drawing opens.
+TEST_F(FileValues, ARecordItsClassCannotReadIsLeftOutInBothForms) {
+    ASSERT_EQ(example.status, 0) << joined(example.lines);
+    const fs::path at = folder->path();
+    const std::string dxf = fileText(at / "out/beam.dxf");
+    const std::vector<uint8_t> container = fileBytes(at / "out/beam.cdwg");
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    std::vector<uint8_t> textsFromBeam = {4, 0, 0, 0};
+    std::ranges::copy(containerText("Beam"), std::back_inserter(textsFromBeam));
+    // h:31's diameter; the count of h:12's four texts ("Beam" first)
+    // raised to 5.
+    const struct {
+        const char* name;
+        std::string handle, className, dxfText;
+        std::vector<uint8_t> binary;
+    } cases[] = {
+        {"a diameter that is not finite", "31", "OmRcBarDefinition", "",
+         withContainerReal(container, 0x31, {0.012}, nan)},
+        {"a count of texts its texts do not follow", "12", "VxStringArray",
+         withDxfValue(dxf, "12", "VxStringArray", " 90", "5"),
+         withContainerBytes(container, 0x12, textsFromBeam, {5})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> files;
+        if (!c.dxfText.empty()) {
+            std::ofstream(at / "edited.dxf") << c.dxfText;
+            files.emplace_back("Dxf edited.dxf");
+        }
+        ASSERT_FALSE(c.binary.empty()) << "the container's record holds no such value";
+        writeFileBytes(at / "edited.cdwg", c.binary);
+        files.emplace_back("Binary edited.cdwg");
+        for (const std::string& file : files) {
+            SCOPED_TRACE(file);
+            std::ofstream(at / "open.scr")
+                << "OPEN " << file << "\nSAVEAS Dxf opened.dxf\nSVGOUT opened.svg\n";
+            const CadhostRun run = runCadhost(at, {"open.scr"});
+            EXPECT_EQ(run.status, 3) << joined(run.lines);
+            EXPECT_EQ(std::ranges::count_if(
+                          run.lines,
+                          [&](const std::string& line) {
+                              return line.starts_with("cadhost: lost object " + c.handle + " (" +
+                                                      c.className +
+                                                      "): its record cannot be read: ") &&
+                                     line.ends_with("; the drawing opens without it");
+                          }),
+                      1)
+                << joined(run.lines);
+            EXPECT_FALSE(holdsHandle(dxfRecords(fileText(at / "opened.dxf")), c.handle));
             expectDrawsAndReopensAsSaved(at);
         }
     }

@@ -879,7 +879,7 @@ TEST_P(ForeignDxfRefusal, LeavesOutTheObjectNamingTheLineAndTheGroupItsClassDoes
     std::string text = fileText(file);
     const size_t record = text.find(std::string("\n  0\n") + GetParam().record + "\n");
     ASSERT_NE(record, std::string::npos);
-    const size_t handleAt = text.find("\n  5\n", record) + 6;
+    const size_t handleAt = text.find("\n  5\n", record) + 5;
     const std::string handle = text.substr(handleAt, text.find('\n', handleAt) - handleAt);
     size_t at = 0;
     if (GetParam().afterMarker != nullptr) {
@@ -897,12 +897,11 @@ TEST_P(ForeignDxfRefusal, LeavesOutTheObjectNamingTheLineAndTheGroupItsClassDoes
     Acad::ErrorStatus es = Acad::eNotApplicable;
     const auto db = omrc::test::openDrawing(DrawingForm::dxf, file, &es);
     EXPECT_EQ(es, Acad::eOk);
-    EXPECT_NE(db->lastFileMessage().find(L"object " + fromUtf8(handle) + L" (" +
-                                         GetParam().className +
-                                         L"): its record cannot be read: line " +
-                                         std::to_wstring(line) + L", " + GetParam().what +
-                                         L"; the drawing opens without it"),
-              std::wstring::npos)
+    EXPECT_NE(
+        db->lastFileMessage().find(L"object " + fromUtf8(handle) + L" (" + GetParam().className +
+                                   L"): its record cannot be read: line " + std::to_wstring(line) +
+                                   L", " + GetParam().what + L"; the drawing opens without it"),
+        std::wstring::npos)
         << toUtf8(db->lastFileMessage());
     AcDbHandle left(std::stoull(handle, nullptr, 16));
     AcDbObjectId id;
@@ -911,13 +910,12 @@ TEST_P(ForeignDxfRefusal, LeavesOutTheObjectNamingTheLineAndTheGroupItsClassDoes
 
 INSTANTIATE_TEST_SUITE_P(
     Groups, ForeignDxfRefusal,
-    testing::Values(
-        Refusal{"ObjectLeavesAGroup", "TESTOBJECT", nullptr, L"TestObject",
-                L"group 40 is not read by its class"},
-        Refusal{"EntityLeavesAGroup", "TESTENTITY", nullptr, L"TestEntity",
-                L"group 40 is not read by its class"},
-        Refusal{"ObjectStopsAtAGroup", "TESTOBJECT", "TestObject", L"TestObject",
-                L"group 40: unexpected DXF group"}),
+    testing::Values(Refusal{"ObjectLeavesAGroup", "TESTOBJECT", nullptr, L"TestObject",
+                            L"group 40 is not read by its class"},
+                    Refusal{"EntityLeavesAGroup", "TESTENTITY", nullptr, L"TestEntity",
+                            L"group 40 is not read by its class"},
+                    Refusal{"ObjectStopsAtAGroup", "TESTOBJECT", "TestObject", L"TestObject",
+                            L"group 40: unexpected DXF group"}),
     [](const testing::TestParamInfo<Refusal>& info) { return info.param.name; });
 
 } // namespace

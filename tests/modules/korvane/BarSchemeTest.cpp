@@ -252,9 +252,8 @@ TEST_F(BarSchemeTest, AConfirmedDialogWritesChangedCountsAndFlagsIntoTheFormwork
     }
 }
 
-// The dialog library refuses an element count that is no whole number from
-// 1 up; another may hand one back, and the command writes none that is not
-// above 0 or a step of 0.001 or less from the count the element had.
+// The command writes back no element count the dialog hands back that is
+// not above 0 or a step of 0.001 or less from the count the element had.
 TEST_F(BarSchemeTest, ACountHandedBackBelowAStepOrNotAbove0IsNotWritten) {
     RecordingDialog::answer = 1;
     for (const double count : {1.0005, 0.0, -2.0}) {
