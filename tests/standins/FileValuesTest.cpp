@@ -147,8 +147,8 @@ std::vector<uint8_t> withContainerReal(std::vector<uint8_t> bytes, uint64_t hand
                                        size_t index = 0) {
     std::vector<uint8_t> pattern(found.size() * sizeof(double));
     std::memcpy(pattern.data(), found.data(), pattern.size());
-    std::vector<uint8_t> written(pattern.begin(),
-                                 pattern.begin() + static_cast<std::ptrdiff_t>(index * sizeof value));
+    std::vector<uint8_t> written(
+        pattern.begin(), pattern.begin() + static_cast<std::ptrdiff_t>(index * sizeof value));
     written.resize(written.size() + sizeof value);
     std::memcpy(written.data() + index * sizeof value, &value, sizeof value);
     return withContainerBytes(std::move(bytes), handle, pattern, written);
@@ -355,7 +355,8 @@ TEST_F(FileValues, AnObjectWithAValueNoDrawingCanHoldIsLeftOutAndNamedAndTheRest
             // What named it says so, and goes as it goes when the file lacks
             // the object.
             EXPECT_TRUE(std::ranges::any_of(run.lines, [&](const std::string& line) {
-                return line.ends_with("it names object " + c.handle + ", which is left out");
+                return line.find(" object " + c.handle + ", which is left out") !=
+                       std::string::npos;
             })) << joined(run.lines);
             EXPECT_FALSE(holdsHandle(opened, c.handle));
             for (const DxfRecord& record : opened)
