@@ -684,10 +684,10 @@ TEST_F(SchemeCreationTest, FailedCutViewShapesAreNamedInTheMessageAndOthersOnThe
                    L"(two of its points lie at one place), which a figure cannot draw: file each "
                    L"bar again with its points apart.",
                    64}}));
-    EXPECT_THAT(transcript(),
+    EXPECT_THAT(hostTranscript().text(),
                 ::testing::HasSubstr(L"No summary of the bar item 9: a leg of its shape has no "
                                      L"length (two of its points lie at one place)"));
-    EXPECT_THAT(transcript(), ::testing::Not(::testing::HasSubstr(L"bar item 8:")));
+    EXPECT_THAT(hostTranscript().text(), ::testing::Not(::testing::HasSubstr(L"bar item 8:")));
     EXPECT_TRUE(inPlane.at(0)->summaryId.isNull());
     EXPECT_TRUE(definitions.at(0)->summaryId.isNull());
 
