@@ -496,7 +496,8 @@ public:
 
     /// Single commands into the element a cut view of its N bar cuts shows:
     /// one bar filed, placed half-way up the cut, moved, its end dragged by
-    /// a grip, the drag undone, and a REGEN of the whole drawing to weigh
+    /// a grip, the drag undone, then copied, stretched at its start, turned
+    /// and mirrored into a copy, and a REGEN of the whole drawing to weigh
     /// them against. A command that changes one bar of a viewed element
     /// costs what it changes, not what the view shows.
     bool singleCommands() {
@@ -516,7 +517,22 @@ public:
         return step("one MOVE", L"MOVE [" + bar + L"] 0,0 5,0\n") &&
                step("one GRIP_STRETCH",
                     L"GRIP_STRETCH " + bar + L" 1 \"\" 1020," + y + L" 920," + y + L"\n") &&
-               step("one U", L"U\n") && tell("single") && step("one REGEN", L"REGEN\n");
+               step("one U", L"U\n") && singleEdits(bar, y) && tell("single") &&
+               step("one REGEN", L"REGEN\n");
+    }
+
+    /// The edits of the one bar `bar`, its start at (15, `y`) once moved,
+    /// that a command names otherwise than MOVE: each leaves the bar
+    /// crossing the section.
+    bool singleEdits(const std::wstring& bar, const std::wstring& y) {
+        const std::wstring picked = L"[" + bar + L"]";
+        const std::wstring below = std::to_wstring(std::stoi(y) - 5);
+        const std::wstring above = std::to_wstring(std::stoi(y) + 5);
+        return step("one COPY", L"COPY " + picked + L" 0,0 0,10\n") &&
+               step("one STRETCH",
+                    L"STRETCH 10," + below + L" 20," + above + L" 15," + y + L" 25," + y + L"\n") &&
+               step("one ROTATE", L"ROTATE " + picked + L" 250," + y + L" 1\n") &&
+               step("one MIRROR", L"MIRROR " + picked + L" 0," + y + L" 1000," + y + L" \"\"\n");
     }
 
     Timings timings;

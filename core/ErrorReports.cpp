@@ -62,6 +62,10 @@ Acad::ErrorStatus showErrorBox(const ACHAR* errorText, int line, const ACHAR* so
     return Acad::eErrorShown;
 }
 
+void showRefusal(const ACHAR* text, const ACHAR* caption) {
+    MessageBoxW(adsw_acadMainWnd(), text, caption, MB_ICONWARNING);
+}
+
 Acad::ErrorStatus showErrorBox(Acad::ErrorStatus status, int line, const ACHAR* sourcePath,
                                const ACHAR* buildDate, const ACHAR* buildTime,
                                const ACHAR* caption) {

@@ -20,6 +20,12 @@ Acad::ErrorStatus showErrorBox(const ACHAR* errorText, int line, const ACHAR* so
                                const ACHAR* buildDate, const ACHAR* buildTime,
                                const ACHAR* caption);
 
+/// The warning box of a refusal the user can act on, owned by the host's
+/// main window under `caption`: `text` alone, in the user's words (what
+/// happened and what they can do), with no source position or status name.
+/// Where a state the user can reach would meet the error box, this says it.
+void showRefusal(const ACHAR* text, const ACHAR* caption);
+
 /// The error box for a failed host status, named by acadErrorStatusText.
 Acad::ErrorStatus showErrorBox(Acad::ErrorStatus status, int line, const ACHAR* sourcePath,
                                const ACHAR* buildDate, const ACHAR* buildTime,

@@ -21,8 +21,8 @@
 
 #include "host/db/AcDbDatabaseReactor.h"
 #include "host/db/AcDbObjectPointer.h"
+#include "host/db/UndoRecorder.h"
 #include "host/ed/HostVariables.h"
-#include "host/ed/SelectionSets.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -115,63 +115,130 @@ const std::wstring* runningCommandName() {
     return value != nullptr ? std::get_if<std::wstring>(value) : nullptr;
 }
 
-bool isMoveCommand() {
-    const std::wstring* name = runningCommandName();
-    return name != nullptr && *name == L"MOVE";
-}
-
 /// The bar cuts of `view` of the placement `placementId` into `barCutIds`,
 /// in the view's order, as the end-of-command update last knew the view's
 /// list; false when it does not know the list as it stands.
 bool knownBarCutsOf(const Miradex& view, AcDbObjectId placementId,
                     std::vector<AcDbObjectId>* barCutIds);
 
-/// The bar cuts of a view by their placement, for a MOVE: each placement
-/// moved tells the views it crosses, and each view would otherwise open
-/// all its bar cuts to find the placement's own. The index holds while the
-/// command's selection and the view's list of bar cuts stand; nothing else
-/// changes a bar cut's placement during a MOVE, and no bar cut takes the
-/// grip or stretch edit mode that makes every bar cut of a view answer.
+/// The bar cuts of a view by their placement, for the command running:
+/// each placement it changes tells the views it crosses, and each view would
+/// otherwise open all its bar cuts to find the placement's own. The index
+/// holds while the view's list of bar cuts stands and the command has
+/// changed, added or erased no bar cut since it was built: the host's record
+/// of the objects the command changed tells, each entry read once.
 class BarCutIndex {
 public:
     /// The view's bar cuts of `placementId`, in the view's order; null when
-    /// the index does not serve the running command. A view whose index is
-    /// built anew drops its dead bar cuts first; `dropped` tells whether it
-    /// had any.
+    /// no command records its changes to the view's drawing. A view whose
+    /// index is built anew drops its dead bar cuts first; `dropped` tells
+    /// whether it had any.
     const std::vector<AcDbObjectId>* barCutsOf(AcDbObjectId viewId,
                                                RecordedArray<AcDbObjectId>& barCutIds,
                                                AcDbObjectId placementId, bool* dropped) {
         *dropped = false;
-        if (!isMoveCommand())
+        const UndoRecorder& recorder = UndoRecorder::instance();
+        if (!recorder.isRecording(viewId.database()))
             return nullptr;
-        const std::uint64_t generation = hostSelectionSets().generation();
+        const std::vector<AcDbObjectId>& changed = recorder.recordedInLastGroup();
         Entry& entry = views[viewId];
-        if (entry.generation != generation || entry.database != viewId.database() ||
-            entry.listed != barCutIds.length()) {
+        bool stale = entry.group != recorder.groupInProgress() ||
+                     entry.database != viewId.database() || entry.listed != barCutIds.length() ||
+                     entry.seen > changed.size();
+        for (std::size_t i = entry.seen; !stale && i < changed.size(); ++i)
+            stale = isBarCut(changed[i]) && !refile(entry, changed[i]);
+        if (stale) {
             for (int i = barCutIds.length() - 1; i >= 0; --i)
                 if (!isLiveId(barCutIds[i])) {
                     barCutIds.removeAt(i);
                     *dropped = true;
                 }
-            entry = Entry{generation, viewId.database(), barCutIds.length(), {}};
-            for (const AcDbObjectId barCutId : barCutIds) {
-                AcDbObjectPointer<OmRcBarCut> barCut(barCutId, AcDb::kForRead);
-                if (barCut.openStatus() == Acad::eOk)
-                    entry.byPlacement[barCut->getPlacementId()].push_back(barCutId);
+            entry = Entry();
+            entry.group = recorder.groupInProgress();
+            entry.database = viewId.database();
+            entry.listed = barCutIds.length();
+            for (int i = 0; i < barCutIds.length(); ++i) {
+                entry.filed.emplace(barCutIds[i], Filed{i, AcDbObjectId()});
+                file(entry, barCutIds[i]);
             }
         }
+        entry.seen = changed.size();
         const auto found = entry.byPlacement.find(placementId);
-        return found != entry.byPlacement.end() ? &found->second : &kNone;
+        const std::vector<AcDbObjectId>& own =
+            found != entry.byPlacement.end() ? found->second : kNone;
+        if (entry.unread.empty())
+            return &own;
+        // A cut that did not open to be read is open elsewhere: it answers
+        // to every placement, as it would to a walk of the whole view.
+        answer = own;
+        answer.insert(answer.end(), entry.unread.begin(), entry.unread.end());
+        return &answer;
     }
 
 private:
+    /// Where a bar cut stands in the view's list, and the placement it is
+    /// filed under; null while it is unread.
+    struct Filed {
+        int position = 0;
+        AcDbObjectId placementId;
+    };
     struct Entry {
-        std::uint64_t generation = 0;
+        std::uint32_t group = 0;
         AcDbDatabase* database = nullptr;
         int listed = -1;
+        /// How much of the command's record the index has read.
+        std::size_t seen = 0;
         std::map<AcDbObjectId, std::vector<AcDbObjectId>> byPlacement;
+        std::map<AcDbObjectId, Filed> filed;
+        /// The cuts that did not open to be read, in the order met.
+        std::vector<AcDbObjectId> unread;
     };
+
+    static bool isBarCut(AcDbObjectId id) {
+        const AcRxClass* type = id.objectClass();
+        return type != nullptr && type->isDerivedFrom(OmRcBarCut::desc());
+    }
+
+    /// Files the listed bar cut `barCutId` under its placement as it is now,
+    /// in the view's order, or with the unread cuts when it does not open.
+    static void file(Entry& entry, AcDbObjectId barCutId) {
+        Filed& filed = entry.filed.at(barCutId);
+        AcDbObjectPointer<OmRcBarCut> barCut(barCutId, AcDb::kForRead);
+        const AcDbObjectId placementId =
+            barCut.openStatus() == Acad::eOk ? barCut->getPlacementId() : AcDbObjectId();
+        const bool wasUnread = std::ranges::find(entry.unread, barCutId) != entry.unread.end();
+        if (placementId == filed.placementId && (!placementId.isNull() || wasUnread))
+            return;
+        if (!filed.placementId.isNull())
+            std::erase(entry.byPlacement[filed.placementId], barCutId);
+        std::erase(entry.unread, barCutId);
+        filed.placementId = placementId;
+        if (placementId.isNull()) {
+            entry.unread.push_back(barCutId);
+            return;
+        }
+        std::vector<AcDbObjectId>& cuts = entry.byPlacement[placementId];
+        const auto at = std::ranges::find_if(cuts, [&](AcDbObjectId listed) {
+            return entry.filed.at(listed).position > filed.position;
+        });
+        cuts.insert(at, barCutId);
+    }
+
+    /// Files again the bar cut `barCutId`, which the command changed; false
+    /// when it is erased, and the index is built anew. A cut the index does
+    /// not hold is not in the view's list, whose length stood.
+    static bool refile(Entry& entry, AcDbObjectId barCutId) {
+        if (!entry.filed.contains(barCutId))
+            return true;
+        if (!isLiveId(barCutId))
+            return false;
+        file(entry, barCutId);
+        return true;
+    }
+
     std::map<AcDbObjectId, Entry> views;
+    /// The answer that joins the unread cuts to a placement's own.
+    std::vector<AcDbObjectId> answer;
     inline static const std::vector<AcDbObjectId> kNone;
 };
 
@@ -333,20 +400,23 @@ void Miradex::followPlacementChange(const OmRcBarDefinition* definition,
         updating = 0;
         return reopened;
     };
-    // Under a MOVE, and a grip of a placement, the bar cuts of other
+    // While a command records what it changes, the bar cuts of other
     // placements would not answer: only the placement's own are told, as
     // the end-of-command update last knew them, else as the index of the
-    // running MOVE finds them. A copy: telling a bar cut may change either.
+    // command finds them. While a bar cut drags its placement by a grip or
+    // a stretch, any bar cut of the view may be the busy one: all are told.
     std::vector<AcDbObjectId> own;
     bool ownOnly = false;
-    if (isMoveCommand() || (isGripCommand() && !OmRcBarCut::isMovingAnyPlacement()))
+    if (UndoRecorder::instance().isRecording(objectId().database()) &&
+        !OmRcBarCut::isMovingAnyPlacement()) {
         ownOnly = knownBarCutsOf(*this, placementId, &own);
-    if (!ownOnly && isMoveCommand())
-        if (const std::vector<AcDbObjectId>* indexed =
-                barCutIndex().barCutsOf(objectId(), barCutIds, placementId, &found)) {
-            own = *indexed;
-            ownOnly = true;
-        }
+        if (!ownOnly)
+            if (const std::vector<AcDbObjectId>* indexed =
+                    barCutIndex().barCutsOf(objectId(), barCutIds, placementId, &found)) {
+                own = *indexed;
+                ownOnly = true;
+            }
+    }
     if (ownOnly) {
         for (const AcDbObjectId barCutId : own)
             if (!tell(barCutId))

@@ -41,10 +41,6 @@
 
 namespace {
 
-/// The source the consistency error box names.
-constexpr const ACHAR* kSourcePath = L"Concrete/CutView/arx/Miradex";
-constexpr const ACHAR* kClassName = L"Miradex";
-
 /// During this command a regeneration shows no message.
 constexpr const ACHAR* kSilentCommand = L"OMRCREGENRCD";
 /// During this command the placement jig gives new bar cuts their style.
@@ -74,6 +70,21 @@ AcGeTol regenerationTolerance() {
 /// Shows message `textId` through the product's message box; its answer.
 int askWith(Adesk::UInt32 textId, UINT flags) {
     return showMessage(loadConcreteString(textId), flags);
+}
+
+/// What a view is told when its element does not open: none was current
+/// when it was made, or the element is gone.
+constexpr const ACHAR* kNoElementText =
+    L"No cut view can be drawn without its element: no formwork element is current, or the "
+    L"view's element is gone. Make the element current with OMRCCURRENTFORMWORK (or make one "
+    L"with OMRCFORMWORK), then make the cut view again.";
+
+/// Says that the view's element does not open, in the user's words; the
+/// open status, which the regeneration answers.
+Acad::ErrorStatus reportNoElement(Acad::ErrorStatus openStatus, bool silent) {
+    if (!silent)
+        showRefusal(kNoElementText, L"Miradex");
+    return openStatus;
 }
 
 /// The outcome when no formwork cut is shown: with crossings (or bar cuts)
@@ -441,10 +452,8 @@ Acad::ErrorStatus Miradex::regenerate(AcGePlane newCutPlane, const AcGeVector3d&
     AcDbObjectIdArray cutIds;
     {
         AcDbObjectPointer<OmRcFormwork> formwork(formworkId, AcDb::kForRead);
-        if (formwork.openStatus() != Acad::eOk) {
-            OMRC_ERROR_BOX(L"Can't open formwork (READ)", kSourcePath, kClassName);
-            return formwork.openStatus();
-        }
+        if (formwork.openStatus() != Acad::eOk)
+            return reportNoElement(formwork.openStatus(), silent);
         formwork->getFormworkCuts(&cutIds);
     }
 
@@ -518,10 +527,8 @@ struct FoundCrossing {
 /// open status.
 Acad::ErrorStatus findCrossings(Miradex& view, std::vector<FoundCrossing>* crossings) {
     AcDbObjectPointer<OmRcFormwork> formwork(view.formworkId, AcDb::kForRead);
-    if (formwork.openStatus() != Acad::eOk) {
-        OMRC_ERROR_BOX(L"Can't open formwork (READ)", kSourcePath, kClassName);
-        return formwork.openStatus();
-    }
+    if (formwork.openStatus() != Acad::eOk)
+        return reportNoElement(formwork.openStatus(), /*silent=*/false);
     for (int c = 0; c < formwork->formworkCutCount(); ++c) {
         const AcDbObjectId cutId = formwork->formworkCutAt(c);
         AcDbObjectPointer<OmRcFormworkCut> cut(cutId, AcDb::kForRead);

@@ -24,6 +24,9 @@ namespace {
 /// The room the base module's length text is written into.
 constexpr int kLengthTextSize = 300;
 
+/// A segment shorter than this has no direction to write a text along.
+constexpr double kShortestSegment = 1e-6;
+
 /// The midpoint of the segment, in the drawing plane.
 AcGePoint3d planeMidpoint(const AcGePoint3d& a, const AcGePoint3d& b) {
     return AcGePoint3d((a.x + b.x) / 2.0, (a.y + b.y) / 2.0, 0.0);
@@ -59,7 +62,7 @@ bool Korvane::turnsForReading(const AcGeVector3d& direction) const {
 
 AcGeVector3d Korvane::segmentDirection(const AcGePoint3d& start, const AcGePoint3d& end) {
     const AcGeVector3d d = end - start;
-    if (d.length() < 1e-6) {
+    if (d.length() < kShortestSegment) {
         summaryKind |= kDegenerateSegment;
         return AcGeVector3d::kXAxis;
     }
@@ -201,6 +204,15 @@ void Korvane::layoutBendText(TextLayout& layout, const AcGePoint3d& start, const
     if (layout.cornerIndex < layout.cornerRadii.size())
         layout.cornerRadius = layout.cornerRadii[layout.cornerIndex];
     const double radius = layout.cornerRadius;
+    // A corner bent on no radius stays sharp: its fillet has no length to
+    // write and no radius to label, but keeps its place in the lists.
+    if (start.distanceTo(end) < kShortestSegment) {
+        if (layout.showBends)
+            ++layout.lengthIndex;
+        if (layout.bendLabels)
+            ++layout.bendIndex;
+        return;
+    }
     if (layout.showBends) {
         placeArcText(start, end, bulge, radius * layout.sizeFactor,
                      lengthText(layout.units, layout.value(layout.lengthIndex)).c_str(),

@@ -18,6 +18,7 @@
 #include "core/PositionalDxf.h"
 #include "core/RecordReading.h"
 
+#include "host/db/AcDbDatabaseValues.h"
 #include "host/db/AcDbDwgFiler.h"
 #include "host/db/AcDbDxfFiler.h"
 #include "host/db/HeldValues.h"
@@ -121,6 +122,8 @@ std::wstring OmRcBarDefinition::heldValueFault() const {
                    L"a point of its chain is beyond the drawing's reach")
             .holds(previous == nullptr || !(vertex->point == previous->point),
                    L"a point of its chain is the point before it again, a leg of no length")
+            .flag(L"arc start flag", vertex->arcStart)
+            .flag(L"boundary flag", vertex->onBoundary)
             .notBelowZero(L"bend radius", vertex->bendRadius)
             .real(L"bend angle", vertex->angle)
             .real(L"vertex offset", vertex->offsetLength)
@@ -135,7 +138,11 @@ std::wstring OmRcBarDefinition::heldValueFault() const {
             .real(L"end length in diameters", end.lengthInDiameters)
             .real(L"requested end length", end.requestedLength)
             .real(L"requested end length in diameters", end.requestedLengthInDiameters);
-    held.real(L"total rounding step", totalStep)
+    // The tube is drawn round with as many samples as a drawing's isolines
+    // take.
+    held.count(L"isoline count", isolines, 0, kMostIsolines)
+        .flag(L"measured on axis flag", measuredOnAxis)
+        .real(L"total rounding step", totalStep)
         .real(L"segment rounding step", segmentStep)
         .real(L"arc rounding step", arcStep)
         .vector(L"start vector", startVector)

@@ -4,7 +4,6 @@
 // piece handed on edge by edge.
 #include "bar/placement/OmRcBarReference.h"
 
-#include "core/ErrorReports.h"
 #include "formwork/OmRcFormworkCut.h"
 #include "formwork/OmShLine.h"
 
@@ -20,8 +19,6 @@
 #include <vector>
 
 namespace {
-
-constexpr const ACHAR* kSourcePath = L"..\\..\\..\\..\\Concrete\\Bar\\Arx\\OmRcBarReference";
 
 /// A distance equals a cover within the host's default equal-point value.
 constexpr double kEqualDistance = AcGeTol().equalPoint();
@@ -115,11 +112,11 @@ Acad::ErrorStatus OmRcBarReference::measureCover(const AcGePoint3d& start, const
                                                  const AcGeVector3d& direction,
                                                  const AcGeMatrix3d& xform, double* cover,
                                                  bool test) const {
+    // A bar placed in no element has no outline to measure a cover from:
+    // the callers keep the covers it has, and nothing is said.
     AcDbObjectPointer<OmRcFormworkCut> cut(ownerId, AcDb::kForRead);
-    if (cut.openStatus() != Acad::eOk) {
-        OMRC_ERROR_BOX(cut.openStatus(), kSourcePath, isA()->name());
+    if (cut.openStatus() != Acad::eOk)
         return cut.openStatus();
-    }
     double best = std::numeric_limits<double>::max();
     Acad::ErrorStatus answer = test ? Acad::eInvalidInput : Acad::eProductRefused;
     for (const Edge& raw : outlineEdges(*cut.object(), *this)) {

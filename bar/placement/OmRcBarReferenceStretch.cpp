@@ -47,20 +47,17 @@ bool listedIn(const AcDbIntArray& indices, int value) {
 
 namespace {
 
-/// The warning box of a refused edit, under the placement's class name:
-/// what the user can act on, in words, where the box names a failed status.
-void showRefusedEdit(const std::wstring& reason, int line) {
-    showErrorBox(reason.c_str(), line, kSourcePath, L"" __DATE__, L"" __TIME__,
-                 L"OmRcBarReference");
+/// The warning box of a refused edit: why the bar is not edited and what
+/// the user can do, in words alone.
+void showRefusedEdit(const std::wstring& reason) {
+    showRefusal((L"The bar is not edited: " + reason).c_str(), L"OmRcBarReference");
 }
 
 /// Tells the user that the bar cannot be edited because its definition does
 /// not open (gone, or of another class in a damaged file).
 Acad::ErrorStatus reportNoDefinition(AcDbObjectId definitionId, Acad::ErrorStatus es) {
-    showRefusedEdit(L"the bar's definition " + definitionId.handle().asText() +
-                        L" cannot be opened (" + acadErrorStatusMeaning(es) +
-                        L"): the bar is not edited",
-                    __LINE__);
+    showRefusedEdit(L"its definition h:" + definitionId.handle().asText() + L" does not open (" +
+                    acadErrorStatusMeaning(es) + L"). Erase the bar and place its item again.");
     return es;
 }
 
@@ -187,8 +184,8 @@ bool OmRcBarReference::beginEdit(const AcDbIntArray& indices, const AcGeVector3d
     };
     if (!isFiniteMatrix(frame->toWorld) || !isFiniteMatrix(frame->toDefinition) ||
         !ge::isFinite(frame->localOffset) || !ge::isFinite(frame->placedOffset)) {
-        showRefusedEdit(L"the bar's placement or its move is not finite: the bar is not edited",
-                        __LINE__);
+        showRefusedEdit(L"its placement or its move is not finite. Erase the bar and place it "
+                        L"again.");
         *status = Acad::eInvalidInput;
         return false;
     }

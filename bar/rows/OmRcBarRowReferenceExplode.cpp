@@ -30,6 +30,11 @@ constexpr int kPlacementNotAddedLine = 3333;
 constexpr int kRowNotAddedLine = 3384;
 constexpr int kOwnerNotOpenedLine = 3421;
 
+/// Why a row outside every element is not exploded, and what to do.
+constexpr const ACHAR* kInNoElementText =
+    L"The row is not exploded: it lies in no formwork element, and each of its bars would join "
+    L"the element's cut. Place the row in an element, then explode it.";
+
 Acad::ErrorStatus reportFailure(Acad::ErrorStatus status, int line) {
     showErrorBox(status, line, kSourcePath, L"" __DATE__, L"" __TIME__, kCaption);
     return status;
@@ -275,8 +280,10 @@ Acad::ErrorStatus OmRcBarRowReference::subExplode(AcDbVoidPtrArray& entitySet) c
     // Each bar's placement joins the row's cut, so a row outside every cut
     // has nowhere to put its bars: refused before anything is made, where a
     // variable row would book its first bar's shape.
-    if (singles && ownerId.isNull())
-        return reportFailure(Acad::eNullObjectId, kPlacementNotAddedLine);
+    if (singles && ownerId.isNull()) {
+        showRefusal(kInNoElementText, kCaption);
+        return Acad::eNullObjectId;
+    }
     std::unique_ptr<AcDbPolyline> remainingPath;
     {
         AcDbPolyline* pathCopy = nullptr;

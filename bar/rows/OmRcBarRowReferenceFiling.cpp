@@ -388,7 +388,8 @@ std::wstring OmRcBarRowReference::heldValueFault() const {
     // The groups first: a length or offset beyond reach comes of them.
     double groupsLength = 0.0;
     holdGroups(held, spacings.get(), &groupsLength);
-    held.real(L"fixed angle", fixedAngle)
+    held.flag(L"hiding flag", hiding)
+        .real(L"fixed angle", fixedAngle)
         .notBelowZero(L"row length", rowLength)
         .real(L"entered start offset", startOffsetEntered)
         .real(L"entered end offset", endOffsetEntered)

@@ -328,6 +328,8 @@ inline constexpr double kMostRingSweep = 100.0 * kTwoPi;
 
 template <class Derived, class Base> std::wstring RingShape<Derived, Base>::heldValueFault() const {
     return HeldValues(Base::heldValueFault())
+        .flag(L"first ring flag", auxFlag)
+        .flag(L"diameter adjusting flag", adjustDiameter)
         .aboveZero(L"ring diameter", ringDiameter)
         .real(L"first ring value", auxValue1)
         .real(L"second ring value", auxValue2)

@@ -15,8 +15,6 @@ namespace {
 
 using Naming = AcDbDatabase::UnitsNaming;
 
-constexpr Adesk::Int64 kMostIsolines = 2047;
-
 /// One variable of the statement: its name in a DXF file, what it holds
 /// that no drawing can (empty when it holds), and how it takes what a new
 /// drawing has.

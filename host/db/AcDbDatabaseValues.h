@@ -15,6 +15,9 @@
 #include <string>
 #include <vector>
 
+/// The most isolines a drawing draws a surface with.
+inline constexpr Adesk::Int64 kMostIsolines = 2047;
+
 /// The header values of a drawing as a file gives them, each as wide as a
 /// file may write it. A member the file does not give keeps what a new
 /// drawing has.

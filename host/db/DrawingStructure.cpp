@@ -314,9 +314,24 @@ std::wstring heldValueFaultOf(const AcDbObject* object) {
     return fault;
 }
 
+namespace {
+
+/// What goes of an object that names `missing`: a dictionary's entry for
+/// it, which leaves the dictionary, or else the object's link to it; the
+/// object is not what goes. `why` says why `missing` is not there.
+std::wstring droppedLinkMessage(AcDbHandle handle, const ACHAR* className, AcDbHandle missing,
+                                const wchar_t* why) {
+    const std::wstring named = L"object " + handle.asText() + L" (" + className + L")";
+    if (std::wstring_view(className).ends_with(L"Dictionary"))
+        return L"the entry of " + named + L" for object " + missing.asText() + L", which " + why +
+               L"; the dictionary stays";
+    return L"the link from " + named + L" to object " + missing.asText() + L", which " + why;
+}
+
+} // namespace
+
 std::wstring lostLinkMessage(AcDbHandle handle, const ACHAR* className, AcDbHandle missing) {
-    return L"object " + handle.asText() + L" (" + className + L"): it names object " +
-           missing.asText() + L", which the file lacks";
+    return droppedLinkMessage(handle, className, missing, L"the file lacks");
 }
 
 RefusedObject refusedObject(AcDbHandle handle, const ACHAR* className, const std::wstring& what) {
@@ -326,10 +341,9 @@ RefusedObject refusedObject(AcDbHandle handle, const ACHAR* className, const std
 
 std::wstring lostLinkMessage(AcDbHandle handle, const ACHAR* className, AcDbHandle missing,
                              const LeftOutHandles& leftOut) {
-    if (leftOut.count(missing.asUInt64()) == 0)
-        return lostLinkMessage(handle, className, missing);
-    return L"object " + handle.asText() + L" (" + className + L"): it names object " +
-           missing.asText() + L", which is left out";
+    return droppedLinkMessage(handle, className, missing,
+                              leftOut.count(missing.asUInt64()) == 0 ? L"the file lacks"
+                                                                     : L"is left out");
 }
 
 std::wstring refusedSaveMessage(const DrawingStructureFault& fault) {

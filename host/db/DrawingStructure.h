@@ -10,6 +10,7 @@
 #include "host/db/AcDbHandle.h"
 
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -39,8 +40,8 @@ DrawingStructureFault nonFiniteFault(const AcDbObject* object);
 std::wstring heldValueFaultOf(const AcDbObject* object);
 
 /// What both readers say of an object (`handle`, of `className`) that
-/// named `missing`, an object its file lacks: the link is dropped and the
-/// drawing opens without it.
+/// named `missing`, an object its file lacks: the words of what goes, the
+/// link (a dictionary's entry), said after "lost "; the object itself stays.
 std::wstring lostLinkMessage(AcDbHandle handle, const ACHAR* className, AcDbHandle missing);
 
 /// An object a reader read that holds a value no drawing can hold: its

@@ -67,6 +67,12 @@ HeldValues& HeldValues::count(std::wstring_view name, long long value, long long
     return *this;
 }
 
+HeldValues& HeldValues::flag(std::wstring_view name, long long value) {
+    if (isHeld() && value != 0 && value != 1)
+        failed(named(name) + L" " + std::to_wstring(value) + L" is no flag, 0 or 1");
+    return *this;
+}
+
 HeldValues& HeldValues::point(std::wstring_view name, const AcGePoint3d& value) {
     if (isHeld() && !ge::isWithinReach(value))
         failed(named(name) + L" is beyond the drawing's reach");

@@ -36,6 +36,9 @@ public:
     HeldValues& within(std::wstring_view name, double value, double least, double most);
     /// A whole count from `least` to `most`.
     HeldValues& count(std::wstring_view name, long long value, long long least, long long most);
+    /// A flag, 0 or 1: one form of a drawing may hold it as a truth value,
+    /// which would read back as another number.
+    HeldValues& flag(std::wstring_view name, long long value);
     /// Every coordinate within reach.
     HeldValues& point(std::wstring_view name, const AcGePoint3d& value);
     HeldValues& point(std::wstring_view name, const AcGePoint2d& value);

@@ -153,8 +153,18 @@ public:
     void noteRecordSubject(AcDbObjectId id) { recordSubject = id; }
 
     /// The objects the last group recorded, changed or not, and those added
-    /// in it: what the group copied, kept until the next group begins.
+    /// in it: what the group copied, kept until the next group begins. While
+    /// a group is open, those it recorded so far, each once, in the order
+    /// recorded: what the command opened for write, added or erased.
     const std::vector<AcDbObjectId>& recordedInLastGroup() const { return recorded; }
+    /// True while a group records the changes to `database`: a command
+    /// runs on it, and no replay puts objects back.
+    bool isRecording(const AcDbDatabase* database) const {
+        return database != nullptr && database == recordingDatabase && !replaying;
+    }
+    /// The number of the open group, or of the last one: each group begun
+    /// takes a new one.
+    std::uint32_t groupInProgress() const { return groupNumber; }
 
     /// What the history of `database` keeps, in bytes: the streams, edits
     /// and records of its groups, undoable and redoable.

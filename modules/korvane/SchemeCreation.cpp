@@ -23,6 +23,7 @@
 
 #include "host/db/AcDbHostApplicationServices.h"
 #include "host/db/AcDbObjectPointer.h"
+#include "host/db/AcutPrintf.h"
 #include "host/ed/CurrentUcs.h"
 #include "host/win/QuotedFormat.h"
 
@@ -112,13 +113,49 @@ void reportFailedShapes(const AcDbObjectIdArray& leftovers) {
         showMessage(text->c_str(), kInformationIcon);
 }
 
-/// Places every group of the list; false when the list held none.
+/// Why a summary of a bar could not be made, in the user's words and with
+/// what they can do about it, from the status its placement answered.
+std::wstring whyNoSummary(Adesk::Int32 status) {
+    switch (status) {
+    case kStatusShapeFailed:
+        return L"a leg of its shape has no length (two of its points lie at one place), which "
+               L"a figure cannot draw; file the bar again with its points apart";
+    case kStatusNotBarDefinition:
+        return L"what the schedule counted under it is no bar";
+    case kStatusNoSummary:
+        return L"there was no memory to make it; close what you can and run the schedule again";
+    case Acad::eWasErased:
+    case Acad::eNullObjectId:
+        return L"its bar is no longer in the drawing; run the schedule again";
+    default:
+        return std::wstring(L"the drawing could not take it in: ") +
+               acadErrorStatusMeaning(static_cast<Acad::ErrorStatus>(status)) +
+               L"; undo with U and run the schedule again";
+    }
+}
+
+/// Says on the command line why the group's bar got no summary.
+void sayWhyNoSummary(const SchemeGroup& group, Adesk::Int32 status) {
+    AcDbObjectIdArray ids;
+    ids.append(group.definitionId);
+    std::wstring names;
+    if (!listDefinitionNames(ids, &names) || names.empty())
+        names = L"? ";
+    acutPrintf(L"\nNo summary of the bar item %ls: %ls.\n",
+               names.substr(0, names.size() - 1).c_str(), whyNoSummary(status).c_str());
+}
+
+/// Places every group of the list, saying why of each that got no summary
+/// but for a failed shape, which message 5933 names; false when the list
+/// held none.
 bool placeCutViewGroups(SchemeGroupArray* groups, SummaryPlacement* placement,
                         Adesk::Int32 viewKind) {
     bool placedAny = false;
     for (int i = 0; groups != nullptr && i < groups->length(); ++i) {
         if (SchemeGroup* const group = groups->at(i)) {
-            placeCutViewSummary(group, placement, viewKind);
+            const Adesk::Int32 status = placeCutViewSummary(group, placement, viewKind);
+            if (status != 0 && status != kStatusShapeFailed)
+                sayWhyNoSummary(*group, status);
             placedAny = true;
         }
     }
@@ -404,7 +441,8 @@ Adesk::Int32 createSummaries(SchemeGroupArray* inPlane, SchemeGroupArray* edgeOn
                 group->matrix(0, 3) = placement.firstRowStart.x;
                 group->matrix(1, 3) = placement.firstRowStart.y;
             }
-            placeDefinitionSummary(group, &placement, kOblique);
+            if (const Adesk::Int32 status = placeDefinitionSummary(group, &placement, kOblique))
+                sayWhyNoSummary(*group, status);
         }
     }
     return 0;

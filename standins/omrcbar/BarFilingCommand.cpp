@@ -136,7 +136,9 @@ void reportFiling(const ACHAR* item, int state, Adesk::Int32 filedAs) {
 }
 
 /// Files `definition` through the insertion workflow, which settles a taken
-/// item or a failed check with the user, and reports it.
+/// item or a failed check with the user, and reports it once: the
+/// workflow's own line of a filed bar is left out, as the report says the
+/// same and the item the bar took.
 void fileAndReport(std::unique_ptr<OmRcBarDefinition> definition, const ACHAR* item) {
     const auto number = static_cast<Adesk::Int32>(std::wcstol(item, nullptr, 10));
     Adesk::Int32 filedAs = number;
@@ -144,7 +146,7 @@ void fileAndReport(std::unique_ptr<OmRcBarDefinition> definition, const ACHAR* i
                                        /*answerTooLong=*/nullptr,
                                        /*answerSegmentTooShort=*/nullptr,
                                        /*answerRingTooSmall=*/nullptr, /*outMatrix=*/nullptr,
-                                       /*quiet=*/false, /*retryAsOpenShape=*/false,
+                                       /*quiet=*/true, /*retryAsOpenShape=*/false,
                                        /*reuseExisting=*/false);
     reportFiling(item, state, filedAs);
 }
@@ -232,7 +234,8 @@ void fileBarCommand() {
     Adesk::Int32 filedAs = number;
     const int state = createDefinitionByType(number, &filedAs, shape, /*yard=*/false,
                                              /*name=*/nullptr, /*answerTooLong=*/nullptr,
-                                             /*answerSegmentTooShort=*/nullptr, /*quiet=*/false,
+                                             /*answerSegmentTooShort=*/nullptr,
+                                             /*quiet=*/true, // reported once, below
                                              /*variable=*/false, /*reuseExisting=*/false);
     reportFiling(item, state, filedAs);
 }

@@ -158,8 +158,10 @@ using SetDrawingUnitsFunction = Adesk::Int32 (*)(double unitsPerMetre, double dr
 /// other setting kept, in the drawing's unit settings through the base
 /// module; anything else, or a base module that cannot file it, is refused
 /// as the `refusal`. A factor beyond them cannot be meant: the sizes it
-/// divides and multiplies would leave the finite numbers. True when filed.
-bool setUnitFactor(const ACHAR* prompt, double UnitSettings::*field, const ACHAR* refusal) {
+/// divides and multiplies would leave the finite numbers. True when filed,
+/// which it says once, as `setTo` and the factor typed.
+bool setUnitFactor(const ACHAR* prompt, double UnitSettings::*field, const ACHAR* refusal,
+                   const ACHAR* setTo) {
     constexpr double kLeastFactor = 1e-6;
     constexpr double kMostFactor = 1e6;
     const std::wstring refused = std::wstring(refusal) + L": a factor from 0.000001 up to 1000000";
@@ -185,7 +187,7 @@ bool setUnitFactor(const ACHAR* prompt, double UnitSettings::*field, const ACHAR
         standin::refuseAnswer(refused);
         return false;
     }
-    acutPrintf(L"%ls%ls\n", prompt, text.c_str());
+    acutPrintf(L"\n%ls%ls\n", setTo, text.c_str());
     return true;
 }
 
@@ -251,7 +253,7 @@ void reportBarsRescaled(double perMetreBefore) {
 void setDrawingUnitsCommand() {
     const double perMetreBefore = UnitsAndInputs().sizeFactor();
     if (!setUnitFactor(L"\nDrawing units per metre: ", &UnitSettings::unitsPerMetre,
-                       L"Invalid units"))
+                       L"Invalid units", L"Drawing units per metre set to "))
         return;
     reportBarsRescaled(perMetreBefore);
     UnitsAndInputs units;
@@ -265,7 +267,8 @@ void setDrawingUnitsCommand() {
 /// The scale the drawing is plotted at, as its denominator: texts sized on
 /// paper are drawn that much larger.
 void setDrawingScaleCommand() {
-    setUnitFactor(L"\nDrawing scale 1:", &UnitSettings::drawingScale, L"Invalid scale");
+    setUnitFactor(L"\nDrawing scale 1:", &UnitSettings::drawingScale, L"Invalid scale",
+                  L"Drawing scale set to 1:");
 }
 
 } // namespace

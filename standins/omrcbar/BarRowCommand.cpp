@@ -12,6 +12,7 @@
 #include "host/ed/AcEdInput.h"
 #include "host/ed/AcEdUserInput.h"
 #include "host/ge/TypedGeometry.h"
+#include "host/rx/CountText.h"
 #include "standins/CommandRefusals.h"
 
 #include <cmath>
@@ -236,10 +237,11 @@ void placeAnsweredRow(AcDbObjectId placementId, AcDbObjectId pathId,
         addRow(fromRow ? *rowsBar : *placement.object(), settings, static_cast<Adesk::UInt8>(mode),
                *path.object(), groups, &bars, &shown);
     if (es != Acad::eOk) {
-        acutPrintf(L"\nNo row is placed: %ls\n", standin::statusInWords(es));
+        acutPrintf(L"\nNo row is placed: %ls\n", standin::statusInWords(es).c_str());
         return;
     }
-    acutPrintf(L"\nRow of %d bars, %d shown, placed\n", bars, shown);
+    acutPrintf(L"\nRow of %ls, %d shown, placed\n", countedText(bars, L"bar", L"bars").c_str(),
+               shown);
     reportWhenInNoElement(L"The row", placement->getOwnerId());
     // The row's bars stand where the single bar stood: the bar goes, within
     // this command's undo group, so that no schedule counts it beside them.

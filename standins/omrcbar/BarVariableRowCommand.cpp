@@ -14,6 +14,7 @@
 #include "host/ed/AcEdCommandStack.h"
 #include "host/ed/AcEdInput.h"
 #include "host/ed/AcEdUserInput.h"
+#include "host/rx/CountText.h"
 #include "standins/CommandRefusals.h"
 
 #include <algorithm>
@@ -168,11 +169,12 @@ void makeVariableRow(AcDbObjectId rowId, const Guides& guides) {
     if (es == Acad::eOk)
         variable->rebuildVariants(nullptr);
     if (es == Acad::eOk)
-        acutPrintf(L"\nVariable row of %d bars, its bars ending on the guide curves\n",
-                   variable->getBarCount(true));
+        acutPrintf(L"\nVariable row of %ls, its bars ending on the guide curves\n",
+                   countedText(variable->getBarCount(true), L"bar", L"bars").c_str());
     else
-        acutPrintf(L"\nVariable row of %d bars, its guide curves not set: %ls\n",
-                   variable->getBarCount(true), standin::statusInWords(es).c_str());
+        acutPrintf(L"\nVariable row of %ls, its guide curves not set: %ls\n",
+                   countedText(variable->getBarCount(true), L"bar", L"bars").c_str(),
+                   standin::statusInWords(es).c_str());
 }
 
 void variableRowCommand() {

@@ -15,13 +15,16 @@
 #include "host/db/AcutPrintf.h"
 #include "host/ed/AcEdCommandStack.h"
 #include "host/ed/AcEdUserInput.h"
+#include "host/ed/ScriptedAnswers.h"
 #include "host/ed/SelectionSets.h"
 #include "host/win/WinModule.h"
 #include "standins/CommandRefusals.h"
 #include "standins/omrcbar/BarFilingCommand.h"
 #include "summary/Korvane.h"
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -139,11 +142,23 @@ void editSummaryCommand() {
                                            [&ids](EditSummaryFunction edit) { edit(&*ids); });
 }
 
+/// Whether a question asked after the first `from` went without its answer:
+/// a dialog closed unanswered hands nothing back.
+bool anyUnansweredSince(std::size_t from) {
+    const auto& asked = hostScriptedAnswers().asked();
+    return std::any_of(asked.begin() + static_cast<std::ptrdiff_t>(std::min(from, asked.size())),
+                       asked.end(), [](const auto& question) { return !question.isAnswered; });
+}
+
 void stirrupOpeningCommand() {
     callSummaryModule<StirrupOpeningFunction>("StirrupOpening", [](StirrupOpeningFunction open) {
+        const std::size_t askedBefore = hostScriptedAnswers().asked().size();
         const int answer = open();
         if (answer == 0)
             acutPrintf(L"\nNo summary is picked: no opening is set (answer 0).\n");
+        else if (answer == 1 && anyUnansweredSince(askedBefore))
+            acutPrintf(L"\nThe opening dialog was closed unanswered: the summary is not "
+                       L"changed.\n");
         else if (answer == 1)
             acutPrintf(L"\nThe opening dialog is done; the summary keeps what it set "
                        L"(answer 1).\n");

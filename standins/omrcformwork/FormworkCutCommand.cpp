@@ -12,6 +12,7 @@
 #include "host/ed/SelectionSets.h"
 #include "host/ge/AcGeContext.h"
 #include "host/ge/AcGePlane.h"
+#include "host/rx/CountText.h"
 #include "standins/CommandRefusals.h"
 
 #include <cmath>
@@ -129,10 +130,12 @@ void formworkCutCommand() {
         return;
     const Acad::ErrorStatus taken = open->addEntities(outline, Adesk::kTrue);
     if (taken == Acad::eOk)
-        acutPrintf(L"\nFormwork cut \"%s\": %d pieces taken\n", name, open->entityCount());
+        acutPrintf(L"\nFormwork cut \"%s\": %ls taken\n", name,
+                   countedText(open->entityCount(), L"piece", L"pieces").c_str());
     else
-        acutPrintf(L"\nFormwork cut \"%s\": %d pieces taken, the others refused: %ls\n", name,
-                   open->entityCount(), standin::statusInWords(taken).c_str());
+        acutPrintf(L"\nFormwork cut \"%s\": %ls taken, the others refused: %ls\n", name,
+                   countedText(open->entityCount(), L"piece", L"pieces").c_str(),
+                   standin::statusInWords(taken).c_str());
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "host/ed/AcEdCommandStack.h"
 #include "host/ed/AcEdUserInput.h"
 #include "host/ge/AcGePlane.h"
+#include "host/rx/CountText.h"
 #include "host/win/WinModule.h"
 
 #include <cwchar>
@@ -143,7 +144,8 @@ void formworkCommand() {
         formwork->appendFormworkCutId(cut, /*hidden=*/false);
     if (formwork->formworkCutCount() > 0)
         formwork->setActualCut(formwork->formworkCutAt(0), /*mode=*/2);
-    acutPrintf(L"\nFormwork \"%s\": %d cuts\n", name, formwork->formworkCutCount());
+    acutPrintf(L"\nFormwork \"%s\": %ls\n", name,
+               countedText(formwork->formworkCutCount(), L"cut", L"cuts").c_str());
     formwork->close();
     setActualFormwork(id);
 }

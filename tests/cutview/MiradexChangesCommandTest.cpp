@@ -14,6 +14,7 @@
 #include "formwork/OmRcFormworkCut.h"
 
 #include "host/db/AcDbObjectPointer.h"
+#include "host/db/UndoRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -35,19 +36,12 @@ protected:
         registerFormworkClasses();
         registerBarCutClasses();
         registerCutViewClasses();
-        const AcDbObjectId definitionId =
-            fileDefinitionIn(db(), makeBar({{0, 0, 0}, {1000, 0, 0}}, L"5"));
+        definitionId = fileDefinitionIn(db(), makeBar({{0, 0, 0}, {1000, 0, 0}}, L"5"));
         const AcDbObjectId formworkId = appendToModelSpace(new OmRcFormwork());
-        const AcDbObjectId ownerCutId =
+        ownerCutId =
             addCut(formworkId, AcGePoint3d::kOrigin, AcGeVector3d::kXAxis, AcGeVector3d::kYAxis);
         addCut(formworkId, AcGePoint3d(500, 0, 0), AcGeVector3d::kYAxis, AcGeVector3d::kZAxis);
-        placementId = appendToModelSpace(new OmRcBarReference(
-            AcGePoint3d::kOrigin, AcGeVector3d::kXAxis, AcGeVector3d::kYAxis, AcGeVector3d::kZAxis,
-            ownerCutId, definitionId, /*covers=*/nullptr, /*scale=*/1.0));
-        {
-            AcDbObjectPointer<OmRcFormworkCut> owner(ownerCutId, AcDb::kForWrite);
-            owner->barReferences.append(placementId);
-        }
+        placementId = addPlacement(AcGePoint3d::kOrigin);
         auto* view = new Miradex();
         view->formworkId = formworkId;
         view->origin = AcGePoint3d(0, 3000, 0);
@@ -59,14 +53,28 @@ protected:
             AcDbObjectPointer<OmRcFormwork> formwork(formworkId, AcDb::kForWrite);
             formwork->cutViewIds.append(viewId);
         }
-        {
-            AcDbObjectPointer<Miradex> opened(viewId, AcDb::kForWrite);
-            ASSERT_EQ(opened->regenerate(AcGePlane(AcGePoint3d(500, 0, 0), AcGeVector3d::kXAxis),
-                                         AcGeVector3d(10, 0, 0), false),
-                      Acad::eOk);
-            ASSERT_EQ(opened->barCutIds.length(), 1);
-            barCutId = opened->barCutIds[0];
-        }
+        ASSERT_EQ(regenerate(), 1);
+        AcDbObjectPointer<Miradex> opened(viewId, AcDb::kForRead);
+        barCutId = opened->barCutIds[0];
+    }
+
+    /// A placement of the bar at `at`, along world X, in the owner cut.
+    AcDbObjectId addPlacement(const AcGePoint3d& at) {
+        const AcDbObjectId id = appendToModelSpace(new OmRcBarReference(
+            at, AcGeVector3d::kXAxis, AcGeVector3d::kYAxis, AcGeVector3d::kZAxis, ownerCutId,
+            definitionId, /*covers=*/nullptr, /*scale=*/1.0));
+        AcDbObjectPointer<OmRcFormworkCut> owner(ownerCutId, AcDb::kForWrite);
+        owner->barReferences.append(id);
+        return id;
+    }
+
+    /// Cuts the bars anew across x = 500; how many bar cuts the view lists.
+    int regenerate() {
+        AcDbObjectPointer<Miradex> opened(viewId, AcDb::kForWrite);
+        EXPECT_EQ(opened->regenerate(AcGePlane(AcGePoint3d(500, 0, 0), AcGeVector3d::kXAxis),
+                                     AcGeVector3d(10, 0, 0), false),
+                  Acad::eOk);
+        return opened->barCutIds.length();
     }
 
     AcDbObjectId addCut(AcDbObjectId formworkId, const AcGePoint3d& origin, const AcGeVector3d& x,
@@ -89,6 +97,8 @@ protected:
         return {stateOf(placementId), stateOf(barCutId), stateOf(viewId)};
     }
 
+    AcDbObjectId definitionId;
+    AcDbObjectId ownerCutId;
     AcDbObjectId placementId;
     AcDbObjectId viewId;
     AcDbObjectId barCutId;
@@ -116,6 +126,38 @@ TEST_F(MiradexChangesCommand, AMovedPlacementKeepsItsBarCutWhichFollowsAndUndoRe
 
     run(L"UNDO 1\n");
     EXPECT_EQ(streams(), before);
+}
+
+// A command that changes one bar of a viewed element writes that bar's cuts
+// alone, whatever it is named: the cuts of the bars it left are neither
+// opened for write nor filed in its undo step, however many the view shows.
+TEST_F(MiradexChangesCommand, AnEditOfOneBarWritesItsOwnCutsAloneWhateverItsName) {
+    std::vector<AcDbObjectId> placements{placementId};
+    for (int i = 1; i <= 4; ++i)
+        placements.push_back(addPlacement(AcGePoint3d(0, 200.0 * i, 0)));
+    ASSERT_EQ(regenerate(), 5);
+    const AcDbObjectId edited = placements[2];
+    const std::wstring picked = L"[" + handlePick(edited) + L"]";
+    for (const std::wstring& script :
+         {L"COPY " + picked + L" 0,0 0,100\n", L"ROTATE " + picked + L" 500,400 1\n",
+          L"MIRROR " + picked + L" 0,450 1000,450 \"\"\n", L"MOVE " + picked + L" 0,0 0,10\n"}) {
+        SCOPED_TRACE(std::string(script.begin(), script.end()));
+        const Adesk::UInt64 handlesBefore = db()->handseed().asUInt64();
+        run(script);
+        std::vector<AcDbObjectId> writtenCuts;
+        for (const AcDbObjectId id : UndoRecorder::instance().recordedInLastGroup()) {
+            AcDbObjectPointer<OmRcBarCut> cut(id, AcDb::kForRead);
+            if (cut.openStatus() != Acad::eOk)
+                continue;
+            const AcDbObjectId of = cut->getPlacementId();
+            EXPECT_TRUE(of == edited || of.handle().asUInt64() >= handlesBefore)
+                << "a cut of an untouched bar was written";
+            writtenCuts.push_back(id);
+        }
+        EXPECT_FALSE(writtenCuts.empty()) << "the edited bar's cut follows it";
+    }
+    AcDbObjectPointer<Miradex> view(viewId, AcDb::kForRead);
+    EXPECT_EQ(view->barCutIds.length(), 7) << "the copy and the mirrored copy are cut";
 }
 
 } // namespace

@@ -756,32 +756,58 @@ TEST_F(MiradexBatchUpdate, LaterUpdatesOpenOnlyTheCutsThatNeedItAndMissNoChange)
 
 // A view whose cuts the update has not met yet is walked whole, but a cut is
 // written only when its placement changed: written, each of thousands would
-// be filed for undo and measured again. A grip of a placement then tells
-// that placement's cuts alone.
-TEST_F(MiradexBatchUpdate, OnlyTheCutsOfAChangedPlacementAreWrittenFirstAndUnderAGrip) {
+// be filed for undo and measured again. While a command records what it
+// changes, a placement it changes tells its own cuts alone, whatever the
+// command is named, before the update has met the view's cuts and after;
+// a cut the command gives another placement is found by that record.
+// Without a command's record, every cut answers.
+TEST_F(MiradexBatchUpdate, OnlyTheCutsOfAChangedPlacementAreWrittenWhateverTheCommand) {
     std::vector<AcDbObjectId> others;
     for (int i = 0; i < 3; ++i)
         others.push_back(addListedCut(drawing.addPlacement(definitionId, formworkCutId)));
     const AcDbObjectId own = addListedCut(placementId);
     OpenedCuts opened;
     ASSERT_EQ(drawing.db.addReactor(&opened), Acad::eOk);
-    addRecord(placementId);
-    update();
-    EXPECT_EQ(opened.ids, std::set<AcDbObjectId>{own});
-    EXPECT_EQ(newCutsOf(placementId), std::vector<AcDbObjectId>{own});
-
-    for (const auto& [command, name] :
-         {std::pair(L"GRIP_STRETCH", "a grip"), std::pair(L"MOVE", "a move")}) {
-        SCOPED_TRACE(name);
+    UndoRecorder& recorder = UndoRecorder::instance();
+    const auto tellInCommand = [&](const ACHAR* command) {
         setCommand(command);
+        recorder.beginGroup(&drawing.db, command);
         opened.ids.clear();
         tellOfPlacement(placementId);
-        EXPECT_EQ(opened.ids, std::set<AcDbObjectId>{own});
+        const std::set<AcDbObjectId> told = opened.ids;
+        recorder.endGroup();
+        return told;
+    };
+    EXPECT_EQ(tellInCommand(L"COPY"), std::set<AcDbObjectId>{own}) << "before any update";
+
+    setCommand(L"ROTATE");
+    recorder.beginGroup(&drawing.db, L"ROTATE");
+    tellOfPlacement(placementId);
+    {
+        AcDbObjectPointer<OmRcBarCut> moved(others[0], AcDb::kForWrite);
+        moved->setBarReferenceId(placementId);
+    }
+    opened.ids.clear();
+    tellOfPlacement(placementId);
+    EXPECT_EQ(opened.ids, (std::set<AcDbObjectId>{others[0], own}))
+        << "a cut given the placement in the command";
+    {
+        AcDbObjectPointer<OmRcBarCut> back(others[0], AcDb::kForWrite);
+        back->setBarReferenceId(drawing.addPlacement(definitionId, formworkCutId));
+    }
+    recorder.endGroup();
+
+    addRecord(placementId);
+    update();
+    for (const ACHAR* command :
+         {L"GRIP_STRETCH", L"MOVE", L"COPY", L"ROTATE", L"MIRROR", L"STRETCH", L"ERASE", L"U"}) {
+        SCOPED_TRACE(std::string(command, command + std::wcslen(command)));
+        EXPECT_EQ(tellInCommand(command), std::set<AcDbObjectId>{own});
     }
     setCommand(L"");
     opened.ids.clear();
     tellOfPlacement(placementId);
-    EXPECT_EQ(opened.ids.size(), others.size() + 1) << "any other command: every cut answers";
+    EXPECT_EQ(opened.ids.size(), others.size() + 1) << "no command's record: every cut answers";
     drawing.db.removeReactor(&opened);
 }
 

@@ -37,6 +37,7 @@ namespace {
 
 using namespace omrc::test;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 /// A section across world X: the cut plane x = `at`, looking along +X as
 /// deep as `depth`.
@@ -402,6 +403,44 @@ TEST_F(Regeneration, WithoutAShownCutTheUserDecidesAndASilentRunAsksNothing) {
     }
 }
 
+// A view made while no element was current, or whose element is gone, is
+// told so in words, with what to do, and never with an internal error box;
+// a silent run says nothing.
+TEST_F(Regeneration, AViewWithoutItsElementSaysSoInWords) {
+    {
+        AcDbObjectPointer<Miradex> view(viewId, AcDb::kForWrite);
+        view->formworkId = AcDbObjectId::kNull;
+    }
+    const struct {
+        const char* name;
+        bool full;
+        const ACHAR* command;
+    } cases[] = {
+        {"the cut of a new view", false, L""},
+        {"the full rebuild", true, L""},
+        {"a silent run", false, L"OMRCREGENRCD"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        hostTranscript().clear();
+        hostVariables().set(L"CMDNAMES", std::wstring(c.command));
+        const bool silent = *c.command != L'\0';
+        if (!silent)
+            answerNextBox(IDOK);
+        EXPECT_EQ(c.full ? regenerateAll(kWide) : regenerate(kWide), Acad::eNullObjectId);
+        EXPECT_THAT(hostTranscript().text(), Not(HasSubstr(L"Error '")));
+        if (silent)
+            EXPECT_EQ(hostTranscript().text(), L"");
+        else
+            EXPECT_THAT(hostTranscript().text(),
+                        HasSubstr(L"[message box \"Miradex\", flags 48, main window]\nNo cut view "
+                                  L"can be drawn without its "
+                                  L"element: no formwork element is current, or the view's "
+                                  L"element is gone. Make the element current with "
+                                  L"OMRCCURRENTFORMWORK"));
+    }
+}
+
 TEST_F(Regeneration, TheFullRebuildWithoutAShownCutKeepsTheViewsBarCuts) {
     hostVariables().set(L"CMDNAMES", std::wstring(L"OMRCREGENRCD"));
     ASSERT_EQ(regenerate(kWide), Acad::eOk);
@@ -436,21 +475,6 @@ TEST_F(Regeneration, TheFullRebuildReplacesEveryBarCut) {
     EXPECT_NE(made[0], old[0]);
     EXPECT_FALSE(isLive(old[0]));
     EXPECT_TRUE(isLive(made[0]));
-}
-
-TEST_F(Regeneration, AFormworkThatDoesNotOpenShowsTheConsistencyBox) {
-    {
-        AcDbObjectPointer<Miradex> view(viewId, AcDb::kForWrite);
-        view->formworkId = AcDbObjectId::kNull;
-    }
-    answerNextBox(IDOK);
-    EXPECT_EQ(regenerate(kWide), Acad::eNullObjectId);
-    EXPECT_THAT(hostTranscript().text(),
-                HasSubstr(L"[message box \"Miradex\", flags 48, main window]\nError 'Can't open "
-                          L"formwork (READ)' on line "));
-    EXPECT_THAT(hostTranscript().text(), HasSubstr(L"File 'Concrete/CutView/arx/Miradex'"));
-    answerNextBox(IDOK);
-    EXPECT_EQ(regenerateAll(kWide), Acad::eNullObjectId);
 }
 
 TEST_F(Regeneration, APlacementOnALockedLayerIsCutAndItsLayerLockedAgainOnEveryPath) {

@@ -357,7 +357,8 @@ TEST_F(FileValues, AnObjectWithAValueNoDrawingCanHoldIsLeftOutAndNamedAndTheRest
             // What named it says so, and goes as it goes when the file lacks
             // the object.
             EXPECT_TRUE(std::ranges::any_of(run.lines, [&](const std::string& line) {
-                return line.ends_with("it names object " + c.handle + ", which is left out");
+                return line.find(" object " + c.handle + ", which is left out") !=
+                       std::string::npos;
             })) << joined(run.lines);
             EXPECT_FALSE(holdsHandle(opened, c.handle));
             for (const DxfRecord& record : opened)

@@ -827,7 +827,7 @@ TEST_F(OmRcBarCommandTest, EveryCutTypeCutsThePickedCurvesAndASelectionOfNoCurve
             const std::vector<AcDbObjectId> cuts = modelSpaceEntitiesOf(L"OmRcFormworkCut");
             if (c.refusal.empty()) {
                 ASSERT_TRUE(run.isOk) << run.diagnostic;
-                EXPECT_NE(said.find(L"Formwork cut \"C-C\": 1 pieces taken"), std::wstring::npos)
+                EXPECT_NE(said.find(L"Formwork cut \"C-C\": 1 piece taken"), std::wstring::npos)
                     << std::string(said.begin(), said.end());
                 ASSERT_EQ(cuts.size(), 2U);
                 AcDbObjectPointer<OmRcFormworkCut> cut(cuts.back(), AcDb::kForRead);
@@ -874,7 +874,7 @@ TEST_F(OmRcBarCommandTest, AFormworkOfACutThatBelongsToAnElementIsRefused) {
                         L"formwork is made*"),
               std::wstring::npos)
         << std::string(said.begin(), said.end());
-    EXPECT_NE(said.find(L"Formwork \"Other\": 1 cuts\n"), std::wstring::npos);
+    EXPECT_NE(said.find(L"Formwork \"Other\": 1 cut\n"), std::wstring::npos);
     EXPECT_EQ(modelSpaceEntitiesOf(L"OmRcFormwork").size(), 2U);
 }
 

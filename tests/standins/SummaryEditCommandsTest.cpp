@@ -161,7 +161,12 @@ TEST_F(SummaryEditCommandsTest, StirrupOpeningStoppedInItsDialogLeavesTheSummary
         EXPECT_EQ(run.diagnostic, std::wstring(L"cadhost: test.scr:1: ") + diagnostic);
         EXPECT_EQ(stateOf(stirrup), before);
         EXPECT_EQ(UndoRecorder::instance().undoableGroups(db()), steps);
+        // It never claims the dialog done.
+        EXPECT_FALSE(shows(hostTranscript().text(), L"The opening dialog is done"));
     }
+    // Left unanswered, it says so.
+    EXPECT_TRUE(shows(hostTranscript().text(),
+                      L"The opening dialog was closed unanswered: the summary is not changed."));
 }
 
 // An opening the figure cannot take is refused with its reason and not

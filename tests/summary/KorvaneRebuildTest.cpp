@@ -177,6 +177,24 @@ TEST_F(KorvaneRebuildTest, BendsShortenTheLengthsOnlyForABarThickerThanTheFillet
     }
 }
 
+TEST_F(KorvaneRebuildTest, ACornerOfNoBendRadiusStaysSharpOnAThickBarAndDraws) {
+    // A bar filed without bend radii, thicker than the fillet diameter (a
+    // 34 mm bar against 32 mm): its fillets have no length, and the figure
+    // writes its legs alone rather than fail for a segment of no length.
+    const AcDbObjectId bar = addBar({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
+    for (const bool bendLabels : {false, true}) {
+        SCOPED_TRACE(bendLabels);
+        Korvane summary;
+        summary.definitionId = bar;
+        summary.filletDiameter = 0.005;
+        summary.labelBends = bendLabels;
+        ASSERT_EQ(summary.rebuildGeometry(), Acad::eOk);
+        EXPECT_EQ(summary.summaryKind & Korvane::kDegenerateSegment, 0u);
+        EXPECT_EQ(summary.vertexKinds, (std::vector<int>{k1, k4, k1, k32}));
+        EXPECT_EQ(summary.texts, (std::vector<std::wstring>{L"1.000", L"1.000"}));
+    }
+}
+
 TEST_F(KorvaneRebuildTest, AVerySharpCornerIsCutByFiveRadiiAndSetBackWithinItsLegs) {
     const AcDbObjectId bar = addBar({{0, 0, 0}, {1, 0, 0}, {0, 0.02, 0}}, {}, bendRadius(0.1));
     Korvane summary;

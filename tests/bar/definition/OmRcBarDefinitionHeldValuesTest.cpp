@@ -59,6 +59,13 @@ TEST_F(OmRcBarDefinitionHeldValues, ABarNamesEachValueNoDrawingHolds) {
         {"a bend radius of 1e300",
          [](OmRcBarDefinition& bar) { bar.vertices->at(1)->bendRadius = 1e300; },
          L"its bend radius 1e+300 is beyond the drawing's reach"},
+        // The binary form holds these flags as truth values and the
+        // isolines in 16 bits: another number would read back otherwise.
+        {"an arc start flag of -3",
+         [](OmRcBarDefinition& bar) { bar.vertices->at(1)->arcStart = -3; },
+         L"its arc start flag -3 is no flag, 0 or 1"},
+        {"an isoline count of 70000", [](OmRcBarDefinition& bar) { bar.isolines = 70000; },
+         L"its isoline count 70000 is not from 0 to 2047"},
         {"a data version of 7", [](OmRcBarDefinition& bar) { bar.dataVersion = 7; },
          L"its data version 7 is newer than this program reads"},
         {"a placement X axis of length 0",

@@ -106,7 +106,9 @@ TEST_F(OmRcBarReferenceCovers, TestsAndSearchesFindTheNearestEdgeAlongTheDirecti
     }
 }
 
-TEST_F(OmRcBarReferenceCovers, APlacementWithoutItsOwnerCutShowsTheConsistencyBox) {
+// A bar placed in no element (which OMRCPLACE allows) has no outline: its
+// cover is kept, and no internal error box reaches the user.
+TEST_F(OmRcBarReferenceCovers, APlacementInNoElementMeasuresNoCoverAndSaysNothing) {
     PlacementProbe loose(AcGePoint3d::kOrigin, AcGeVector3d::kXAxis, AcGeVector3d::kYAxis,
                          AcGeVector3d::kZAxis, AcDbObjectId::kNull, definitionId, nullptr, 1.0);
     hostTranscript().clear();
@@ -114,8 +116,7 @@ TEST_F(OmRcBarReferenceCovers, APlacementWithoutItsOwnerCutShowsTheConsistencyBo
     EXPECT_EQ(
         loose.findCoverAtPoint(AcGePoint3d::kOrigin, {0, 1, 0}, AcGeMatrix3d::kIdentity, &cover),
         Acad::eNullObjectId);
-    EXPECT_NE(hostTranscript().text().find(L"[message box \"OmRcBarReference\""),
-              std::wstring::npos);
+    EXPECT_EQ(hostTranscript().text(), L"");
     EXPECT_EQ(cover, 30);
 }
 

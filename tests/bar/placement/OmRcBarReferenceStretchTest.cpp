@@ -248,9 +248,9 @@ TEST_F(OmRcBarReferenceStretch, APlacementWithANaNOriginIsNotEditedAndItsDefinit
     EXPECT_EQ(broken.moveGripPointsAt(indexList({1}), {5, 0, 0}), Acad::eInvalidInput);
     // Each refused edit shows its warning box, which a script answers.
     const std::wstring said = hostTranscript().text();
-    const std::wstring box = L"[message box \"OmRcBarReference\", flags 48, main window]\nError "
-                             L"'the bar's placement or its move is not finite: the bar is not "
-                             L"edited' on line ";
+    const std::wstring box = L"[message box \"OmRcBarReference\", flags 48, main window]\nThe "
+                             L"bar is not edited: its placement or its "
+                             L"move is not finite. Erase the bar and place it again.\n";
     const std::size_t first = said.find(box);
     ASSERT_NE(first, std::wstring::npos) << std::string(said.begin(), said.end());
     EXPECT_NE(said.find(box, first + 1), std::wstring::npos) << "one box for each edit";
@@ -263,7 +263,8 @@ TEST_F(OmRcBarReferenceStretch, APlacementWithANaNOriginIsNotEditedAndItsDefinit
 }
 
 // A damaged drawing can point a bar at an object of another class: the
-// edit's warning box says what is wrong with the bar in words.
+// edit's warning box says what is wrong with the bar and what to do, in
+// words alone, with no source position.
 TEST_F(OmRcBarReferenceStretch, ABarWhoseDefinitionIsOfAnotherClassIsNotEditedAndSaysWhy) {
     ViewedPlacement outside(AcGePoint3d::kOrigin, AcGeVector3d::kXAxis, AcGeVector3d::kYAxis,
                             AcGeVector3d::kZAxis, AcDbObjectId::kNull, cutId, nullptr, 1.0);
@@ -271,11 +272,11 @@ TEST_F(OmRcBarReferenceStretch, ABarWhoseDefinitionIsOfAnotherClassIsNotEditedAn
     answerNextBox(IDOK);
     EXPECT_EQ(outside.moveStretchPointsAt(indexList({1}), {5, 0, 0}), Acad::eNotThatKindOfClass);
     const std::wstring said = hostTranscript().text();
-    EXPECT_NE(said.find(L"[message box \"OmRcBarReference\", flags 48, main window]\nError "
-                        L"'the bar's definition " +
+    EXPECT_NE(said.find(L"[message box \"OmRcBarReference\", flags 48, main window]\nThe bar is "
+                        L"not edited: its definition h:" +
                         cutId.handle().asText() +
-                        L" cannot be opened (an object of the wrong class): the bar is not "
-                        L"edited' on line "),
+                        L" does not open (an object of the wrong class). Erase the bar and "
+                        L"place its item again.\n"),
               std::wstring::npos)
         << std::string(said.begin(), said.end());
 }

@@ -344,6 +344,27 @@ TEST_F(OmRcBarRowExplode, AFailedExplodePutsTheRowBackAndErasesWhatItMade) {
     }
 }
 
+// A row outside every element has no cut for its bars to join: it is not
+// exploded, and the user is told why and what to do, in words alone.
+TEST_F(OmRcBarRowExplode, ARowInNoElementIsNotExplodedAndSaysWhyInWords) {
+    auto built = makeRow({{0, 0, 0}, {1000, 0, 0}}, /*start=*/100);
+    addGroup(*built, /*count=*/3, /*spacing=*/200);
+    built->standAcross();
+    const AcDbObjectId rowId = appendToModelSpace(built.release());
+    hostTranscript().clear();
+    const Exploded exploded = explode(rowId);
+    EXPECT_EQ(exploded.status, Acad::eNullObjectId);
+    EXPECT_TRUE(exploded.made.empty());
+    const std::wstring said = hostTranscript().text();
+    EXPECT_NE(said.find(L"[message box \"OmRcBarRowReference\", flags 48, main window]\nThe row "
+                        L"is not exploded: it lies in no formwork element, and each of its bars "
+                        L"would join the element's cut. Place the "
+                        L"row in an element, then explode it.\n"),
+              std::wstring::npos)
+        << std::string(said.begin(), said.end());
+    EXPECT_EQ(said.find(L"Error '"), std::wstring::npos);
+}
+
 /// Rows under the host's commands run from scripts.
 class RowCommandsTest : public ScriptSession {
 protected:

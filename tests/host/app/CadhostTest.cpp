@@ -139,12 +139,12 @@ TEST_F(CadhostExample, RunsTheExampleSessionAndLeavesItsFiles) {
                           "Command: SETVAR",
                           "MEASUREMENT set to 1",
                           "Command: OMRCUNITS",
-                          "Drawing units per metre: 1000",
+                          "Drawing units per metre set to 1000",
                           "Command: PLINE",
                           "Command: OMRCCUT",
-                          "Formwork cut \"Elevation\": 1 pieces taken",
+                          "Formwork cut \"Elevation\": 1 piece taken",
                           "Command: OMRCFORMWORK",
-                          "Formwork \"Beam\": 1 cuts",
+                          "Formwork \"Beam\": 1 cut",
                           "Command: OMRCBAR",
                           "Item 1 filed as item 1 (state 1: a new bar)",
                           "Item 2 filed as item 2 (state 1: a new bar)",
@@ -171,7 +171,6 @@ TEST_F(CadhostExample, RunsTheExampleSessionAndLeavesItsFiles) {
                           "[dialog WarningDlg]",
                           "item: 6",
                           "[answer 6]",
-                          "Bar item 6 is filed.",
                           "Item 6 filed as item 6 (state 1: a new bar)",
                           "Item 7 is the same bar as item 1, which serves it: nothing new is "
                           "filed; place item 1 (state 2)",
@@ -217,7 +216,7 @@ TEST_F(CadhostExample, RunsTheExampleSessionAndLeavesItsFiles) {
                           "cadhost: opened out/beam-03-rows.dxf",
                           "Picture written to out/beam-03-rows.svg",
                           "Command: OMRCFORMWORK",
-                          "Formwork \"Section\": 1 cuts",
+                          "Formwork \"Section\": 1 cut",
                           "Item 13 filed as item 13 (state 1: a new bar)",
                           "Item 13 placed",
                           "Command: COPY",
@@ -294,7 +293,7 @@ TEST_F(CadhostExample, RunsTheExampleSessionAndLeavesItsFiles) {
                           "cadhost: opened out/beam-10-cut-views.cdwg",
                           "Picture written to out/beam-10-cut-views.svg",
                           "Command: OMRCSCALE",
-                          "Drawing scale 1:20",
+                          "Drawing scale set to 1:20",
                           "Command: OMRCBDESC",
                           "Bar description made: it follows the bar cut",
                           "Command: MOVE",
@@ -302,7 +301,7 @@ TEST_F(CadhostExample, RunsTheExampleSessionAndLeavesItsFiles) {
                           "cadhost: opened out/beam-11-description.cdwg",
                           "Picture written to out/beam-11-description.svg",
                           "Formwork cut \"C-C\": 3 pieces taken",
-                          "Formwork \"Column\": 1 cuts",
+                          "Formwork \"Column\": 1 cut",
                           "Item 10 filed as item 10 (state 1: a new bar)",
                           "Item 10 placed",
                           "Item 11 filed as item 11 (state 1: a new bar)",
@@ -943,7 +942,7 @@ TEST(CadhostTest, TheExampleRunsToItsEndAtAnotherScale) {
     std::ofstream(workingFolder.path() / "scale.scr") << script;
     const CadhostRun run = runCadhost(workingFolder.path(), {"scale.scr"});
     ASSERT_EQ(run.status, 0) << joined(run.lines);
-    EXPECT_TRUE(appearInOrder(run.lines, {"Drawing scale 1:25", "Command: OMRCSCHEMEDESC",
+    EXPECT_TRUE(appearInOrder(run.lines, {"Drawing scale set to 1:25", "Command: OMRCSCHEMEDESC",
                                           "Picture written to out/beam.svg"}))
         << joined(run.lines);
     const std::vector<std::string> texts =
@@ -1177,8 +1176,7 @@ TEST(CadhostTest, ADrawingOpenedWithLossesNamesEveryObjectItLosesAndEndsWithStat
         std::sort(kept.begin(), kept.end());
         std::vector<std::string> named;
         for (const std::string& line : run.lines)
-            if (line.starts_with("cadhost: lost object ") ||
-                line.find(" erased") != std::string::npos)
+            if (line.starts_with("cadhost: lost ") || line.find(" erased") != std::string::npos)
                 named.push_back(line);
         EXPECT_FALSE(named.empty()) << joined(run.lines);
         EXPECT_TRUE(
@@ -1223,8 +1221,9 @@ TEST_F(CadhostExample, ADrawingOpenedWithoutABarCountsAndCutsOnlyTheBarsItHas) {
         EXPECT_EQ(reopened.status, 3) << joined(reopened.lines);
         EXPECT_TRUE(appearInOrder(
             reopened.lines,
-            {"cadhost: lost object 69 (OmRcBarCut): it names object 1B, which the file lacks",
-             "cadhost: lost object 87 (Korvane): it names object 1B, which the file lacks",
+            {"cadhost: lost the link from object 69 (OmRcBarCut) to object 1B, which the file "
+             "lacks",
+             "cadhost: lost the link from object 87 (Korvane) to object 1B, which the file lacks",
              "The summary h:87 no longer counts a bar that is not in the drawing",
              "The bar cut h:69 is erased: its bar is not in the drawing"}))
             << joined(reopened.lines);
@@ -1360,8 +1359,9 @@ TEST_F(CadhostLostBar, ADrawingOpenedWithoutABarIsWhatAnEraseOfTheBarLeaves) {
     const std::vector<Case> cases = {
         // A bar only the element lists: the schedule counts the element again.
         {"1A",
-         {"cadhost: lost object 16 (OmRcFormworkCut): it names object 1A, which the file lacks",
-          "cadhost: lost object 1F (OmRcBarCut): it names object 1A, which the file lacks",
+         {"cadhost: lost the link from object 16 (OmRcFormworkCut) to object 1A, which the file "
+          "lacks",
+          "cadhost: lost the link from object 1F (OmRcBarCut) to object 1A, which the file lacks",
           "The formwork cut h:16 lost 1 of its bars, which the file lacks",
           "The summary h:2B counts again: a bar of its element is not in the drawing",
           "The summary h:2C counts again: a bar of its element is not in the drawing",
@@ -1371,8 +1371,8 @@ TEST_F(CadhostLostBar, ADrawingOpenedWithoutABarIsWhatAnEraseOfTheBarLeaves) {
         // The only bar both summaries name: the main summary hands its role
         // to the other one and, left counting nothing, is erased.
         {"19",
-         {"cadhost: lost object 2B (Korvane): it names object 19, which the file lacks",
-          "cadhost: lost object 2C (Korvane): it names object 19, which the file lacks",
+         {"cadhost: lost the link from object 2B (Korvane) to object 19, which the file lacks",
+          "cadhost: lost the link from object 2C (Korvane) to object 19, which the file lacks",
           "The summary h:2B no longer counts a bar that is not in the drawing",
           "The summary h:2C no longer counts a bar that is not in the drawing",
           "The summary h:2C counts its item now in place of one that lost all its bars",
@@ -1458,50 +1458,55 @@ TEST_F(CadhostLostBar, ADrawingOpenedWithoutAnyKindOfObjectIsWhatAnEraseOfItLeav
     const std::vector<Case> cases = {
         // A row: its cut goes, and the schedule counts its element again.
         {"30",
-         {"cadhost: lost object 16 (OmRcFormworkCut): it names object 30, which the file lacks",
-          "cadhost: lost object 31 (OmRcBarRowCut): it names object 30, which the file lacks",
+         {"cadhost: lost the link from object 16 (OmRcFormworkCut) to object 30, which the file "
+          "lacks",
+          "cadhost: lost the link from object 31 (OmRcBarRowCut) to object 30, which the file "
+          "lacks",
           "The formwork cut h:16 lost 1 of its bars, which the file lacks",
           "The summary h:2B counts again: a bar of its element is not in the drawing",
           "The bar cut h:31 is erased: its bar is not in the drawing"}},
         // A bar cut takes its placement, as ERASE of the cut does.
         {"1F",
-         {"cadhost: lost object 1A (OmRcBarReference): it names object 1F, which the file "
+         {"cadhost: lost the link from object 1A (OmRcBarReference) to object 1F, which the file "
           "lacks",
-          "cadhost: lost object 21 (Miradex): it names object 1F, which the file lacks",
+          "cadhost: lost the link from object 21 (Miradex) to object 1F, which the file lacks",
           "The bar h:1A is erased: its cut in a view is not in the drawing"}},
         // A row's cut takes the row.
         {"31",
-         {"cadhost: lost object 30 (OmRcBarRowReference): it names object 31, which the file "
-          "lacks",
+         {"cadhost: lost the link from object 30 (OmRcBarRowReference) to object 31, which the "
+          "file lacks",
           "The bar h:30 is erased: its cut in a view is not in the drawing"}},
         // A described bar cut takes its placement and its description.
         {"1E",
-         {"cadhost: lost object 32 (OmShBarDescription): it names object 1E, which the file "
+         {"cadhost: lost the link from object 32 (OmShBarDescription) to object 1E, which the file "
           "lacks",
           "The bar h:19 is erased: its cut in a view is not in the drawing",
           "Bar description 32 erased with the bar cut it labels."}},
         // The main summary hands its role to the second one.
         {"2B",
-         {"cadhost: lost object 11 (OmRcBarDefinition): it names object 2B, which the file "
+         {"cadhost: lost the link from object 11 (OmRcBarDefinition) to object 2B, which the file "
           "lacks",
           "The summary h:2C counts its item now in place of one that is not in the drawing"}},
         // A description: nothing else names it but its bar cut.
-        {"32", {"cadhost: lost object 1E (OmRcBarCut): it names object 32, which the file lacks"}},
+        {"32",
+         {"cadhost: lost the link from object 1E (OmRcBarCut) to object 32, which the file lacks"}},
         // A second summary: its definition forgets it.
         {"2C",
-         {"cadhost: lost object 11 (OmRcBarDefinition): it names object 2C, which the file "
+         {"cadhost: lost the link from object 11 (OmRcBarDefinition) to object 2C, which the file "
           "lacks"}},
         // The view's title text.
-        {"22", {"cadhost: lost object 21 (Miradex): it names object 22, which the file lacks"}},
+        {"22",
+         {"cadhost: lost the link from object 21 (Miradex) to object 22, which the file lacks"}},
         // The view's scale text.
-        {"23", {"cadhost: lost object 21 (Miradex): it names object 23, which the file lacks"}},
+        {"23",
+         {"cadhost: lost the link from object 21 (Miradex) to object 23, which the file lacks"}},
         // The section: the element and the view forget it.
         {"1B",
-         {"cadhost: lost object 18 (OmRcFormwork): it names object 1B, which the file lacks",
-          "cadhost: lost object 21 (Miradex): it names object 1B, which the file lacks"}},
+         {"cadhost: lost the link from object 18 (OmRcFormwork) to object 1B, which the file lacks",
+          "cadhost: lost the link from object 21 (Miradex) to object 1B, which the file lacks"}},
         // A bar with a cut summary: the summary goes, taking the bar's cut.
         {"1A",
-         {"cadhost: lost object 33 (KorvaneCut): it names object 1A, which the file lacks",
+         {"cadhost: lost the link from object 33 (KorvaneCut) to object 1A, which the file lacks",
           "The cut summary h:33 is erased: its bar is not in the drawing",
           "The bar cut h:1F is erased with its cut summary",
           "The summary h:2B counts again: a bar of its element is not in the drawing"},
@@ -1511,7 +1516,7 @@ TEST_F(CadhostLostBar, ADrawingOpenedWithoutAnyKindOfObjectIsWhatAnEraseOfItLeav
          "cut-summaries"},
         // The same where the summary's owner goes with the bar cut.
         {"19",
-         {"cadhost: lost object 34 (KorvaneCut): it names object 19, which the file lacks",
+         {"cadhost: lost the link from object 34 (KorvaneCut) to object 19, which the file lacks",
           "The cut summary h:34 is erased: its bar is not in the drawing",
           "The bar cut h:1E is erased with its cut summary",
           "Bar description 32 erased: nothing it labels is left."},
@@ -1521,7 +1526,7 @@ TEST_F(CadhostLostBar, ADrawingOpenedWithoutAnyKindOfObjectIsWhatAnEraseOfItLeav
          "cut-summaries"},
         // A row with a cut summary of its cut.
         {"30",
-         {"cadhost: lost object 35 (KorvaneCut): it names object 30, which the file lacks",
+         {"cadhost: lost the link from object 35 (KorvaneCut) to object 30, which the file lacks",
           "The cut summary h:35 is erased: its bar is not in the drawing",
           "The bar cut h:31 is erased with its cut summary"},
          true,
@@ -1530,7 +1535,7 @@ TEST_F(CadhostLostBar, ADrawingOpenedWithoutAnyKindOfObjectIsWhatAnEraseOfItLeav
          "cut-summaries"},
         // A bar cut with a cut summary: the summary and the bar go.
         {"1F",
-         {"cadhost: lost object 33 (KorvaneCut): it names object 1F, which the file lacks",
+         {"cadhost: lost the link from object 33 (KorvaneCut) to object 1F, which the file lacks",
           "The cut summary h:33 is erased: its bar cut is not in the drawing",
           "The bar h:1A is erased: its cut in a view is not in the drawing"},
          true,
@@ -1539,7 +1544,7 @@ TEST_F(CadhostLostBar, ADrawingOpenedWithoutAnyKindOfObjectIsWhatAnEraseOfItLeav
          "cut-summaries"},
         // A described bar cut whose description owns its cut summary.
         {"1E",
-         {"cadhost: lost object 34 (KorvaneCut): it names object 1E, which the file lacks",
+         {"cadhost: lost the link from object 34 (KorvaneCut) to object 1E, which the file lacks",
           "The cut summary h:34 is erased: its bar cut is not in the drawing",
           "The bar h:19 is erased: its cut in a view is not in the drawing",
           "Bar description 32 erased with the bar cut it labels."},
@@ -1549,7 +1554,7 @@ TEST_F(CadhostLostBar, ADrawingOpenedWithoutAnyKindOfObjectIsWhatAnEraseOfItLeav
          "cut-summaries"},
         // A row's cut with a cut summary.
         {"31",
-         {"cadhost: lost object 35 (KorvaneCut): it names object 31, which the file lacks",
+         {"cadhost: lost the link from object 35 (KorvaneCut) to object 31, which the file lacks",
           "The cut summary h:35 is erased: its bar cut is not in the drawing",
           "The bar h:30 is erased: its cut in a view is not in the drawing"},
          true,
@@ -1559,7 +1564,7 @@ TEST_F(CadhostLostBar, ADrawingOpenedWithoutAnyKindOfObjectIsWhatAnEraseOfItLeav
         // The element's formwork cut: its bars go with their cuts and the
         // description, and the summaries, left counting nothing, go too.
         {"16",
-         {"cadhost: lost object 11 (OmRcBarDefinition): it names object 16, which the file "
+         {"cadhost: lost the link from object 11 (OmRcBarDefinition) to object 16, which the file "
           "lacks",
           "The bar h:19 is erased: its formwork cut is not in the drawing",
           "The bar h:1A is erased: its formwork cut is not in the drawing",
@@ -1567,14 +1572,14 @@ TEST_F(CadhostLostBar, ADrawingOpenedWithoutAnyKindOfObjectIsWhatAnEraseOfItLeav
           "Bar description 32 erased with the bar cut it labels."}},
         // The view's 2D cut: the view's frame fits what is left.
         {"20",
-         {"cadhost: lost object 21 (Miradex): it names object 20, which the file lacks",
+         {"cadhost: lost the link from object 21 (Miradex) to object 20, which the file lacks",
           "The cut view h:21 fits its frame again: a 2D cut it showed is not in the drawing"}},
         // The cut view: its bar cuts and 2D cut go, the bars stay. Its
         // title and scale text name no view, and stay; read from the binary
         // form, the drawing lists the scale text's class, which the ERASE
         // took with its last object.
         {"21",
-         {"cadhost: lost object 1E (OmRcBarCut): it names object 21, which the file lacks",
+         {"cadhost: lost the link from object 1E (OmRcBarCut) to object 21, which the file lacks",
           "The bar cut h:1E is erased: its cut view is not in the drawing",
           "The bar cut h:1F is erased: its cut view is not in the drawing",
           "The bar cut h:31 is erased: its cut view is not in the drawing",
@@ -1586,7 +1591,7 @@ TEST_F(CadhostLostBar, ADrawingOpenedWithoutAnyKindOfObjectIsWhatAnEraseOfItLeav
         // The first of two views: the section mark drawn in it goes, and
         // the second view forgets it.
         {"21",
-         {"cadhost: lost object 3B (MiradexMark): it names object 21, which the file lacks",
+         {"cadhost: lost the link from object 3B (MiradexMark) to object 21, which the file lacks",
           "The section mark h:3B is erased: a cut view it links is not in the drawing"},
          true,
          true,
@@ -1595,7 +1600,7 @@ TEST_F(CadhostLostBar, ADrawingOpenedWithoutAnyKindOfObjectIsWhatAnEraseOfItLeav
         // The second view: its section mark goes, and the first view no
         // longer shows it.
         {"39",
-         {"cadhost: lost object 3B (MiradexMark): it names object 39, which the file lacks",
+         {"cadhost: lost the link from object 3B (MiradexMark) to object 39, which the file lacks",
           "The bar cut h:35 is erased: its cut view is not in the drawing",
           "The 2D cut h:38 is erased: its cut view is not in the drawing",
           "The section mark h:3B is erased: a cut view it links is not in the drawing"},
@@ -1928,7 +1933,7 @@ TEST(CadhostTest, TheReadmesFirstScriptRunsAsPrinted) {
     std::ofstream(workingFolder.path() / "first.scr") << script;
     const CadhostRun run = runCadhost(workingFolder.path(), {"first.scr"});
     ASSERT_EQ(run.status, 0) << script << joined(run.lines);
-    EXPECT_TRUE(appearInOrder(run.lines, {"Formwork \"Beam\": 1 cuts", "Item 1 placed",
+    EXPECT_TRUE(appearInOrder(run.lines, {"Formwork \"Beam\": 1 cut", "Item 1 placed",
                                           "Item 1 placed", "Picture written to out/first.svg"}))
         << joined(run.lines);
     EXPECT_TRUE(fs::exists(workingFolder.path() / "out/first.dxf"));

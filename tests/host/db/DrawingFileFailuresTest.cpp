@@ -695,12 +695,13 @@ TEST(DxfLosses, EachObjectNamingAnObjectTheFileLacksIsNamed) {
     } cases[] = {
         {"a dictionary entry",
          "  0\nDICTIONARY\n  5\n20\n330\n1\n100\nAcDbDictionary\n281\n1\n  3\nX\n350\n90\n",
-         L"object 20 (AcDbDictionary): it names object 90, which the file lacks"},
+         L"the entry of object 20 (AcDbDictionary) for object 90, which the file lacks; the "
+         L"dictionary stays"},
         {"a reactor and an extension dictionary",
          "  0\nXRECORD\n  5\n20\n102\n{ACAD_REACTORS\n330\nA0\n102\n}\n102\n"
          "{ACAD_XDICTIONARY\n360\nB0\n102\n}\n330\n1\n100\nAcDbXrecord\n280\n1\n",
-         L"object 20 (AcDbXrecord): it names object A0, which the file lacks\n"
-         L"object 20 (AcDbXrecord): it names object B0, which the file lacks"},
+         L"the link from object 20 (AcDbXrecord) to object A0, which the file lacks\n"
+         L"the link from object 20 (AcDbXrecord) to object B0, which the file lacks"},
         {"none", "  0\nXRECORD\n  5\n20\n330\n1\n100\nAcDbXrecord\n280\n1\n", L""},
     };
     const std::string sound =
@@ -764,8 +765,9 @@ TEST(DrawingLosses, BothReadersNameEachObjectThatNamedARecordLeftOut) {
             // Every line names the record left out, and nothing else.
             std::wistringstream lines(message);
             for (std::wstring line; std::getline(lines, line);)
-                EXPECT_TRUE(line.ends_with(L"it names object " + each.leftOut.asText() +
-                                           L", which the file lacks"))
+                EXPECT_NE(
+                    line.find(L" object " + each.leftOut.asText() + L", which the file lacks"),
+                    std::wstring::npos)
                     << toUtf8(line);
         }
     }
@@ -803,10 +805,12 @@ TEST(DrawingLosses, LayoutsLeftOutOfAFileAreMadeAgainAndTheSaveSavesToItself) {
          L""},
         {"another program's file",
          textOf(omrc::test::readFixture("fuzz/dxf_file/ezdxf-r2000-kept-tables.dxf")),
-         L"object D (AcDbDictionary): it names object 1A, which the file lacks\n"
-         L"object D (AcDbDictionary): it names object 1E, which the file lacks\n"
-         L"object 17 (AcDbBlockTableRecord): it names object 1A, which the file lacks\n"
-         L"object 1B (AcDbBlockTableRecord): it names object 1E, which the file lacks"},
+         L"the entry of object D (AcDbDictionary) for object 1A, which the file lacks; the "
+         L"dictionary stays\n"
+         L"the entry of object D (AcDbDictionary) for object 1E, which the file lacks; the "
+         L"dictionary stays\n"
+         L"the link from object 17 (AcDbBlockTableRecord) to object 1A, which the file lacks\n"
+         L"the link from object 1B (AcDbBlockTableRecord) to object 1E, which the file lacks"},
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(each.name);

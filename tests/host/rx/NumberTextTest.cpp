@@ -1,6 +1,8 @@
-// A typed text read as one number: what counts as the whole number, the
-// ranges, and white space before it by the caller's choice.
+// Numbers in texts: a typed text read as one number (what counts as the whole
+// number, the ranges, white space before it by the caller's choice), and a
+// count said with its noun.
 #include "host/rx/NumberText.h"
+#include "host/rx/CountText.h"
 
 #include <gtest/gtest.h>
 
@@ -82,3 +84,12 @@ TEST(NumberText, AWholeNumberIsTheWholeTextWithinItsRange) {
 }
 
 } // namespace
+
+TEST(CountText, OneTakesTheSingularAndEveryOtherCountThePlural) {
+    const struct {
+        long long count;
+        const wchar_t* expected;
+    } cases[] = {{0, L"0 cuts"}, {1, L"1 cut"}, {2, L"2 cuts"}, {-1, L"-1 cuts"}, {11, L"11 cuts"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(countedText(c.count, L"cut", L"cuts"), c.expected) << c.count;
+}

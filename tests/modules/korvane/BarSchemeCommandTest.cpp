@@ -242,4 +242,33 @@ TEST_F(EveryKindOfBarTest, TheSchedulesCountsAddUpToTheBarsPlaced) {
         << toUtf8(hostTranscript().text());
 }
 
+// Bent bars thicker than the schedule's thick-bar diameter (32 mm), filed
+// without bend radii, get their summaries as the thinner one does: their
+// corners stay sharp, where they were left out without a word.
+TEST_F(EveryKindOfBarTest, BentBarsThickerThanTheThickBarDiameterAreScheduled) {
+    TempFolder folder;
+    run(L"SETVAR MEASUREMENT 1\nOMRCUNITS 1000\n"
+        L"PLINE 7000,0 7800,0 7800,600 7000,600 Close\n"
+        L"OMRCCUT B-B 1 [7300,0]\n"
+        L"OMRCFORMWORK 2000 Beam [7300,0]\n"
+        L"OMRCBAR 32 1 0,0 600,0 600,400 \"\"\n"
+        L"OMRCBAR 34 2 0,0 600,0 600,400 \"\"\n"
+        L"OMRCBAR 36 3 0,0 600,0 600,400 \"\"\n"
+        L"OMRCPLACE 1 7050,100 7051,100\n"
+        L"OMRCPLACE 2 7050,150 7051,150\n"
+        L"OMRCPLACE 3 7050,200 7051,200\n"
+        L"OMRCSECTION 7300,-100 7300,700\n"
+        L"OMRCMAKECUTVIEW scale=1 sectionName=A titleShown=1 scaleTextShown=1 "
+        L"titlePrefix=Section \"titleBody=A - A\" titleTextHeight=50 !GenCutView 7300,300 \"\" "
+        L"9000,-3000 0 9000,-3950 0 0\n");
+    const std::vector<AcDbObjectId> views = modelSpaceEntitiesOf(L"Miradex");
+    ASSERT_EQ(views.size(), 1u);
+    run(L"OMRCBARSCHEME [" + handlePick(views[0]) +
+        L"] scope=1 formworkChoice=1 \"formworkFlags[0]=1\" 1\n");
+    EXPECT_EQ(hostTranscript().text().find(L"No summary"), std::wstring::npos)
+        << toUtf8(hostTranscript().text());
+    EXPECT_EQ(modelSpaceEntitiesOf(L"Korvane").size(), 3u);
+    EXPECT_EQ(scheduledBars(folder.path() / "thick.svg"), 3) << toUtf8(hostTranscript().text());
+}
+
 } // namespace

@@ -23,6 +23,7 @@
 #include "host/rx/AcRxClass.h"
 #include "host/rx/AcRxDictionary.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -657,7 +658,7 @@ TEST_F(SchemeCreationTest, DefinitionSummariesAreBuiltAtTheRowStartOnceACutViewS
     }
 }
 
-TEST_F(SchemeCreationTest, OnlyFailedCutViewShapesAreNamedInTheMessage) {
+TEST_F(SchemeCreationTest, FailedCutViewShapesAreNamedInTheMessageAndOthersOnTheCommandLine) {
     useModules({L"OmRcLayerManager.arx"});
     // Two vertices at one point: the summary finds no direction for the
     // segment between them.
@@ -674,8 +675,19 @@ TEST_F(SchemeCreationTest, OnlyFailedCutViewShapesAreNamedInTheMessage) {
     InProcessBaseModule::messages.clear();
     EXPECT_EQ(createSummaries(&inPlane, &none, &none, &definitions, &lists, &parameters, &settings),
               0);
-    EXPECT_EQ(messages(), (std::vector<std::pair<std::wstring, unsigned>>{
-                              {L"No summary could be drawn for the bar items: 8 ", 64}}));
+    // The message says why and what to do, not the names alone; the bar of
+    // the element's list, which the message does not name, is said on the
+    // command line with the same reason.
+    EXPECT_EQ(messages(),
+              (std::vector<std::pair<std::wstring, unsigned>>{
+                  {L"No summary could be drawn for the bar items: 8 \nA leg of each has no length "
+                   L"(two of its points lie at one place), which a figure cannot draw: file each "
+                   L"bar again with its points apart.",
+                   64}}));
+    EXPECT_THAT(hostTranscript().text(),
+                ::testing::HasSubstr(L"No summary of the bar item 9: a leg of its shape has no "
+                                     L"length (two of its points lie at one place)"));
+    EXPECT_THAT(hostTranscript().text(), ::testing::Not(::testing::HasSubstr(L"bar item 8:")));
     EXPECT_TRUE(inPlane.at(0)->summaryId.isNull());
     EXPECT_TRUE(definitions.at(0)->summaryId.isNull());
 
