@@ -79,9 +79,13 @@ Acad::ErrorStatus OmRcFormwork::dwgOutFields(AcDbDwgFiler* filer) const {
     filer->writeUInt32(static_cast<Adesk::UInt32>(records.size()));
     for (const OmRcFormworkDataRecord& record : records)
         record.dwgOut(filer);
-    filer->writeUInt32(kLevelSetCount);
-    for (const OmRcFormworkLevelSet& set : levelSets)
-        set.dwgOut(filer);
+    // A record of the first version holds no level sets, as its reader
+    // takes none: one a DXF file gave that version writes what it reads.
+    if (version >= 1) {
+        filer->writeUInt32(kLevelSetCount);
+        for (const OmRcFormworkLevelSet& set : levelSets)
+            set.dwgOut(filer);
+    }
     return filer->filerStatus();
 }
 

@@ -28,6 +28,7 @@
 #include "host/win/WinUser.h"
 
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -131,6 +132,24 @@ struct InsertionPass {
     bool conflictSettled = false;
 };
 
+/// Ends the pass as failed, with why in the user's words (a clause: "the
+/// next number 3 is taken too"), which the filing's report gives.
+void failPass(InsertionPass* pass, std::wstring reason) {
+    pass->state = -1;
+    globalStruct.lastInsertionRefusal = std::move(reason);
+}
+
+/// Why the placed bars of `itemNumber` could not take the number after it.
+std::wstring nextNumberRefusal(Adesk::Int32 itemNumber) {
+    if (itemNumber == std::numeric_limits<Adesk::Int32>::max())
+        return L"no number follows " + numberText(itemNumber) + L" for its placed bars";
+    AcDbObjectId holder;
+    if (getDefinitionIdByNumber(itemNumber + 1, &holder, kBarDictionary) == Acad::eOk)
+        return L"the next number " + numberText(itemNumber + 1) + L" is taken too";
+    return L"the placed bars of item " + numberText(itemNumber) + L" could not be renumbered to " +
+           numberText(itemNumber + 1);
+}
+
 /// The definition booked, always with the duplicate-key test: without it
 /// the booking would take a taken number's definition out of the
 /// dictionary, where reusing means answering that number. A closure that
@@ -211,10 +230,11 @@ void settlePlacedNumber(OmRcBarDefinition* definition, Adesk::Int32 itemNumber,
         return;
     }
     if (answer == kRenumberToNext) {
-        if (callRenameItem(itemNumber, itemNumber + 1))
+        if (itemNumber < std::numeric_limits<Adesk::Int32>::max() &&
+            callRenameItem(itemNumber, itemNumber + 1))
             pass->retry = true;
         else
-            pass->state = -1;
+            failPass(pass, nextNumberRefusal(itemNumber));
         return;
     }
     if (givesUp) {
@@ -224,12 +244,16 @@ void settlePlacedNumber(OmRcBarDefinition* definition, Adesk::Int32 itemNumber,
     }
     int firstFree = 0;
     if (getDefinitionIdByNumber(itemNumber, &pass->oldId, kBarDictionary) != Acad::eOk) {
-        pass->state = -1;
-    } else if (callFirstFreeItem(&firstFree) && callRenameItem(itemNumber, firstFree)) {
+        failPass(pass, L"the bar filed as item " + numberText(itemNumber) + L" cannot be found");
+    } else if (!callFirstFreeItem(&firstFree)) {
+        failPass(pass,
+                 L"no free number is left for the placed bars of item " + numberText(itemNumber));
+    } else if (callRenameItem(itemNumber, firstFree)) {
         pass->retry = true;
         pass->replacementPending = true;
     } else {
-        pass->state = -1;
+        failPass(pass, L"the placed bars of item " + numberText(itemNumber) +
+                           L" could not be renumbered to the free number " + numberText(firstFree));
     }
 }
 
@@ -248,7 +272,8 @@ void settleUnplacedNumber(OmRcBarDefinition* definition, Adesk::Int32 itemNumber
     else if (eraseItem(numberText(itemNumber < 1 ? 0 : itemNumber).c_str()))
         pass->retry = true;
     else
-        pass->state = -1;
+        failPass(pass, L"the unplaced bar filed as item " + numberText(itemNumber) +
+                           L" cannot be erased to free its number");
 }
 
 /// Lets a filing stand only when it keeps the bar: a length conflict is
@@ -325,9 +350,10 @@ void finishFiled(OmRcBarDefinition** definition, bool quiet, InsertionPass* pass
         *definition = nullptr;
         callReplaceAllItems(newId, pass->oldId);
         if (newId.isNull())
-            pass->state = -1;
+            failPass(pass, L"the new bar is in no drawing, so it cannot take the place of the "
+                           L"renumbered bars");
     } else if ((*definition)->objectId().isNull()) {
-        pass->state = -1;
+        failPass(pass, L"the bar was booked but is in no drawing");
     }
     if (pass->state == 1 && pass->number != 0 && !quiet) {
         const ACHAR* text = loadResourceString(kFiled, /*flags=*/3);
@@ -376,7 +402,7 @@ int insertDefinition(OmRcBarDefinition* definition, Adesk::Int32 itemNumber,
         const std::optional<int> booked = bookDefinition(
             definition, &itemBuffer, &matrix, retryAsOpenShape, filingGate(answers, &pass));
         if (!booked) {
-            pass.state = -1;
+            failPass(&pass, L"filing stopped at an internal error");
             break;
         }
         int status = *booked;

@@ -29,9 +29,11 @@ int insertDefinition(OmRcBarDefinition* definition, Adesk::Int32 itemNumber,
                      AcGeMatrix3d* outMatrix, bool quiet, bool retryAsOpenShape,
                      bool reuseExisting);
 
-/// The message of the check that refused the last insertion (state 0 with
-/// no answer of the user's behind it: a shape the drawing cannot file);
-/// empty when it was filed, failed, or an answer of the user gave it up.
+/// Why the last insertion has no bar: the message of the check that refused
+/// it (state 0 with no answer of the user's behind it: a shape the drawing
+/// cannot file), or, when it failed (state -1), why in the user's words as
+/// a clause ("the next number 3 is taken too"); empty when it was filed or
+/// an answer of the user gave it up.
 const std::wstring& lastInsertionRefusal();
 
 /// True when a placement of the definition filed under `itemNumber` lies in

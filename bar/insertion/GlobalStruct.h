@@ -47,8 +47,8 @@ public:
 
     /// The placement matrix of the last insertion.
     AcGeMatrix3d lastInsertionMatrix;
-    /// The message of the check that refused the last insertion; empty when
-    /// none did.
+    /// Why the last insertion has no bar: the message of the check that
+    /// refused it, or why it failed; empty when neither.
     std::wstring lastInsertionRefusal;
     /// The last insertions, at most five, and the index of the newest (-1 before any).
     std::vector<std::unique_ptr<InsertionRecord>> recentInsertions;

@@ -22,7 +22,9 @@
 #include "host/win/Utf8Text.h"
 
 #include <exception>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -107,6 +109,39 @@ bool refuseUnholdableValues(AcDbDatabase* drawing) {
     return false;
 }
 
+/// True when `question` shows in angle brackets what Enter gives there
+/// ("<No>", "<done>", "<1>"): at it Enter is an answer, not an ending.
+bool offersEnterAnswer(std::wstring_view question) {
+    const size_t opens = question.find(L'<');
+    return opens != std::wstring_view::npos &&
+           question.find(L'>', opens) != std::wstring_view::npos;
+}
+
+/// Refuses a command that Enter ended before it made or changed anything:
+/// the last answer it took, of those asked from `askedBefore` on, was
+/// Enter, taken as the end of its input (not as an empty text) at a prompt
+/// that offers Enter no answer of its own, and the drawing is as the
+/// command found it. Such an ending is no
+/// answer the command could carry out: the refusal names the prompt and
+/// stops a script at the Enter's line. True when it refused.
+bool refuseEndingByEnter(const std::wstring& localName, size_t askedBefore) {
+    const std::vector<ScriptedAnswers::Question>& asked = hostScriptedAnswers().asked();
+    for (size_t i = asked.size(); i > askedBefore; --i) {
+        const ScriptedAnswers::Question& question = asked[i - 1];
+        if (!question.isAnswered)
+            continue;
+        if (!question.isNullResponse || offersEnterAnswer(question.text))
+            return false;
+        const std::wstring message = localName + L" made nothing: Enter ended it at \"" +
+                                     promptInWords(question.text) +
+                                     L"\" before it had what it needs; nothing is changed";
+        refuseAnswer(message);
+        failCurrentCommand(message);
+        return true;
+    }
+    return false;
+}
+
 } // namespace
 
 void failCurrentCommand(std::wstring_view reason) {
@@ -138,6 +173,7 @@ CommandOutcome runCommand(const AcEdCommand& command) {
     acedEditor->tell(
         [&](AcEditorReactor* reactor) { reactor->commandWillStart(globalName.c_str()); });
     const size_t cancelsBefore = hostScriptedAnswers().cancelsTaken();
+    const size_t askedBefore = hostScriptedAnswers().asked().size();
     callCommandFunction(function);
     tellCommandEnd(globalName, outcome, hostScriptedAnswers().cancelsTaken() != cancelsBefore);
     acDocManager->unlockDocument(document);
@@ -147,11 +183,17 @@ CommandOutcome runCommand(const AcEdCommand& command) {
     // changed before it stopped is taken back. A command run inside another
     // is checked and taken back with it.
     bool isTakenBack = false;
-    if (!UndoRecorder::instance().hasReplayedInGroup()) {
+    const bool isReplay = UndoRecorder::instance().hasReplayedInGroup();
+    if (!isReplay) {
         showChanges(document, globalName, changes);
         isTakenBack = outer == nullptr && (outcome.isFailed || refuseUnholdableValues(drawing));
     }
     UndoRecorder::instance().endGroup(isTakenBack);
+    // A command that changed nothing has nothing to take back: one that
+    // Enter ended so is refused once its group has ended.
+    if (outer == nullptr && !isReplay && !outcome.isFailed &&
+        !UndoRecorder::instance().changedInLastGroup())
+        refuseEndingByEnter(localName, askedBefore);
     reportEntitiesMade(drawing, seedBefore);
     setCommandVariables(L"", /*active=*/0);
     acedClearLastInput();

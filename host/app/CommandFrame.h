@@ -24,7 +24,13 @@
 //      refuses the command at its last answer's line. A command that failed
 //      or was refused so is taken back: every object it changed is put back
 //      and no undo group is kept;
-//   7. the undo group ends; each entity the command made, and did not erase
+//   7. the undo group ends. A command that changed nothing, and whose last
+//      answer was Enter, taken as the end of its input (not as an empty
+//      text) at a prompt that shows no answer of its own for Enter in angle
+//      brackets ("<No>", "<done>"), ended
+//      before it had what it needs: it is refused at that Enter's line
+//      ("ARC made nothing: Enter ended it at ..."), once the reactors heard
+//      it end. Each entity the command made, and did not erase
 //      again, is named in the transcript by its class and handle
 //      ("AcDbPolyline filed as h:17"), so a script can pick it by handle;
 //      CMDNAMES is emptied, CMDACTIVE is 0, the last keyword and the

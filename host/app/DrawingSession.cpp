@@ -20,7 +20,7 @@ bool DrawingSession::open(std::unique_ptr<AcDbDatabase> database, std::wstring_v
     if (document == nullptr)
         return false;
     acDocManager->setCurDocument(document);
-    hostTranscript().append(L"cadhost: " + std::wstring(arrival) + L"\n");
+    hostTranscript().appendLine(L"cadhost: " + std::wstring(arrival));
     const bool isOk = acrxDynamicLinker->sendMessageToApps(AcRx::kLoadDwgMsg);
     // Shown as the host shows a drawing it opens: whatever the file left to
     // bring up to date at a draw is so before the first command.
@@ -34,7 +34,7 @@ bool DrawingSession::closeCurrent() {
         return false;
     const bool isOk = acrxDynamicLinker->sendMessageToApps(AcRx::kUnloadDwgMsg);
     acDocManager->closeDocument(document);
-    hostTranscript().append(L"cadhost: drawing closed\n");
+    hostTranscript().appendLine(L"cadhost: drawing closed");
     return isOk;
 }
 
@@ -47,7 +47,7 @@ void DrawingSession::replaceAfterCommand(std::unique_ptr<AcDbDatabase> database,
 void DrawingSession::reportLosses(const std::wstring& losses) {
     for (size_t start = 0; start < losses.size();) {
         const size_t end = std::min(losses.find(L'\n', start), losses.size());
-        hostTranscript().append(L"cadhost: lost " + losses.substr(start, end - start) + L"\n");
+        hostTranscript().appendLine(L"cadhost: lost " + losses.substr(start, end - start));
         start = end + 1;
     }
     hadLosses = hadLosses || !losses.empty();

@@ -74,7 +74,7 @@ std::optional<Options> parseOptions(int argc, char** argv) {
 
 /// Says what stopped the script, in the transcript and on standard error.
 void reportFailure(const std::wstring& diagnostic) {
-    hostTranscript().append(diagnostic + L"\n");
+    hostTranscript().appendLine(diagnostic);
     std::fprintf(stderr, "%s\n", toUtf8(diagnostic).c_str());
 }
 

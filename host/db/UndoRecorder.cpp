@@ -152,6 +152,7 @@ void UndoRecorder::endGroup(bool takeBack) {
                 std::make_unique<std::pair<HeaderValues, HeaderValues>>(headerBefore, after);
     const bool isKept =
         !group.changes.empty() || !group.partials.empty() || group.header != nullptr;
+    lastGroupChanged = isKept;
     if (database == nullptr)
         return;
     if (takeBack) {

@@ -110,6 +110,9 @@ public:
 
     /// True while a replay puts objects back.
     bool isReplaying() const { return replaying; }
+    /// True when the last group that ended changed the drawing (its
+    /// objects or header), whether it was kept or taken back.
+    bool changedInLastGroup() const { return lastGroupChanged; }
     /// True when an undo or redo ran in the group open now: what the group's
     /// objects hold is what the replay put back.
     bool hasReplayedInGroup() const { return replayedInGroup; }
@@ -378,5 +381,7 @@ private:
     /// True once the open group opened an object of its drawing for write,
     /// added one or took a partial record, outside a replay.
     bool editedInGroup = false;
+    /// What changedInLastGroup() answers.
+    bool lastGroupChanged = false;
     bool replaying = false;
 };

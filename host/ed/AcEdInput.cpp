@@ -49,6 +49,14 @@ void keepLastKeyword(std::wstring_view word) {
     lastKeyword() = std::wstring(word);
 }
 
+std::wstring promptInWords(std::wstring_view prompt) {
+    while (!prompt.empty() && (prompt.front() == L'\n' || prompt.front() == L' '))
+        prompt.remove_prefix(1);
+    while (!prompt.empty() && (prompt.back() == L' ' || prompt.back() == L'\n'))
+        prompt.remove_suffix(1);
+    return std::wstring(prompt);
+}
+
 void refuseAnswer(std::wstring_view message) {
     const std::wstring shown(message);
     acutPrintf(L"\n*%ls*\n", shown.c_str());
@@ -61,12 +69,7 @@ void refusePickOfOtherKind(AcDbObjectId id, const ACHAR* kind, const ACHAR* prom
         entity.openStatus() == Acad::eOk
             ? std::wstring(entity->isA()->name()) + L" h:" + id.handle().asText()
             : L"h:" + id.handle().asText() + L", which cannot be opened";
-    std::wstring_view shown = prompt;
-    while (!shown.empty() && (shown.front() == L'\n' || shown.front() == L' '))
-        shown.remove_prefix(1);
-    while (!shown.empty() && shown.back() == L' ')
-        shown.remove_suffix(1);
-    refuseAnswer(L"Not a " + std::wstring(kind) + L": the pick for \"" + std::wstring(shown) +
+    refuseAnswer(L"Not a " + std::wstring(kind) + L": the pick for \"" + promptInWords(prompt) +
                  L"\" found " + found);
 }
 

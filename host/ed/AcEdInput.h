@@ -41,6 +41,10 @@ std::wstring showInputPrompt(const ACHAR* prompt, const ACHAR* standard);
 /// Keeps `word` as the keyword acedGetInput hands out.
 void keepLastKeyword(std::wstring_view word);
 
+/// A prompt as a message quotes it: without the line breaks and blanks
+/// around it ("Specify end point of arc:").
+std::wstring promptInWords(std::wstring_view prompt);
+
 /// Refuses the answer the last prompt took, which the command cannot take
 /// or mean: "*MESSAGE*" goes to the transcript as the host shows a
 /// refusal, and a running script stops at the answer's line with the

@@ -107,8 +107,10 @@ int acedGetCorner(const ads_point basePoint, const ACHAR* prompt, ads_point resu
 int getWholeString(const ACHAR* prompt, std::wstring& result) {
     result.clear();
     const std::optional<ScriptedAnswer> answer = ask(prompt, {Kind::text});
-    if (answer && ScriptedAnswers::kindOf(*answer) == Kind::empty)
+    if (answer && ScriptedAnswers::kindOf(*answer) == Kind::empty) {
+        hostScriptedAnswers().takeLastEnterAsAnswer();
         return RTNORM;
+    }
     const std::wstring* text = answer ? std::get_if<std::wstring>(&*answer) : nullptr;
     if (text == nullptr)
         return statusOf(answer);

@@ -54,6 +54,8 @@ int runStyleCommand(bool withDialog) {
         hostScriptedAnswers().takeOneOf(L"Text style name: ", kAccepted);
     if (!answer || ScriptedAnswers::kindOf(*answer) == Kind::cancel)
         return RTCAN;
+    // Enter names no style: an empty name, as the dialog would hand back.
+    hostScriptedAnswers().takeLastEnterAsAnswer();
     return RTNORM;
 }
 

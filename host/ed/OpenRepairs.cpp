@@ -15,7 +15,7 @@ bool& repaired() {
 } // namespace
 
 void reportOpenRepair(std::wstring_view what) {
-    hostTranscript().append(L"cadhost: repaired " + std::wstring(what) + L"\n");
+    hostTranscript().appendLine(L"cadhost: repaired " + std::wstring(what));
     repaired() = true;
 }
 

@@ -56,7 +56,7 @@ bool ScriptedAnswers::drawFromSource(const Request& request) {
 std::optional<ScriptedAnswer> ScriptedAnswers::takeFront(const Request& request, Kind asked) {
     if (takeSentCancel()) {
         const bool isTaken = request.accepts(Kind::cancel);
-        questions.push_back({asked, std::wstring(request.question), isTaken});
+        questions.push_back({asked, std::wstring(request.question), isTaken, false});
         ++cancels;
         return isTaken ? std::optional<ScriptedAnswer>(CancelAnswer{}) : std::nullopt;
     }
@@ -68,7 +68,9 @@ std::optional<ScriptedAnswer> ScriptedAnswers::takeFront(const Request& request,
         answers.pop_front();
     if (answer && kindOf(*answer) == Kind::cancel)
         ++cancels;
-    questions.push_back({asked, std::wstring(request.question), answer.has_value()});
+    const bool isNullResponse = answer && kindOf(*answer) == Kind::empty;
+    questions.push_back(
+        {asked, std::wstring(request.question), answer.has_value(), isNullResponse});
     return answer;
 }
 

@@ -117,6 +117,9 @@ public:
         Kind kind;
         std::wstring text;
         bool isAnswered;
+        /// Answered by Enter, which the caller took as the null response
+        /// that ends its input, not as an answer (takeLastEnterAsAnswer()).
+        bool isNullResponse;
     };
 
     /// Adds an answer at the end of the queue.
@@ -136,6 +139,15 @@ public:
                                             std::span<const Kind> accepted);
     /// The same, for a question that also names its keywords.
     std::optional<ScriptedAnswer> takeOneOf(const Request& request);
+
+    /// The caller of the last question took the Enter that answered it as
+    /// an answer: an empty text (a prompt for a text), or the end of a list
+    /// it holds in full (a bar's points, two or more); not as the end of
+    /// input it still needed.
+    void takeLastEnterAsAnswer() {
+        if (!questions.empty())
+            questions.back().isNullResponse = false;
+    }
 
     /// Refuses the answer the last question took, which the command found
     /// invalid (a negative diameter), with the command's own `reason`. The

@@ -9,6 +9,9 @@ Transcript::~Transcript() {
 }
 
 void Transcript::append(std::wstring_view text) {
+    if (text.empty())
+        return;
+    isAtLineStart = text.back() == L'\n';
     if (isKeptInMemory)
         contents.append(text);
     if (file != nullptr) {
@@ -16,6 +19,13 @@ void Transcript::append(std::wstring_view text) {
         std::fwrite(bytes.data(), 1, bytes.size(), file);
         std::fflush(file);
     }
+}
+
+void Transcript::appendLine(std::wstring_view line) {
+    std::wstring text = isAtLineStart ? L"" : L"\n";
+    text.append(line);
+    text += L'\n';
+    append(text);
 }
 
 bool Transcript::attachFile(const std::string& path) {

@@ -23,6 +23,11 @@ public:
     /// Appends text as it is; line breaks are the writer's.
     void append(std::wstring_view text);
 
+    /// Appends `line` as a line of its own: after a line break when what
+    /// was appended last ended without one (a message that puts its break
+    /// first), and with one after it.
+    void appendLine(std::wstring_view line);
+
     /// All that was appended since the last clear().
     const std::wstring& text() const { return contents; }
 
@@ -53,6 +58,8 @@ private:
     std::FILE* file = nullptr;
     bool ownsFile = false;
     bool isKeptInMemory = true;
+    /// Whether what was appended last ended its line.
+    bool isAtLineStart = true;
 };
 
 /// The host's one transcript.

@@ -134,6 +134,19 @@ DialogControls& DialogControls::boundedIntField(std::wstring name, Adesk::Int32*
     return *this;
 }
 
+DialogControls& DialogControls::flagOf(std::wstring name, std::wstring shown,
+                                       std::function<void(bool)> store,
+                                       std::function<void()> edited) {
+    std::wstring refusal = L"Invalid " + name + L": " + wholeRangeWords(0, 1);
+    field(std::move(name), std::move(shown),
+          [store = std::move(store), edited = std::move(edited)](std::wstring_view text) {
+              return stored(
+                  wholeWithin(text, 0, 1), [&](Adesk::Int32 typed) { store(typed != 0); }, edited);
+          });
+    controls.back().refusal = std::move(refusal);
+    return *this;
+}
+
 DialogControls& DialogControls::realField(std::wstring name, double* value,
                                           std::function<void()> edited) {
     std::wstring refusal = L"Invalid " + name + L": " + kWithinReach;

@@ -57,6 +57,16 @@ public:
     DialogControls& boundedIntField(std::wstring name, Adesk::Int32* value, Adesk::Int32 least,
                                     Adesk::Int32 most, std::wstring refusal,
                                     std::function<void()> edited = {});
+    /// A flag field, held as T: it takes 0 or 1 only, as a check box holds,
+    /// and any other answer is refused with the field's name ("Invalid
+    /// enabled: 0 or 1"), as an entry of a flag array is. Every flag of
+    /// every dialog goes through it.
+    template <class T>
+    DialogControls& flagField(std::wstring name, T* flag, std::function<void()> edited = {}) {
+        return flagOf(
+            std::move(name), std::to_wstring(*flag),
+            [flag](bool isSet) { *flag = static_cast<T>(isSet ? 1 : 0); }, std::move(edited));
+    }
     /// An array field of `count` numbers, shown as `shown`: `name[i]=value`
     /// sets entry i to a number within the drawing's reach, as realField
     /// takes; an index past the entries names no field, and any other value
@@ -117,6 +127,9 @@ private:
     /// words.
     DialogControls& arrayField(std::wstring name, std::wstring shown, std::size_t count,
                                EntrySetter set, std::wstring taken);
+    /// The field of flagField: `store` takes the flag typed.
+    DialogControls& flagOf(std::wstring name, std::wstring shown, std::function<void(bool)> store,
+                           std::function<void()> edited);
     /// The array field of intArrayField: `store` puts a whole number from
     /// `least` to `most` into entry `index`.
     DialogControls& wholeEntries(std::wstring name, std::wstring shown, std::size_t count,

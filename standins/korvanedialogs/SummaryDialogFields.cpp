@@ -54,20 +54,22 @@ constexpr RealField kRealFields[] = {
     {L"descriptionRelativeAngle", &P::descriptionRelativeAngle, P::kDescriptionAngleModeBit},
 };
 
+/// A whole-number field; a flag takes 0 or 1 only.
 struct IntField {
     const wchar_t* name;
     Adesk::Int32 P::*member;
     Adesk::UInt32 bit;
+    bool isFlag = false;
 };
 
 constexpr IntField kIntFields[] = {
     {L"descriptionAngleMode", &P::descriptionAngleMode, P::kDescriptionAngleModeBit},
-    {L"drawBarWidth", &P::drawBarWidth, P::kDrawBarWidthBit},
-    {L"labelBendRadii", &P::labelBendRadii, P::kLabelBendRadiiBit},
-    {L"autoObliqueLabels", &P::autoObliqueLabels, P::kAutoObliqueLabelsBit},
-    {L"showMainLabel", &P::showMainLabel, P::kShowMainLabelBit},
-    {L"showSecondaryLabel", &P::showSecondaryLabel, P::kShowSecondaryLabelBit},
-    {L"showBendAnnotation", &P::showBendAnnotation, P::kShowBendAnnotationBit},
+    {L"drawBarWidth", &P::drawBarWidth, P::kDrawBarWidthBit, true},
+    {L"labelBendRadii", &P::labelBendRadii, P::kLabelBendRadiiBit, true},
+    {L"autoObliqueLabels", &P::autoObliqueLabels, P::kAutoObliqueLabelsBit, true},
+    {L"showMainLabel", &P::showMainLabel, P::kShowMainLabelBit, true},
+    {L"showSecondaryLabel", &P::showSecondaryLabel, P::kShowSecondaryLabelBit, true},
+    {L"showBendAnnotation", &P::showBendAnnotation, P::kShowBendAnnotationBit, true},
     {L"colourIndex", &P::colourIndex, P::kColourIndexBit},
 };
 
@@ -144,8 +146,12 @@ void addParameterFields(DialogControls& dialog, SummaryParameters* parameters, M
         else
             dialog.realField(f.name, &(parameters->*f.member), markEdit(parameters, f.bit, edit));
     }
-    for (const IntField& f : kIntFields)
-        dialog.intField(f.name, &(parameters->*f.member), markEdit(parameters, f.bit, edit));
+    for (const IntField& f : kIntFields) {
+        if (f.isFlag)
+            dialog.flagField(f.name, &(parameters->*f.member), markEdit(parameters, f.bit, edit));
+        else
+            dialog.intField(f.name, &(parameters->*f.member), markEdit(parameters, f.bit, edit));
+    }
 }
 
 void addChangeMaskField(DialogControls& dialog, SummaryParameters* parameters) {
@@ -168,13 +174,13 @@ void addListFields(DialogControls& dialog, SummaryDialogLists* lists, Adesk::UIn
     const std::function<void()> layerEdited = clearing(mask, P::kLayerFilterBit);
     dialog.realField(L"rowAngle", &lists->rowAngle)
         .realField(L"crossRowLimit", &lists->crossRowLimit)
-        .intField(L"useSecondRow", &lists->useSecondRow)
-        .intField(L"mergeOrientations", &lists->mergeOrientations)
-        .intField(L"inPlaneOnly", &lists->inPlaneOnly)
+        .flagField(L"useSecondRow", &lists->useSecondRow)
+        .flagField(L"mergeOrientations", &lists->mergeOrientations)
+        .flagField(L"inPlaneOnly", &lists->inPlaneOnly)
         .boundedIntField(L"scope", &lists->scope, 0, 2,
                          L"Invalid scope: 0 or 1 with the chosen formworks, 2 the cut views alone")
-        .intField(L"formworkChoice", &lists->formworkChoice, formworkEdited)
-        .intField(L"layerChoice", &lists->layerChoice, layerEdited);
+        .flagField(L"formworkChoice", &lists->formworkChoice, formworkEdited)
+        .flagField(L"layerChoice", &lists->layerChoice, layerEdited);
     // A flag chooses its element or layer or leaves it out. An element
     // count is a number (half an element counts half its bars): the entry
     // takes one within the drawing's reach, and the command writes back
@@ -193,7 +199,7 @@ void addListFields(DialogControls& dialog, SummaryDialogLists* lists, Adesk::UIn
 void addItemingFields(DialogControls& dialog, VxDataItemingBar* iteming) {
     if (iteming == nullptr)
         return;
-    dialog.intField(L"frameMode", &iteming->frameMode)
+    dialog.flagField(L"frameMode", &iteming->frameMode)
         .realField(L"markerFactor", &iteming->markerFactor)
         .realField(L"markerDiameter", &iteming->markerDiameter);
 }
@@ -201,14 +207,14 @@ void addItemingFields(DialogControls& dialog, VxDataItemingBar* iteming) {
 void addOpeningFields(DialogControls& dialog, OpeningParameters* opening) {
     if (opening == nullptr)
         return;
-    dialog.intField(L"enabled", &opening->enabled)
+    dialog.flagField(L"enabled", &opening->enabled)
         .intField(L"firstSideCount", &opening->firstSideCount)
         .intField(L"openingVertex", &opening->openingVertex)
-        .intField(L"firstSideFlag", &opening->firstSideFlag)
+        .flagField(L"firstSideFlag", &opening->firstSideFlag)
         .realField(L"firstSideAngle", &opening->firstSideAngle)
         .intField(L"secondSideCount", &opening->secondSideCount)
         .intField(L"verticesAfterOpening", &opening->verticesAfterOpening)
-        .intField(L"secondSideFlag", &opening->secondSideFlag)
+        .flagField(L"secondSideFlag", &opening->secondSideFlag)
         .realField(L"secondSideAngle", &opening->secondSideAngle);
 }
 

@@ -3,8 +3,6 @@
 
 #include "cutview/CutViewSettings.h"
 
-#include <limits>
-#include <optional>
 #include <span>
 #include <string>
 
@@ -67,8 +65,6 @@ struct IntField {
 
 constexpr IntField kIntFields[] = {
     {L"anchorPosition", &S::anchorPosition, L"Invalid anchor position: 0 to 8", 0, 8},
-    {L"showObliqueCuts", &S::showObliqueCuts},
-    {L"barCutWideOff", &S::barCutWideOff},
     {L"titleStyle", &S::titleStyle, L"Invalid title style: 0 to 3", 0, 3},
     {L"endMarkStyle", &S::endMarkStyle, L"Invalid end mark style: 0 to 8", 0, 8},
     {L"labelDirection", &S::labelDirection},
@@ -79,9 +75,21 @@ constexpr IntField kIntFields[] = {
      L"Invalid bar cut drawing: 0 dots, 1 segments, 2 shortened segments", 0, 2},
 };
 
+/// A flag: 0 or 1, held in a byte.
 struct FlagField {
     const wchar_t* name;
     Adesk::UInt8 S::*member;
+};
+
+/// A flag held in a whole number.
+struct WholeFlagField {
+    const wchar_t* name;
+    Adesk::Int32 S::*member;
+};
+
+constexpr WholeFlagField kWholeFlagFields[] = {
+    {L"showObliqueCuts", &S::showObliqueCuts},
+    {L"barCutWideOff", &S::barCutWideOff},
 };
 
 constexpr FlagField kFlagFields[] = {
@@ -93,15 +101,6 @@ constexpr FlagField kFlagFields[] = {
     {L"labelsShown", &S::labelsShown},
     {L"elementTextShown", &S::elementTextShown},
 };
-
-/// A byte typed as a whole number from 0 to 255.
-bool setByte(Adesk::UInt8* target, std::wstring_view text) {
-    const std::optional<Adesk::Int32> value = integerValue(text);
-    if (!value || *value < 0 || *value > std::numeric_limits<Adesk::UInt8>::max())
-        return false;
-    *target = static_cast<Adesk::UInt8>(*value);
-    return true;
-}
 
 } // namespace
 
@@ -122,11 +121,10 @@ void addCutViewFields(DialogControls& dialog, CutViewSettings* settings, bool wi
         else
             dialog.boundedIntField(f.name, &(settings->*f.member), f.least, f.most, f.refusal);
     }
-    for (const FlagField& f : kFlagFields) {
-        Adesk::UInt8* flag = &(settings->*f.member);
-        dialog.field(f.name, std::to_wstring(*flag),
-                     [flag](std::wstring_view text) { return setByte(flag, text); });
-    }
+    for (const WholeFlagField& f : kWholeFlagFields)
+        dialog.flagField(f.name, &(settings->*f.member));
+    for (const FlagField& f : kFlagFields)
+        dialog.flagField(f.name, &(settings->*f.member));
     if (!withSameForAll)
         return;
     // Each flag shown apart, so that a script can count its way to entry i.

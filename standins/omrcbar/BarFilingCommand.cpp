@@ -114,7 +114,9 @@ void reportFiling(const ACHAR* item, int state, Adesk::Int32 filedAs) {
         return;
     }
     if (state < 0) {
-        refuseAnswer(L"Item " + std::wstring(item) + L" is not filed: filing failed (state " +
+        const std::wstring& reason = lastInsertionRefusal();
+        refuseAnswer(L"Item " + std::wstring(item) + L" is not filed: " +
+                     (reason.empty() ? L"filing failed" : reason) + L" (state " +
                      std::to_wstring(state) + L")");
         return;
     }
@@ -165,8 +167,12 @@ std::unique_ptr<OmRcBarVertexArray> askPoints(double perMetre) {
                          std::to_wstring(chain->length()));
             return nullptr;
         }
-        if (answer == RTNONE)
+        // Enter after two points or more ends a bar it holds whole, whatever
+        // filing then makes of it.
+        if (answer == RTNONE) {
+            hostScriptedAnswers().takeLastEnterAsAnswer();
             return chain;
+        }
         if (answer != RTNORM)
             return nullptr;
         const AcGePoint3d typed(picked[0], picked[1], picked[2]);

@@ -522,6 +522,16 @@ TEST_F(HostileAnswers, TheSmallestCasesOfValuesOnceTakenAreRefusedAtTheirLine) {
         {L"OMRCPLACE 5 100,100,-5 100,100,-6",
          L"Invalid point: it lies on the origin or straight along the UCS's Z axis from it, which "
          L"gives the bar's first leg no direction in the UCS's XY plane"},
+        // Enter that ended a command before it made anything, in silence,
+        // the script going on past it.
+        {L"ARC 0,0 10,10 \"\"", L"ARC made nothing: Enter ended it at \"Specify end point of "
+                                L"arc:\" before it had what it needs; nothing is changed"},
+        {L"PLINE 0,0 \"\"", L"PLINE made nothing: Enter ended it at \"Specify next point or "
+                            L"[Arc/Undo]:\" before it had what it needs; nothing is changed"},
+        {L"LINE 0,0 \"\"", L"LINE made nothing: Enter ended it at \"Specify next point:\" before "
+                           L"it had what it needs; nothing is changed"},
+        {L"OMRCPLACE 5 0,0 \"\"", L"OMRCPLACE made nothing: Enter ended it at \"Point on the X "
+                                  L"axis:\" before it had what it needs; nothing is changed"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(toUtf8(c.script));
@@ -536,6 +546,69 @@ TEST_F(HostileAnswers, TheSmallestCasesOfValuesOnceTakenAreRefusedAtTheirLine) {
         EXPECT_EQ(modelSpaceEntities().size(), entitiesBefore);
         EXPECT_EQ(savedAndDrawn(), "");
     }
+}
+
+// Enter that ended a command before it made anything let the script go on:
+// ARC's third point left out, the LINE after it was drawn and the script
+// ended well. It stops at the Enter's line; where Enter finishes what the
+// command made, or takes what its prompt offers in angle brackets, the
+// script goes on.
+TEST_F(HostileAnswers, AnEnterThatEndsACommandBeforeItMadeAnythingStopsTheScript) {
+    const size_t entitiesBefore = modelSpaceEntities().size();
+    const Run stopped = runScript(L"ARC 0,0 10,10\n\"\"\nLINE 0,0 10,0 \"\"\n");
+    EXPECT_FALSE(stopped.isOk);
+    EXPECT_EQ(stopped.diagnostic,
+              L"cadhost: test.scr:2: ARC made nothing: Enter ended it at \"Specify end point of "
+              L"arc:\" before it had what it needs; nothing is changed");
+    EXPECT_EQ(modelSpaceEntities().size(), entitiesBefore) << "the LINE after it ran";
+    const std::wstring l = L"[" + line + L"]";
+    const std::wstring goesOn[] = {
+        L"LINE 0,0 10,0 \"\"",
+        L"PLINE 0,0 10,0 \"\"",
+        L"MIRROR " + l + L" 0,0 0,1 \"\"",
+        L"GRIP_STRETCH " + line + L" 0 \"\" 0,0 1,0",
+        L"UNDO \"\"",
+        L"UCS \"\"",
+        L"PLAN \"\"",
+    };
+    for (const std::wstring& script : goesOn) {
+        SCOPED_TRACE(toUtf8(script));
+        const Run run = runScript(script + L"\n");
+        EXPECT_TRUE(run.isOk) << toUtf8(run.diagnostic);
+    }
+    EXPECT_EQ(savedAndDrawn(), "");
+}
+
+// A dialog's flag took any whole number: enabled=1000000000 opened a
+// summary as 1 does, and a cut view's shown flag took up to 255. Each flag
+// takes 0 or 1 alone, refused otherwise at its line in its own words.
+TEST_F(HostileAnswers, AFlagOfADialogTakesOnly0Or1) {
+    ASSERT_TRUE(
+        runScript(L"OMRCPLACE 8 500,100 501,100\nOMRCEXTRACTBAR 8 1500,1500 1800,1300 30 \"\"\n")
+            .isOk);
+    const std::wstring stirrup = handlePick(modelSpaceEntities().back());
+    const struct {
+        std::wstring command;
+        std::wstring entry;
+        std::wstring refusal;
+    } cases[] = {
+        {L"OMRCSTIRRUPOPENING " + stirrup + L" \"\"", L"enabled=1000000000 1",
+         L"Invalid enabled: 0 or 1 in dialog showDlgOpening"},
+        {L"OMRCMAKECUTVIEW", L"titleShown=2 0", L"Invalid titleShown: 0 or 1 in dialog DrawCutDlg"},
+        {L"OMRCBARSCHEME \"\"", L"showMainLabel=-1 scope=0 1",
+         L"Invalid showMainLabel: 0 or 1 in dialog showSummaryDlg"},
+        {L"OMRCEDITSUMMARY [" + summaryPick + L"]", L"drawBarWidth=5 1",
+         L"Invalid drawBarWidth: 0 or 1 in dialog showDlgForEdit"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(toUtf8(c.command));
+        const size_t entitiesBefore = modelSpaceEntities().size();
+        const Run run = runScript(c.command + L"\n" + c.entry + L"\nCIRCLE 0,0 1\n");
+        EXPECT_FALSE(run.isOk);
+        EXPECT_EQ(run.diagnostic, L"cadhost: test.scr:2: " + c.refusal);
+        EXPECT_EQ(modelSpaceEntities().size(), entitiesBefore);
+    }
+    EXPECT_EQ(savedAndDrawn(), "");
 }
 
 TEST_F(HostileAnswers, AnAngleOfAnyMagnitudeEndsAtOnce) {
@@ -642,7 +715,7 @@ constexpr const wchar_t* kCutView = L"OMRCMAKECUTVIEW !GenCutView {cut} \"\" 500
 /// through the edit dialog, which takes the same fields.
 constexpr DialogOpening kDialogOpenings[] = {
     {L"showSummaryDlg", L"", L"OMRCBARSCHEME \"\" scope=0", L"1", L"", L"", true},
-    {L"showDlgItemExt", L"", L"OMRCEXTRACTBAR", L"\"\"", L""},
+    {L"showDlgItemExt", L"", L"OMRCEXTRACTBAR", L"5", L"3000,1500 3300,1300 0 \"\""},
     {L"showDlgParamExt", L"", L"OMRCEXTRACTBAR !param", L"1", L"5 3000,1500 3300,1300 0 \"\"", L"",
      true},
     {L"showDlgForEdit", L"", L"OMRCEDITSUMMARY [{summary}]", L"1", L""},

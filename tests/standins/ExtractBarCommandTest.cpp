@@ -116,9 +116,14 @@ TEST_F(ExtractBarCommandTest, APickedBarCutOrATypedItemBecomesASummaryDraggedInt
     EXPECT_EQ(modelSpaceEntitiesOf(L"Korvane").size(), 2u);
     EXPECT_EQ(acDocManager->activationCalls(), (std::vector<bool>{false, true}));
 
-    // Both items now have their summary: none is offered again.
+    // Both items now have their summary: none is offered again. Enter there,
+    // which makes nothing, is refused at its line.
     hostTranscript().clear();
-    ASSERT_TRUE(runScript(L"OMRCEXTRACTBAR \"\"\n").isOk);
+    const Run ended = runScript(L"OMRCEXTRACTBAR \"\"\n");
+    EXPECT_FALSE(ended.isOk);
+    EXPECT_TRUE(ended.diagnostic.starts_with(L"cadhost: test.scr:1: OMRCEXTRACTBAR made nothing: "
+                                             L"Enter ended it at"))
+        << testing::PrintToString(ended.diagnostic);
     EXPECT_NE(hostTranscript().text().find(L"[dialog showDlgItemExt open]\n[rows]"),
               std::wstring::npos)
         << testing::PrintToString(hostTranscript().text());

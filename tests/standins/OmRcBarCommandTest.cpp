@@ -361,6 +361,23 @@ protected:
     }
 };
 
+// The clash dialog's answer 1 renumbers the placed bars to the next number;
+// when that number holds a bar too, nothing is filed, and the refusal says
+// why where it gave only a state.
+TEST_F(BarPlacingCommandTest, ARenumberingToATakenNextNumberSaysWhy) {
+    ASSERT_TRUE(run(L"OMRCUNITS 1000\nOMRCBAR 12 2 0,0 2000,0 \"\"\nOMRCBAR 12 3 0,0 3000,0 \"\"\n"
+                    L"OMRCPLACE 2 0,0 1,0\nOMRCPLACE 3 0,100 1,100\n")
+                    .isOk);
+    const Run refused = run(L"OMRCBAR 14 2 0,0 1000,0 \"\" 1\nCIRCLE 0,0 1\n");
+    EXPECT_FALSE(refused.isOk);
+    EXPECT_EQ(refused.diagnostic, L"cadhost: test.scr:1: Item 2 is not filed: the next number 3 "
+                                  L"is taken too (state -1)");
+    EXPECT_NE(transcript().find(L"*Item 2 is not filed: the next number 3 is taken too"),
+              std::wstring::npos);
+    EXPECT_EQ(placements().size(), 2u);
+    EXPECT_TRUE(modelSpaceEntitiesOf(L"AcDbCircle").empty());
+}
+
 // The placed bars are 1000 units long in drawings of one unit per metre, so
 // the bar library asks whether each may stand; 6 (yes) files it.
 TEST_F(BarPlacingCommandTest, PlacesAFiledItemInModelSpaceWithoutAnOwner) {

@@ -30,6 +30,7 @@ struct Record {
     std::array<double, 2> entries{1.0, 2.0};
     std::array<Adesk::UInt8, 2> flags{1, 1};
     std::array<double, 2> counts{1.0, 1.0};
+    Adesk::UInt8 shown = 1;
     Adesk::UInt32 changed = 0;
     std::vector<int> pressed;
 };
@@ -52,6 +53,7 @@ ScriptDialog dialogOf(Record& record) {
             L"counts", L"1 1", record.counts.size(),
             [&record](std::size_t index) -> double& { return record.counts[index]; }, 1,
             std::numeric_limits<Adesk::Int32>::max())
+        .flagField(L"shown", &record.shown, [&record] { record.changed |= 8; })
         .button(L"ask", [&record] {
             record.pressed.push_back(hostScriptedAnswers().takeInteger(L"ask").value_or(-1));
         });
@@ -71,8 +73,9 @@ TEST_F(ScriptDialogTest, EditsFieldsPressesButtonsAndAnswers) {
     Record record;
     const int answer = run(record, {std::wstring(L"count=7"), std::wstring(L"entries[1]=2.5"),
                                     std::wstring(L"entries[0]=-1e150"), std::wstring(L"flags[1]=0"),
-                                    std::wstring(L"counts[0]=12"), std::wstring(L"name=xyz"),
-                                    std::wstring(L"!ask"), 4, std::wstring(L"!ask"), 5, 1});
+                                    std::wstring(L"counts[0]=12"), std::wstring(L"shown=0"),
+                                    std::wstring(L"name=xyz"), std::wstring(L"!ask"), 4,
+                                    std::wstring(L"!ask"), 5, 1});
     EXPECT_EQ(answer, 1);
     EXPECT_EQ(record.count, 7);
     EXPECT_EQ(record.entries, (std::array<double, 2>{-1e150, 2.5}))
@@ -80,12 +83,13 @@ TEST_F(ScriptDialogTest, EditsFieldsPressesButtonsAndAnswers) {
     EXPECT_EQ(record.flags, (std::array<Adesk::UInt8, 2>{1, 0}));
     EXPECT_EQ(record.counts, (std::array<double, 2>{12.0, 1.0}));
     EXPECT_EQ(std::u16string(record.name.data()), u"xyz");
-    EXPECT_EQ(record.changed, 7u) << "each edited field marks its change bit";
+    EXPECT_EQ(record.shown, 0);
+    EXPECT_EQ(record.changed, 15u) << "each edited field marks its change bit";
     EXPECT_EQ(record.pressed, (std::vector<int>{4, 5}));
     EXPECT_EQ(hostScriptedAnswers().remaining(), 0u);
     const std::wstring& shown = hostTranscript().text();
     EXPECT_NE(shown.find(L"[dialog Test]\ncount: 3\nratio: "), std::wstring::npos);
-    EXPECT_NE(shown.find(L"name: \"ab\"\nentries: 1 2\nflags: 1 1\ncounts: 1 1\n[ask]\n"),
+    EXPECT_NE(shown.find(L"name: \"ab\"\nentries: 1 2\nflags: 1 1\ncounts: 1 1\nshown: 1\n[ask]\n"),
               std::wstring::npos);
     EXPECT_NE(shown.find(L"[answer 1]"), std::wstring::npos);
 }
@@ -109,6 +113,11 @@ TEST_F(ScriptDialogTest, RefusesATokenItCannotTakeAndAnswersZero) {
         {L"flags[0]=2", L"Invalid flags[0]: 0 or 1"},
         {L"flags[1]=-1", L"Invalid flags[1]: 0 or 1"},
         {L"flags[1]=256", L"Invalid flags[1]: 0 or 1"},
+        // A flag takes 0 or 1 alone, as an entry of a flag array does.
+        {L"shown=2", L"Invalid shown: 0 or 1"},
+        {L"shown=1000000000", L"Invalid shown: 0 or 1"},
+        {L"shown=-1", L"Invalid shown: 0 or 1"},
+        {L"shown=1.5", L"Invalid shown: 0 or 1"},
         {L"counts[0]=0", L"Invalid counts[0]: a whole number from 1 up to 2147483647"},
         {L"counts[0]=1.5", L"Invalid counts[0]: a whole number from 1 up to 2147483647"},
         {L"counts[1]=1e308", L"Invalid counts[1]: a whole number from 1 up to 2147483647"},
@@ -130,6 +139,7 @@ TEST_F(ScriptDialogTest, RefusesATokenItCannotTakeAndAnswersZero) {
         EXPECT_EQ(record.entries, (std::array<double, 2>{1.0, 2.0}));
         EXPECT_EQ(record.flags, (std::array<Adesk::UInt8, 2>{1, 1}));
         EXPECT_EQ(record.counts, (std::array<double, 2>{1.0, 1.0}));
+        EXPECT_EQ(record.shown, 1);
         EXPECT_EQ(record.changed, 0u);
         EXPECT_NE(hostTranscript().text().find(L"[refused: " + std::wstring(c.reason) + L"]"),
                   std::wstring::npos)

@@ -45,14 +45,15 @@ std::wstring commandNames() {
     return name;
 }
 
-/// Asks for points until Enter, or three times at most, noting each status.
+/// Asks for points until Enter, which its prompt offers as "done", or three
+/// times at most, noting each status.
 void probeCommand() {
     probeLog().push_back(commandNames());
     for (int i = 0; i < 3; ++i) {
         ads_point point;
         acedInitGet(/*flags=*/0, L"Stirrup");
         const int status =
-            acedGetPoint(/*basePoint=*/nullptr, L"\nNext point or [Stirrup]: ", point);
+            acedGetPoint(/*basePoint=*/nullptr, L"\nNext point or [Stirrup] <done>: ", point);
         probeLog().push_back(std::to_wstring(status));
         if (status == RTNONE)
             return;
@@ -121,19 +122,16 @@ TEST_F(CommandScriptTest, PlineKeepsWhatEnterEndsAndTakesBackWhatUndoRemoves) {
         bool isClosed;
     };
     const Case cases[] = {
-        {L"PLINE 0,0 10,0 10,5 \"\"", 3, false}, {L"PLINE 0,0 10,0 10,5 u 20,5 \"\"", 3, false},
-        {L"PLINE 0,0 u 10,0 \"\"", 2, false},    {L"PLINE 0,0 10,0 10,5 c", 3, true},
-        {L"PLINE 0,0 \"\"", 0, false},
+        {L"PLINE 0,0 10,0 10,5 \"\"", 3, false},
+        {L"PLINE 0,0 10,0 10,5 u 20,5 \"\"", 3, false},
+        {L"PLINE 0,0 u 10,0 \"\"", 2, false},
+        {L"PLINE 0,0 10,0 10,5 c", 3, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.script, c.script + std::wcslen(c.script)));
         const std::vector<AcDbObjectId> before = modelSpaceEntities();
         ASSERT_TRUE(runScript(c.script).isOk);
         const std::vector<AcDbObjectId> after = modelSpaceEntities();
-        if (c.vertices == 0) {
-            EXPECT_EQ(after.size(), before.size()) << "one point draws nothing";
-            continue;
-        }
         ASSERT_EQ(after.size(), before.size() + 1);
         AcDbPolyline* outline = nullptr;
         ASSERT_EQ(acdbOpenObject(outline, after.back(), AcDb::kForRead), Acad::eOk);
@@ -141,6 +139,15 @@ TEST_F(CommandScriptTest, PlineKeepsWhatEnterEndsAndTakesBackWhatUndoRemoves) {
         EXPECT_EQ(bool(outline->isClosed()), c.isClosed);
         outline->close();
     }
+    // One point draws nothing: Enter after it is refused at its line, and
+    // the command after it does not run.
+    const std::vector<AcDbObjectId> before = modelSpaceEntities();
+    const Run one = runScript(L"PLINE 0,0\n\"\"\nPLINE 0,0 1,1 \"\"");
+    EXPECT_FALSE(one.isOk);
+    EXPECT_EQ(one.diagnostic, L"cadhost: test.scr:2: PLINE made nothing: Enter ended it at "
+                              L"\"Specify next point or [Arc/Undo]:\" before it had what it "
+                              L"needs; nothing is changed");
+    EXPECT_EQ(modelSpaceEntities(), before);
 }
 
 TEST_F(CommandScriptTest, PlineArcKeepsTheArcThroughItsSecondPointAsABulge) {
@@ -182,7 +189,7 @@ TEST_F(CommandScriptTest, ABadOrMissingAnswerCancelsThePromptAndStopsTheScriptAt
     const Case cases[] = {
         {"a bad token",
          L"PROBE\n1,2\nh:2A\n3,4\nPROBE \"\"",
-         L"cadhost: test.scr:3: \"h:2A\" is no answer to \"Next point or [Stirrup]:\"",
+         L"cadhost: test.scr:3: \"h:2A\" is no answer to \"Next point or [Stirrup] <done>:\"",
          {L"PROBE", L"5100", L"-5002", L"-5002"}},
         {"an unknown keyword",
          L"PROBE Stirup",
@@ -190,7 +197,7 @@ TEST_F(CommandScriptTest, ABadOrMissingAnswerCancelsThePromptAndStopsTheScriptAt
          {L"PROBE", L"-5002", L"-5002", L"-5002"}},
         {"a missing answer",
          L"sonde 1,2\n; the end\n",
-         L"cadhost: test.scr:1: missing answer to \"Next point or [Stirrup]:\"",
+         L"cadhost: test.scr:1: missing answer to \"Next point or [Stirrup] <done>:\"",
          {L"PROBE", L"5100", L"-5002", L"-5002"}},
         {"a keyword and Enter", L"PROBE s \"\"", L"", {L"PROBE", L"-5005", L"5000"}},
     };
@@ -321,7 +328,7 @@ TEST_F(CommandScriptTest, AScriptForgetsTheQuestionsOfEachCommandBeforeTheNext) 
     ASSERT_TRUE(run.isOk) << run.diagnostic;
     // A session of thousands of commands keeps the questions of its last alone.
     ASSERT_EQ(hostScriptedAnswers().asked().size(), 1U);
-    EXPECT_EQ(hostScriptedAnswers().asked().front().text, L"\nNext point or [Stirrup]: ");
+    EXPECT_EQ(hostScriptedAnswers().asked().front().text, L"\nNext point or [Stirrup] <done>: ");
 }
 
 } // namespace

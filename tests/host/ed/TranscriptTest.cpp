@@ -40,6 +40,21 @@ TEST(TranscriptTest, FileGetsEachPieceAsUtf8AtOnce) {
     EXPECT_FALSE(transcript.attachFile((folder.path() / "missing" / "t.txt").string()));
 }
 
+// A line of the host's own starts a line even after a message that puts its
+// line break first and ends without one, so that a reader of the
+// transcript finds it at the start of its line.
+TEST(TranscriptTest, ALineOfItsOwnStartsAfterAMessageLeftOpen) {
+    Transcript transcript;
+    transcript.appendLine(L"cadhost: new drawing");
+    transcript.append(L"\nError: expected group code 340");
+    transcript.appendLine(L"cadhost: lost object 72");
+    transcript.append(L"Command: ");
+    transcript.append(L"\n");
+    transcript.appendLine(L"cadhost: drawing closed");
+    EXPECT_EQ(transcript.text(), L"cadhost: new drawing\n\nError: expected group code 340\n"
+                                 L"cadhost: lost object 72\nCommand: \ncadhost: drawing closed\n");
+}
+
 // A program that only writes the transcript to its file keeps none of it in
 // memory, however long its session: the file gets every piece.
 TEST(TranscriptTest, TextNotKeptInMemoryGoesOnlyToTheFile) {
