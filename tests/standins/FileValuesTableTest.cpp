@@ -109,6 +109,26 @@ const std::map<std::string, std::string> kNoRecordInExample = {
     {"OmShDimension", "no command makes it; a file of another program may hold it"},
 };
 
+/// The groups a class writes that no value given to them changes, each
+/// with the reason: the census fails for any other group no value reaches.
+const std::map<std::pair<std::string, int>, std::string> kGroupsNoValueChanges = [] {
+    std::map<std::pair<std::string, int>, std::string> groups;
+    for (const char* className : {"Miradex", "MiradexMark", "MiradexScale", "OmRcBarCut",
+                                  "OmRcBarDefinition", "OmRcBarDefinitionRing", "OmRcBarRowCut"})
+        groups[{className, 70}] = "the class's mark, written for other programs, never compared";
+    groups[{"OmRcFormwork", 90}] = "the class's mark, written for other programs, never compared";
+    for (const char* className : {"Korvane", "KorvaneRing", "OmShBarDescription"}) {
+        groups[{className, 291}] = "the landing side, which the layout sets again at the open";
+        groups[{className, 300}] = "a bubble text, which the layout writes again at the open";
+        for (const int code : {76, 77})
+            groups[{className, code}] = "a bubble text's alignment, which the layout sets again";
+    }
+    for (const char* className : {"MiradexScale", "OmRcBarRowReference", "OmRcBarRowVarReference"})
+        groups[{className, 230}] = "a normal's Z, read as a direction: 1e200 along Z is Z, and "
+                                   "a normal of no length is Z too";
+    return groups;
+}();
+
 /// How many openings run at once, each in a child process.
 constexpr size_t kParallel = 2;
 /// The longest an opening, or the checks of a drawing that opened, may take.
@@ -663,12 +683,14 @@ bool namesObject(const std::string& line, const std::string& handle) {
     return false;
 }
 
-/// The object a loss line is about: "cadhost: lost object 2E (...": 2E;
-/// a repair line's first "h:"; empty for another line.
+/// The object a loss line is about: "cadhost: lost object 2E (...": 2E, as
+/// "lost the link from object 2E" and "lost the entry of object 2E"; a
+/// repair line's first "h:"; empty for another line.
 std::string subjectOf(const std::string& line) {
-    const std::string lost = "cadhost: lost object ";
-    if (line.starts_with(lost))
-        return line.substr(lost.size(), line.find(' ', lost.size()) - lost.size());
+    for (const std::string lost : {"cadhost: lost object ", "cadhost: lost the link from object ",
+                                   "cadhost: lost the entry of object "})
+        if (line.starts_with(lost))
+            return line.substr(lost.size(), line.find(' ', lost.size()) - lost.size());
     const size_t at = line.find("h:");
     if (!line.starts_with("cadhost: repaired ") || at == std::string::npos)
         return {};
@@ -1237,6 +1259,10 @@ std::map<size_t, std::string> FileValuesTable::openEachCase() {
                     // read its own value is told by another opening.
                     ++tries[index];
                     again.push_back(index);
+                } else if (!present && !single) {
+                    // It went with an object it hangs on, which another
+                    // edit of the batch left out: alone it tells its own.
+                    alone.push_back(index);
                 } else if (!present) {
                     fail(c, "OPEN leaves it out without a word");
                 } else if (const auto fault = opening.faults.find(handle);
@@ -1509,7 +1535,7 @@ void FileValuesTable::census(const std::map<size_t, std::string>& outcomes) {
                 reached[{fieldOf(cases[index]).className, code}] = true;
     }
     for (const auto& [key, isReached] : reached)
-        if (!isReached)
+        if (!isReached && !kGroupsNoValueChanges.contains(key))
             failures.push_back("census: " + key.first + " group " + std::to_string(key.second) +
                                ": no value reached it (each opened as if unchanged)");
 }
