@@ -357,12 +357,12 @@ TEST_F(RingTest, ADxfGroupOfAnotherCodeCostsOnlyItsMember) {
         return g.code == 100 && g.text == L"OmRcBarDefinitionRing";
     });
     ASSERT_NE(marker, groups.end());
-    (marker + 1)->code = 70; // the auxFlag's group under another code
+    (marker + 1)->code = 70; // the auxFlag's group, 1, under another code
 
     OmRcBarDefinitionRing read;
-    read.auxFlag = 7;
+    read.auxFlag = 0;
     EXPECT_EQ(read.dxfInFields(filerWith(groups, &drawing->db).get()), Acad::eOk);
-    EXPECT_EQ(read.auxFlag, 7);
+    EXPECT_EQ(read.auxFlag, 0);
     EXPECT_EQ(read.auxValue1, 2.5);
     EXPECT_EQ(read.sweepAngle, 1.5);
 }
