@@ -35,7 +35,6 @@
 #include "host/db/HeldValues.h"
 
 #include <cmath>
-#include <memory>
 #include <string>
 
 namespace {
@@ -159,10 +158,10 @@ void writeBubbleText(AcDbDxfFiler* filer, const AcDbText& text) {
     filer->writeInt16(kDxfTextVertical, static_cast<Adesk::Int16>(text.verticalMode()));
 }
 
-/// What both forms carry of a bubble text: the DXF form its groups above,
-/// the binary form the whole text, of which the rest (its normal, style and
-/// entity values) is the description's own.
-struct BubbleTextValues {
+/// A bubble text's groups into `text`. A point that is not finite leaves
+/// the text at the origin, and a value the text refuses leaves its own, as
+/// the DWG record's reading does.
+bool readBubbleText(ExpectedGroups& in, AcDbText* text) {
     std::wstring string;
     AcGePoint3d position;
     AcGePoint3d alignment;
@@ -172,53 +171,28 @@ struct BubbleTextValues {
     double oblique = 0.0;
     Adesk::Int16 horizontal = 0;
     Adesk::Int16 vertical = 0;
-};
-
-/// The values into `text`. A point that is not finite leaves the text at
-/// the origin, and a value the text refuses leaves its own.
-void setBubbleText(AcDbText* text, const BubbleTextValues& values) {
-    text->setTextString(values.string.c_str());
-    text->setPosition(isFinite(values.position) ? values.position : AcGePoint3d::kOrigin);
-    text->setAlignmentPoint(isFinite(values.alignment) ? values.alignment : AcGePoint3d::kOrigin);
-    text->setHeight(values.height);
-    text->setWidthFactor(values.width);
-    if (std::isfinite(values.rotation))
-        text->setRotation(values.rotation);
-    if (std::isfinite(values.oblique))
-        text->setOblique(values.oblique);
-    text->setHorizontalMode(static_cast<AcDb::TextHorzMode>(values.horizontal));
-    text->setVerticalMode(static_cast<AcDb::TextVertMode>(values.vertical));
-}
-
-/// A bubble text's groups into `text`.
-bool readBubbleText(ExpectedGroups& in, AcDbText* text) {
-    BubbleTextValues values;
-    in.read(kDxfBubbleText, &values.string);
-    in.read(kDxfTextPosition, &values.position);
-    in.read(kDxfTextAlignment, &values.alignment);
-    in.read(kDxfTextHeight, &values.height);
-    in.read(kDxfTextWidth, &values.width);
-    in.read(kDxfTextRotation, &values.rotation);
-    in.read(kDxfTextOblique, &values.oblique);
-    in.read(kDxfTextHorizontal, &values.horizontal);
-    if (!in.read(kDxfTextVertical, &values.vertical))
+    in.read(kDxfBubbleText, &string);
+    in.read(kDxfTextPosition, &position);
+    in.read(kDxfTextAlignment, &alignment);
+    in.read(kDxfTextHeight, &height);
+    in.read(kDxfTextWidth, &width);
+    in.read(kDxfTextRotation, &rotation);
+    in.read(kDxfTextOblique, &oblique);
+    in.read(kDxfTextHorizontal, &horizontal);
+    if (!in.read(kDxfTextVertical, &vertical))
         return false;
-    setBubbleText(text, values);
+    text->setTextString(string.c_str());
+    text->setPosition(isFinite(position) ? position : AcGePoint3d::kOrigin);
+    text->setAlignmentPoint(isFinite(alignment) ? alignment : AcGePoint3d::kOrigin);
+    text->setHeight(height);
+    text->setWidthFactor(width);
+    if (std::isfinite(rotation))
+        text->setRotation(rotation);
+    if (std::isfinite(oblique))
+        text->setOblique(oblique);
+    text->setHorizontalMode(static_cast<AcDb::TextHorzMode>(horizontal));
+    text->setVerticalMode(static_cast<AcDb::TextVertMode>(vertical));
     return true;
-}
-
-/// What the binary form's whole text holds of those values.
-BubbleTextValues bubbleTextValues(const AcDbText& text) {
-    const ACHAR* string = text.textStringConst();
-    return {string != nullptr ? string : L"",
-            text.position(),
-            text.alignmentPoint(),
-            text.height(),
-            text.widthFactor(),
-            text.rotation(),
-            text.oblique(),
-            static_cast<Adesk::Int16>(text.horizontalMode()),
-            static_cast<Adesk::Int16>(text.verticalMode())};
 }
 
 } // namespace
@@ -292,16 +266,14 @@ Acad::ErrorStatus OmShBarDescription::dwgInFields(AcDbDwgFiler* filer) {
             delete text;
             return filer->filerStatus();
         }
-        // A file's text takes what the DXF form carries of the one its
-        // record holds, so that both forms of a drawing hold the same
-        // text; an undo or a copy keeps it whole.
-        if (filer->filerType() == AcDb::kFileFiler) {
-            const std::unique_ptr<AcDbText> stored(text);
-            text = newBubbleText(AcGePoint3d::kOrigin);
-            setBubbleText(text, bubbleTextValues(*stored));
-        } else if (!isFinite(text->position())) {
+        if (!isFinite(text->position()))
             text->setPosition(AcGePoint3d::kOrigin);
-        }
+        // A bubble text lies in the description's plane: the DXF form
+        // carries no normal of its own, and a file's other one would draw
+        // the description otherwise than its DXF save does. An undo or a
+        // copy keeps the text whole.
+        if (filer->filerType() == AcDb::kFileFiler)
+            text->setNormal(AcGeVector3d::kZAxis);
         // The layout shows two bubble texts at most: further ones are read
         // past and dropped.
         if (bubbleTexts.length() < kMostBubbleTexts)
