@@ -1,6 +1,7 @@
 // The cut view edited: moving, turning and scaling it with everything it
 // shows, erasing it with its texts and marks, copying it with its bar cuts
 // and 2D cuts, and the matrix from the model into the drawn view.
+#include "core/DatabaseUtilities.h"
 #include "core/LayerLocking.h"
 #include "core/OmVxEntity.h"
 #include "cuts/OmRcBarCut.h"
@@ -266,6 +267,18 @@ Acad::ErrorStatus Miradex::subErase(Adesk::Boolean erasing) {
     for (const AcDbObjectId id : shownMarkIds)
         eraseMark(id, true);
     eraseMark(sectionMarkId, false);
+    // A copy of a mark links this view too, though the view names only its
+    // own: each mark left linking the erased view goes with it, as a drawing
+    // opened without the view takes it.
+    if (erasing && database() != nullptr)
+        for (const AcDbObjectId id : modelSpaceEntitiesOfClass(database(), MiradexMark::desc())) {
+            AcDbObjectPointer<MiradexMark> mark(id, AcDb::kForRead);
+            const bool links = mark.openStatus() == Acad::eOk &&
+                               (mark->cutViewId == objectId() || mark->sourceViewId == objectId());
+            mark.close();
+            if (links)
+                eraseMark(id, false);
+        }
 
     tellErased(formworkId, this, erasing);
     {

@@ -4,7 +4,9 @@
 #include "host/app/DisplayUpdate.h"
 
 #include "host/ap/AcApDocManager.h"
+#include "host/ap/AcApDocument.h"
 #include "host/db/AcDbDatabase.h"
+#include "host/ed/ActiveViewport.h"
 #include "host/ed/Transcript.h"
 #include "host/rx/AcRxDynamicLinker.h"
 
@@ -20,6 +22,10 @@ bool DrawingSession::open(std::unique_ptr<AcDbDatabase> database, std::wstring_v
     if (document == nullptr)
         return false;
     acDocManager->setCurDocument(document);
+    // The editor shows the view the drawing saves: a command that writes the
+    // editor's view into the drawing (PLAN, a grip's snap) then changes only
+    // what it is asked to, not the centre and height the file held.
+    takeSavedView(document->database());
     hostTranscript().appendLine(L"cadhost: " + std::wstring(arrival));
     const bool isOk = acrxDynamicLinker->sendMessageToApps(AcRx::kLoadDwgMsg);
     // Shown as the host shows a drawing it opens: whatever the file left to

@@ -434,6 +434,27 @@ bool UndoRecorder::isSame(const State& a, const State& b) {
     return a.stream == b.stream && a.isErased == b.isErased && isSameAttachments(a, b);
 }
 
+namespace {
+
+/// Whether the coordinates of `a` and `b` are the same bits (a zero's sign
+/// included), not only equal within the geometry's tolerance.
+template <class Coordinates> bool isSameBits(const Coordinates& a, const Coordinates& b) {
+    const double first[3] = {a.x, a.y, a.z};
+    const double second[3] = {b.x, b.y, b.z};
+    return std::memcmp(first, second, sizeof first) == 0;
+}
+
+} // namespace
+
+bool UndoRecorder::HeaderValues::operator==(const HeaderValues& other) const {
+    return tilemode == other.tilemode && orthomode == other.orthomode &&
+           measurement == other.measurement && unitsNaming == other.unitsNaming &&
+           units == other.units && isolines == other.isolines &&
+           isSameBits(ucsOrigin, other.ucsOrigin) && isSameBits(ucsXAxis, other.ucsXAxis) &&
+           isSameBits(ucsYAxis, other.ucsYAxis) && currentLayer == other.currentLayer &&
+           currentTextStyle == other.currentTextStyle;
+}
+
 UndoRecorder::HeaderValues UndoRecorder::headerOf(const AcDbDatabase& database) {
     return {database.tilemode(),
             database.orthomode(),

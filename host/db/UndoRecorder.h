@@ -255,7 +255,10 @@ private:
         AcGeVector3d ucsYAxis;
         AcDbObjectId currentLayer;
         AcDbObjectId currentTextStyle;
-        bool operator==(const HeaderValues&) const = default;
+        /// Whether every value is the same, the UCS's to the last bit: a
+        /// command that changes only the last bits of an axis changes what
+        /// the drawing saves, and U must put them back.
+        bool operator==(const HeaderValues& other) const;
     };
     struct Group {
         std::wstring name;

@@ -27,9 +27,9 @@ OM_EXPORT AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode message, void* applic
         erasePlacementsOfLostCuts(acdbHostApplicationServices()->workingDatabase());
         eraseCutsOfLostPlacements(acdbHostApplicationServices()->workingDatabase());
         eraseDescriptionsOfLostCuts(acdbHostApplicationServices()->workingDatabase());
-        refitViewsOfOpenedDrawing(acdbHostApplicationServices()->workingDatabase());
         erasePlacementsOfLostFormworkCuts(acdbHostApplicationServices()->workingDatabase());
         eraseContentsOfLostViews(acdbHostApplicationServices()->workingDatabase());
+        refitViewsOfOpenedDrawing(acdbHostApplicationServices()->workingDatabase());
         break;
     case AcRx::kUnloadDwgMsg:
         removeRefReactor();

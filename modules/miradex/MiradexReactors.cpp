@@ -309,10 +309,11 @@ void refitViewsOfOpenedDrawing(AcDbDatabase* database) {
     if (batch == nullptr)
         return;
     batch->forgetKeptExtents();
-    // Only a view that names no title, scale text or section may have lost
-    // one: any other keeps the frame it was saved with, unless the file
-    // lacked a 2D cut it showed. The refit measures the bar cuts as they
-    // draw.
+    // A frame saved is not taken on trust: the file may lack what set it (a
+    // title, a scale text, a 2D cut, a bar cut, the formwork cut an image
+    // shows), taken out by another program. Every view fits its frame to
+    // what the drawing holds now, as a REGEN fits it, measuring the bar cuts
+    // as they draw; a frame that was up to date stays as it was.
     for (const AcDbObjectId& id : modelSpaceEntitiesOfClass(database, Miradex::desc())) {
         AcDbObjectPointer<Miradex> view(id, AcDb::kForRead);
         if (view.openStatus() != Acad::eOk)
@@ -322,9 +323,6 @@ void refitViewsOfOpenedDrawing(AcDbDatabase* database) {
             acutPrintf(L"\nThe cut view h:%s fits its frame again: a 2D cut it showed is not in "
                        L"the drawing\n",
                        id.handle().asText().c_str());
-        } else if (!(view->titleTextId.isNull() || view->scaleTextId.isNull() ||
-                     view->definingCutId.isNull())) {
-            continue;
         }
         batch->addCutViewToRefit(id);
     }

@@ -66,10 +66,11 @@ void erasePlacementsOfLostCuts(AcDbDatabase* database);
 /// labels when the drawing was read, as it goes with the cut an ERASE
 /// takes, and says so.
 void eraseDescriptionsOfLostCuts(AcDbDatabase* database);
-/// Fits the frame of each cut view of model space that names no title,
-/// scale text or section, or lost a 2D cut, once the drawing was read (the
-/// file lacked one of them), as the frame follows the ERASE of that object;
-/// says so of a lost 2D cut.
+/// Fits the frame of each cut view of model space to what the drawing
+/// holds once it was read and the objects it lost were followed (the file
+/// may lack a title, scale text, section, 2D cut, bar cut or formwork cut
+/// that set the frame), as the frame follows the ERASE of that object;
+/// says so of a lost 2D cut. Call it after the other repairs of the read.
 void refitViewsOfOpenedDrawing(AcDbDatabase* database);
 /// Erases each bar placement of model space in no formwork cut whose
 /// definition lost a formwork cut holding its placements when the drawing

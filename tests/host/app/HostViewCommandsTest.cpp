@@ -3,6 +3,7 @@
 // back, picks typed in a UCS, and the views PLAN and VPOINT set, which the
 // drawing's view record follows at once and U takes back with it.
 #include "tests/support/ScriptSession.h"
+#include "tests/support/TempFolder.h"
 
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbHostApplicationServices.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -239,6 +241,42 @@ TEST_F(HostViewCommandsTest, TheSavedViewFollowsTheEditorsViewAsItChangesAndUndo
         EXPECT_TRUE(saved().isEqualTo(step.direction));
         EXPECT_TRUE(hostActiveViewport().viewDirection.isEqualTo(step.direction))
             << "the editor shows the view its drawing saves";
+    }
+}
+
+// An opened drawing brings the view it saves into the editor: PLAN then
+// sets the direction and twist, and the centre, height and width the file
+// held stay (the editor's own, another drawing's, are not written over
+// them), in both forms.
+TEST_F(HostViewCommandsTest, PlanAfterOpenKeepsTheCentreAndHeightTheFileHeld) {
+    const auto place = [] {
+        AcDbViewportTable* table = nullptr;
+        EXPECT_EQ(acdbOpenObject(table, drawing()->viewportTableId(), AcDb::kForRead), Acad::eOk);
+        AcDbViewportTableRecord* record = nullptr;
+        std::vector<double> values;
+        if (table != nullptr && table->getAt(L"*Active", record, AcDb::kForRead) == Acad::eOk) {
+            values = {record->centerPoint().x, record->centerPoint().y, record->height(),
+                      record->width()};
+            record->close();
+        }
+        if (table != nullptr)
+            table->close();
+        return values;
+    };
+    ActiveViewport shown;
+    shown.centerPoint = AcGePoint2d(150.0, 250.0);
+    shown.height = 550.0;
+    shown.width = 330.0;
+    ASSERT_EQ(setEditorView(shown), Acad::eOk);
+    const std::vector<double> saved = place();
+    const TempFolder folder;
+    for (const wchar_t* form : {L"Dxf", L"Binary"}) {
+        SCOPED_TRACE(std::wstring(form));
+        const std::wstring file = (folder.path() / (std::wstring(L"viewed.") + form)).wstring();
+        ASSERT_TRUE(run(L"SAVEAS " + std::wstring(form) + L" " + file).isOk);
+        hostActiveViewport() = ActiveViewport{};
+        ASSERT_TRUE(run(L"OPEN " + std::wstring(form) + L" " + file + L"\nPLAN W").isOk);
+        EXPECT_EQ(place(), saved);
     }
 }
 

@@ -504,6 +504,27 @@ TEST_F(UndoRecorderTest, AGroupThatChangesNothingIsNoStepAndLeavesTheRedo) {
     EXPECT_EQ(stateOf(id), moved);
 }
 
+// A group that changes only the last bits of the UCS's axes (a command that
+// sets a system and puts the one before back through a calculation) changed
+// what the drawing saves: it is a step, and U puts back the values held, to
+// the last bit, as REDO puts back the group's.
+TEST_F(UndoRecorderTest, AGroupThatChangesOnlyTheUcssLastBitsIsAStepPutBackExactly) {
+    const AcGeVector3d x(0.9999998879592565, 0.0004733724479260103, 0.0);
+    const AcGeVector3d y(-0.0004031516601067725, 0.8516583859151319, 0.5240971581388043);
+    const AcGeVector3d yNext(-0.00040315166010677255, 0.851658385915132, 0.5240971581388044);
+    ASSERT_TRUE(DrawingFileAccess::setUcs(db, AcGePoint3d(10, 20, 30), x, y));
+    recorder.beginGroup(&db, L"OMRCMAKECUTVIEW");
+    ASSERT_TRUE(DrawingFileAccess::setUcs(db, AcGePoint3d(10, 20, 30), x, yNext));
+    recorder.endGroup();
+    const auto bitsOf = [](const AcGeVector3d& v) { return std::vector<double>{v.x, v.y, v.z}; };
+    ASSERT_EQ(bitsOf(db.ucsydir()), bitsOf(yNext));
+
+    EXPECT_EQ(recorder.undo(&db, 1).groups, std::vector<std::wstring>{L"OMRCMAKECUTVIEW"});
+    EXPECT_EQ(bitsOf(db.ucsydir()), bitsOf(y));
+    EXPECT_EQ(recorder.redo(&db).groups, std::vector<std::wstring>{L"OMRCMAKECUTVIEW"});
+    EXPECT_EQ(bitsOf(db.ucsydir()), bitsOf(yNext));
+}
+
 TEST_F(UndoRecorderTest, AnObjectAddedInTheGroupIsErasedByUndoAndBroughtBackByRedo) {
     recorder.beginGroup(&db, L"PLINE");
     const AcDbObjectId id = addProbe(3.0);
