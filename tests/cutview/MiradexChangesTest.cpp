@@ -797,8 +797,14 @@ TEST_F(MiradexBatchUpdate, OnlyTheCutsOfAChangedPlacementAreWrittenWhateverTheCo
     }
     recorder.endGroup();
 
+    // The update's first walk of the view writes the changed placement's
+    // cut alone, and files it under its placement.
+    setCommand(L"");
+    opened.ids.clear();
     addRecord(placementId);
     update();
+    EXPECT_EQ(opened.ids, std::set<AcDbObjectId>{own});
+    EXPECT_EQ(newCutsOf(placementId), std::vector<AcDbObjectId>{own});
     for (const ACHAR* command :
          {L"GRIP_STRETCH", L"MOVE", L"COPY", L"ROTATE", L"MIRROR", L"STRETCH", L"ERASE", L"U"}) {
         SCOPED_TRACE(std::string(command, command + std::wcslen(command)));
