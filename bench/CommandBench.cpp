@@ -16,7 +16,10 @@
 // (two legs and a bend) and N stirrups (a closed shape of four bends), each
 // filed, placed, drawn (REGEN, SVGOUT), saved and opened; and last
 // SETVAR PICKBOX 3 run 200 and 3,200 times, a command that changes nothing,
-// with the bytes the drawing keeps for each on standard error.
+// with the bytes the drawing keeps for each on standard error; and the
+// single edits of one object (COPY, MOVE, ROTATE, a grip, U, REDO, ERASE,
+// EXPLODE, OMRCPLACE, OMRCBDESC, OMRCITEMRELAYING of one row and the rest)
+// in an element of N bars, a row and a cut view, scheduled.
 //
 //   command_bench [--instructions [--counted STEPS]] [--sessions LIST] [N...]
 //
@@ -40,8 +43,8 @@
 // A machine without instruction counters for perf (`perf stat -e
 // instructions true` says "not supported") measures growth this way.
 // --sessions runs only the sessions named (comma-separated): bars, row,
-// viewed, single, half, shapes, setvar, and schedule (the bars' session without its
-// edits, saves and opens, run only when named).
+// viewed, single, half, shapes, setvar, edits, and schedule (the bars' session
+// without its edits, saves and opens, run only when named).
 // The scripts' files go to a temporary folder, removed at the end.
 #include "host/app/CommandScript.h"
 #include "host/app/DrawingSession.h"
@@ -500,39 +503,113 @@ public:
     /// and mirrored into a copy, and a REGEN of the whole drawing to weigh
     /// them against. A command that changes one bar of a viewed element
     /// costs what it changes, not what the view shows.
-    bool singleCommands() {
+    bool singleCommands(const std::string& kind = "one") {
         const std::wstring item = std::to_wstring(count + 1);
         const std::wstring y = std::to_wstring(kPitch * (count / 2) + kPitch / 2);
         // A shape no bar of the session has (theirs are straight), so that
         // filing makes a new item rather than answering with an equal bar.
-        if (!step("one OMRCBAR", L"OMRCBAR 12 " + item + L" 0,0 1005,0 1005,300 \"\"\n") ||
-            !step("one OMRCPLACE", L"OMRCPLACE " + item + L" 10," + y + L" 11," + y + L"\n"))
+        if (!step(kind + " OMRCBAR", L"OMRCBAR 12 " + item + L" 0,0 1005,0 1005,300 \"\"\n") ||
+            !step(kind + " OMRCPLACE", L"OMRCPLACE " + item + L" 10," + y + L" 11," + y + L"\n"))
             return false;
         const std::vector<std::wstring> placed = handlesOf(L"OmRcBarReference");
-        if (placed.size() != static_cast<size_t>(count) + 1) {
-            std::fprintf(stderr, "N = %d, single: %zu placements\n", count, placed.size());
+        if (placed.size() < static_cast<size_t>(count) + 1) {
+            std::fprintf(stderr, "N = %d, %s: %zu placements\n", count, kind.c_str(),
+                         placed.size());
             return false;
         }
         const std::wstring& bar = placed.back();
-        return step("one MOVE", L"MOVE [" + bar + L"] 0,0 5,0\n") &&
-               step("one GRIP_STRETCH",
+        return step(kind + " MOVE", L"MOVE [" + bar + L"] 0,0 5,0\n") &&
+               step(kind + " GRIP_STRETCH",
                     L"GRIP_STRETCH " + bar + L" 1 \"\" 1020," + y + L" 920," + y + L"\n") &&
-               step("one U", L"U\n") && singleEdits(bar, y) && tell("single") &&
-               step("one REGEN", L"REGEN\n");
+               step(kind + " U", L"U\n") && singleEdits(kind, bar, y) &&
+               (kind != "one" || (tell("single") && step("one REGEN", L"REGEN\n")));
     }
 
     /// The edits of the one bar `bar`, its start at (15, `y`) once moved,
     /// that a command names otherwise than MOVE: each leaves the bar
     /// crossing the section.
-    bool singleEdits(const std::wstring& bar, const std::wstring& y) {
+    bool singleEdits(const std::string& kind, const std::wstring& bar, const std::wstring& y) {
         const std::wstring picked = L"[" + bar + L"]";
         const std::wstring below = std::to_wstring(std::stoi(y) - 5);
         const std::wstring above = std::to_wstring(std::stoi(y) + 5);
-        return step("one COPY", L"COPY " + picked + L" 0,0 0,10\n") &&
-               step("one STRETCH",
+        return step(kind + " COPY", L"COPY " + picked + L" 0,0 0,10\n") &&
+               step(kind + " STRETCH",
                     L"STRETCH 10," + below + L" 20," + above + L" 15," + y + L" 25," + y + L"\n") &&
-               step("one ROTATE", L"ROTATE " + picked + L" 250," + y + L" 1\n") &&
-               step("one MIRROR", L"MIRROR " + picked + L" 0," + y + L" 1000," + y + L" \"\"\n");
+               step(kind + " ROTATE", L"ROTATE " + picked + L" 250," + y + L" 1\n") &&
+               step(kind + " MIRROR",
+                    L"MIRROR " + picked + L" 0," + y + L" 1000," + y + L" \"\"\n");
+    }
+
+    /// The element of N bars cut by a view and scheduled as the example
+    /// asks it, with a row of three bars beside them; then each edit
+    /// command of one object, each weighed against a REGEN of the whole
+    /// drawing. A command costs what it changes, not what the element holds.
+    bool scheduledEdits() {
+        const std::wstring row = std::to_wstring(count + 2);
+        if (!step("edits row", L"OMRCBAR 16 " + row +
+                                   L" 0,0 700,0 700,150 \"\"\n"
+                                   L"OMRCPLACE " +
+                                   row +
+                                   L" 10,12 11,12\n"
+                                   L"PLINE 10,12 10,92 \"\"\n"))
+            return false;
+        const std::vector<std::wstring> rowPlacement = handlesOf(L"OmRcBarReference");
+        const std::vector<std::wstring> path = handlesOf(L"AcDbPolyline");
+        if (rowPlacement.size() != static_cast<size_t>(count) + 1 || path.empty()) {
+            std::fprintf(stderr, "N = %d, edits: %zu placements, %zu polylines\n", count,
+                         rowPlacement.size(), path.size());
+            return false;
+        }
+        if (!step("edits OMRCROW", L"OMRCROW " + rowPlacement.back() + L" " + path.back() +
+                                       L" 0 0 1 0 0 2 40 \"\"\n") ||
+            !makeCutView("edits"))
+            return false;
+        const std::vector<std::wstring> views = handlesOf(L"Miradex");
+        const std::vector<std::wstring> rows = handlesOf(L"OmRcBarRowReference");
+        if (views.size() != 1 || rows.size() != 1) {
+            std::fprintf(stderr, "N = %d, edits: %zu cut views, %zu rows\n", count, views.size(),
+                         rows.size());
+            return false;
+        }
+        if (!step("edits SCHEME", L"OMRCBARSCHEME [" + views.front() +
+                                      L"] scope=1 formworkChoice=1 \"formworkFlags[0]=1\" 1\n") ||
+            !tell("edits"))
+            return false;
+        // A new item filed, and a scheduled one placed once more half-way up
+        // the cut, so that its summary counts one bar more; that placement
+        // is then edited.
+        const std::wstring item = std::to_wstring(count / 2);
+        const std::wstring y = std::to_wstring(kPitch * (count / 2) + kPitch / 2);
+        if (!step("edit OMRCBAR",
+                  L"OMRCBAR 12 " + std::to_wstring(count + 1) + L" 0,0 1005,0 1005,300 \"\"\n") ||
+            !step("edit OMRCPLACE", L"OMRCPLACE " + item + L" 10," + y + L" 11," + y + L"\n"))
+            return false;
+        const std::wstring bar = handlesOf(L"OmRcBarReference").back();
+        if (!step("edit MOVE", L"MOVE [" + bar + L"] 0,0 5,0\n") ||
+            !step("edit GRIP_STRETCH",
+                  L"GRIP_STRETCH " + bar + L" 1 \"\" 1020," + y + L" 920," + y + L"\n") ||
+            !step("edit U", L"U\n") || !singleEdits("edit", bar, y))
+            return false;
+        const std::vector<std::wstring> placed = handlesOf(L"OmRcBarReference");
+        const std::vector<std::wstring> summaries = handlesOf(L"Korvane");
+        if (summaries.empty()) {
+            std::fprintf(stderr, "N = %d, edits: no summary\n", count);
+            return false;
+        }
+        const std::wstring picked = L"[" + placed.back() + L"]";
+        if (!step("edit SCALE", L"SCALE [" + summaries.back() + L"] 0,0 1.5\n") ||
+            !step("edit ERASE", L"ERASE " + picked + L"\n") || !step("edit U of ERASE", L"U\n") ||
+            !step("edit REDO", L"REDO\n"))
+            return false;
+        const std::vector<std::wstring> barCuts = handlesOf(L"OmRcBarCut");
+        return step("edit OMRCBDESC", L"OMRCBDESC " + barCuts.back() + L" 30000,-600\n") &&
+               step("edit OMRCEDITSUMMARY",
+                    L"OMRCEDITSUMMARY [" + summaries.back() + L"] textHeight=0.003 1\n") &&
+               step("edit OMRCITEMRELAYING", L"OMRCITEMRELAYING [" + rows.front() +
+                                                 L"] \"\" target=" + std::to_wstring(count + 1) +
+                                                 L" 1\n") &&
+               step("edit EXPLODE", L"EXPLODE [" + rows.front() + L"]\n") &&
+               step("edit REGEN", L"REGEN\n");
     }
 
     Timings timings;
@@ -588,6 +665,12 @@ bool runSessions(int count, const std::filesystem::path& folder, Timings* timing
         return session.makeFormwork(kPastSection + 12000) &&
                session.fileAndPlaceBars("half", Shape::kStraight, /*oddPastSection=*/true) &&
                session.makeCutView("half") && session.scheduleHalfViewed();
+    });
+    // Each edit command on one object of a scheduled element whose N bar
+    // cuts a view shows.
+    inNewDrawing("edits", [&] {
+        return session.makeFormwork() && session.fileAndPlaceBars("edits") &&
+               session.scheduledEdits();
     });
     // Each shape in a drawing of its own: straight bars, L-bars, stirrups.
     const std::pair<const char*, Shape> shapes[] = {

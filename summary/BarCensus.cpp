@@ -5,11 +5,14 @@
 #include "bar/placement/OmRcBarReference.h"
 #include "core/ArrayGrowth.h"
 #include "core/DrawingWatch.h"
+#include "core/ObjectIdSet.h"
 #include "formwork/OmRcFormwork.h"
 #include "formwork/OmRcFormworkCut.h"
 
 #include "host/db/AcDbObjectPointer.h"
 
+#include <algorithm>
+#include <functional>
 #include <set>
 
 namespace {
@@ -18,9 +21,9 @@ BarCensus* currentCensus = nullptr;
 
 const std::vector<BarCensus::Placed> kNone;
 
-/// The census a drawing keeps, forgotten at every change of what it reads:
-/// the cuts' lists, each placement's definition, layer and bar count (a
-/// row's count comes from its definition), and the formworks' cuts.
+/// The census a drawing keeps, told of every change of what it reads: the
+/// cuts' lists, each placement's definition, layer and bar count (a row's
+/// count comes from its definition), and the formworks' cuts.
 class KeptCensus : public DrawingWatch {
 public:
     explicit KeptCensus(AcDbDatabase* database)
@@ -30,14 +33,50 @@ public:
 
 protected:
     void touched(const AcDbObject& object) override {
-        for (AcRxClass* read : {OmRcBarReference::desc(), OmRcBarDefinition::desc(),
-                                OmRcFormworkCut::desc(), OmRcFormwork::desc()})
-            if (read != nullptr && object.isKindOf(read)) {
-                census.clear();
-                return;
-            }
+        const auto is = [&object](AcRxClass* read) {
+            return read != nullptr && object.isKindOf(read);
+        };
+        if (is(OmRcBarReference::desc()))
+            census.placementChanged(object.objectId());
+        else if (is(OmRcBarDefinition::desc()))
+            census.definitionChanged(object.objectId());
+        else if (is(OmRcFormworkCut::desc()))
+            census.cutChanged(object.objectId());
+        else if (is(OmRcFormwork::desc()))
+            census.formworkChanged(object.objectId());
     }
 };
+
+/// Takes `now` as a cut's list in place of `before`. `listedTimes` counts
+/// the cuts that list each placement; a placement that a cut lists now and
+/// none did, or that none lists any more, joins `moved` (when given).
+template <class Times>
+void takeList(AcDbObjectIdArray& before, AcDbObjectIdArray now, Times& listedTimes,
+              std::set<AcDbObjectId>* moved) {
+    // A command adds or takes out a few placements: the lists are compared
+    // past their common start and end alone.
+    int first = 0;
+    int beforeEnd = before.length();
+    int nowEnd = now.length();
+    while (first < beforeEnd && first < nowEnd && before[first] == now[first])
+        ++first;
+    while (beforeEnd > first && nowEnd > first && before[beforeEnd - 1] == now[nowEnd - 1]) {
+        --beforeEnd;
+        --nowEnd;
+    }
+    for (int i = first; i < nowEnd; ++i)
+        if (now[i].isValid() && ++listedTimes[now[i]] == 1 && moved != nullptr)
+            moved->insert(now[i]);
+    for (int i = first; i < beforeEnd; ++i) {
+        const auto times = before[i].isValid() ? listedTimes.find(before[i]) : listedTimes.end();
+        if (times != listedTimes.end() && --times->second == 0) {
+            listedTimes.erase(times);
+            if (moved != nullptr)
+                moved->insert(before[i]);
+        }
+    }
+    before = std::move(now);
+}
 
 } // namespace
 
@@ -60,31 +99,150 @@ BarCensus* BarCensus::keptOf(AcDbDatabase* database) {
     return kept != nullptr ? &kept->census : nullptr;
 }
 
+size_t BarCensus::IdHash::operator()(AcDbObjectId id) const {
+    return std::hash<const void*>()(id.stub());
+}
+
 const std::vector<BarCensus::Placed>& BarCensus::placementsOf(const OmRcFormwork& formwork,
                                                               AcDbObjectId definitionId) {
+    if (followsChanges)
+        followChanges();
     auto [entry, isNew] = formworks.try_emplace(formwork.objectId());
-    ByDefinition& placed = entry->second;
+    Formwork& read = entry->second;
     // A cut or placement open for write elsewhere is left out, as a count
     // without a census leaves it out; since it may close unchanged, unheard,
     // a formwork read without it is read again by the next count.
-    if (isNew || partlyRead.contains(formwork.objectId())) {
-        placed.clear();
-        bool isWhole = true;
-        for (const AcDbObjectId& placementId : placementsOfCuts(formwork, &isWhole)) {
-            AcDbObjectPointer<OmRcBarReference> placement(placementId, AcDb::kForRead);
-            if (placement.openStatus() == Acad::eOk)
-                placed[placement->getDefinitionId()].push_back(
-                    {placement->layerId(), placement->getBarCount(false)});
-            else if (placement.openStatus() != Acad::eWasErased)
+    if (isNew || read.isPartly)
+        readWhole(formwork, read);
+    const auto found = read.placed.find(definitionId);
+    return found != read.placed.end() ? found->second : kNone;
+}
+
+void BarCensus::readWhole(const OmRcFormwork& formwork, Formwork& read) const {
+    read = Formwork();
+    bool isWhole = true;
+    AcDbObjectIdArray placements;
+    if (followsChanges) {
+        // Each cut's list is kept, so that a change of one is read alone.
+        ObjectIdSet seen;
+        for (int i = 0; i < formwork.formworkCutCount(); ++i) {
+            const AcDbObjectId cutId = formwork.formworkCutAt(i);
+            if (!followCut(cutId, read, nullptr))
                 isWhole = false;
+            const AcDbObjectIdArray& listed = read.cutLists[cutId];
+            makeRoomFor(placements, listed.length());
+            for (const AcDbObjectId& id : listed)
+                if (id.isValid() && seen.insert(id))
+                    placements.append(id);
         }
-        if (isWhole)
-            partlyRead.erase(formwork.objectId());
-        else
-            partlyRead.insert(formwork.objectId());
+    } else {
+        placements = placementsOfCuts(formwork, &isWhole);
     }
-    const auto found = placed.find(definitionId);
-    return found != placed.end() ? found->second : kNone;
+    for (const AcDbObjectId& placementId : placements) {
+        AcDbObjectPointer<OmRcBarReference> placement(placementId, AcDb::kForRead);
+        if (placement.openStatus() == Acad::eOk) {
+            const AcDbObjectId definitionId = placement->getDefinitionId();
+            read.placed[definitionId].push_back(
+                {placement->layerId(), placement->getBarCount(false), placementId});
+            if (followsChanges)
+                read.countedUnder.emplace(placementId, definitionId);
+        } else if (placement.openStatus() != Acad::eWasErased) {
+            isWhole = false;
+        }
+    }
+    read.isPartly = !isWhole;
+}
+
+bool BarCensus::followCutsOf(AcDbObjectId formworkId, Formwork& read,
+                             std::set<AcDbObjectId>* moved) const {
+    AcDbObjectPointer<OmRcFormwork> formwork(formworkId, AcDb::kForNotify);
+    if (formwork.openStatus() != Acad::eOk)
+        return formwork.openStatus() == Acad::eWasErased;
+    std::set<AcDbObjectId> cuts;
+    bool opens = true;
+    for (int i = 0; i < formwork->formworkCutCount(); ++i) {
+        const AcDbObjectId cutId = formwork->formworkCutAt(i);
+        if (cuts.insert(cutId).second && !read.cutLists.contains(cutId) &&
+            !followCut(cutId, read, moved))
+            opens = false;
+    }
+    for (auto cut = read.cutLists.begin(); cut != read.cutLists.end();)
+        if (cuts.contains(cut->first)) {
+            ++cut;
+        } else {
+            takeList(cut->second, AcDbObjectIdArray(), read.listedTimes, moved);
+            cut = read.cutLists.erase(cut);
+        }
+    return opens;
+}
+
+bool BarCensus::followCut(AcDbObjectId cutId, Formwork& read, std::set<AcDbObjectId>* moved) const {
+    AcDbObjectIdArray now;
+    bool opens = true;
+    {
+        AcDbObjectPointer<OmRcFormworkCut> cut(cutId, AcDb::kForNotify);
+        if (cut.openStatus() == Acad::eOk)
+            cut->getBarReferences(&now);
+        else if (cut.openStatus() != Acad::eWasErased)
+            opens = false;
+    }
+    takeList(read.cutLists[cutId], std::move(now), read.listedTimes, moved);
+    return opens;
+}
+
+void BarCensus::readPlacement(AcDbObjectId placementId, Formwork& read) const {
+    if (const auto counted = read.countedUnder.find(placementId);
+        counted != read.countedUnder.end()) {
+        const auto under = read.placed.find(counted->second);
+        if (under != read.placed.end()) {
+            std::vector<Placed>& list = under->second;
+            const auto it = std::ranges::find(list, placementId, &Placed::placementId);
+            if (it != list.end()) {
+                *it = list.back();
+                list.pop_back();
+            }
+            if (list.empty())
+                read.placed.erase(under);
+        }
+        read.countedUnder.erase(counted);
+    }
+    if (!read.listedTimes.contains(placementId))
+        return;
+    AcDbObjectPointer<OmRcBarReference> placement(placementId, AcDb::kForRead);
+    if (placement.openStatus() == Acad::eOk) {
+        const AcDbObjectId definitionId = placement->getDefinitionId();
+        read.placed[definitionId].push_back(
+            {placement->layerId(), placement->getBarCount(false), placementId});
+        read.countedUnder.emplace(placementId, definitionId);
+    } else if (placement.openStatus() != Acad::eWasErased) {
+        read.isPartly = true;
+    }
+}
+
+void BarCensus::followChanges() {
+    if (changedPlacements.empty() && changedDefinitions.empty() && changedCuts.empty() &&
+        changedFormworks.empty())
+        return;
+    for (auto& [formworkId, read] : formworks) {
+        if (read.isPartly)
+            continue;
+        std::set<AcDbObjectId> again = changedPlacements;
+        if (changedFormworks.contains(formworkId) && !followCutsOf(formworkId, read, &again))
+            read.isPartly = true;
+        for (const AcDbObjectId& cutId : changedCuts)
+            if (read.cutLists.contains(cutId) && !followCut(cutId, read, &again))
+                read.isPartly = true;
+        for (const AcDbObjectId& definitionId : changedDefinitions)
+            if (const auto under = read.placed.find(definitionId); under != read.placed.end())
+                for (const Placed& placed : under->second)
+                    again.insert(placed.placementId);
+        for (const AcDbObjectId& placementId : again)
+            readPlacement(placementId, read);
+    }
+    changedPlacements.clear();
+    changedDefinitions.clear();
+    changedCuts.clear();
+    changedFormworks.clear();
 }
 
 AcDbObjectIdArray placementsOfCuts(const OmRcFormwork& formwork, bool* isWhole) {

@@ -74,10 +74,11 @@ int SummaryChangeRecord::addExplodedReferences(AcDbObjectId placementId,
 
 void SummaryChangeRecord::clearChanges() {
     for (UniqueIdList* list : {&modifiedDefinitions, &modifiedReferences, &modifiedFormworks,
-                               &erasedDefinitions, &erasedReferences, &erasedSummaries})
+                               &erasedDefinitions, &erasedReferences, &erasedSummaries, &appeared})
         list->removeAll();
     replacements.clear();
     barCutsErased = false;
+    definitionsUndone = false;
     sizeFactorChanged = false;
 }
 
@@ -86,5 +87,5 @@ bool SummaryChangeRecord::needsPass() const {
            !modifiedReferences.isEmpty() || !modifiedFormworks.isEmpty() ||
            !erasedDefinitions.isEmpty() || !erasedReferences.isEmpty() ||
            !erasedSummaries.isEmpty() || !replacements.empty() || barCutsErased ||
-           sizeFactorChanged;
+           sizeFactorChanged || !appeared.isEmpty() || definitionsUndone;
 }

@@ -79,10 +79,16 @@ struct SummaryChangeRecord {
     UniqueIdList modelSpaceFormworks;
     /// By placement id, in ascending id order.
     std::map<AcDbObjectId, PlacementReplacement> replacements;
+    /// The summaries and formworks appended or unerased since the last pass,
+    /// an undo's or a redo's among them: the pass finds them in model space.
+    UniqueIdList appeared;
     /// True when model space may hold a summary or formwork the last pass
-    /// did not see: one was appended or unerased, an undo put objects back,
-    /// or that pass left a summary off its definition's list.
+    /// did not see and will not find among those appeared: that pass could
+    /// not open one, or left a summary off its definition's list.
     bool modelSpaceChanged = false;
+    /// True when an undo or a redo changed a definition since the last pass:
+    /// its summary list is read again.
+    bool definitionsUndone = false;
     /// True when a bar cut was erased since the last pass: its cut
     /// summaries go with it.
     bool barCutsErased = false;
@@ -119,8 +125,8 @@ struct SummaryChangeRecord {
     /// none was (no entry is made for an invalid placement id).
     int addExplodedReferences(AcDbObjectId placementId, const AcDbObjectIdArray* parts);
 
-    /// Empties the six change lists and the replacements, and forgets the
-    /// erased bar cuts.
+    /// Empties the six change lists, the appeared and the replacements, and
+    /// forgets the erased bar cuts.
     void clearChanges();
 
     /// True when the end-of-command pass has something to do: model space

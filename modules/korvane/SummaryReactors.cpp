@@ -89,32 +89,47 @@ bool changesModelSpaceContents(const AcDbObject* object) {
     return isOfClass(object, Korvane::desc()) || isOfClass(object, OmRcFormwork::desc());
 }
 
-/// Marks the record's model space changed when `object` is one the pass
-/// looks for; a definition, whose summary list the pass keeps, is read again
-/// by the next pass.
-void noteModelSpaceChange(const AcDbDatabase* database, const AcDbObject* object) {
+/// What happened to an object the pass looks for.
+enum class Presence {
+    /// Appended, or unerased.
+    appeared,
+    /// Erased by an undo or a redo.
+    undone,
+    /// Put back as it was by an undo or a redo.
+    putBack,
+};
+
+/// Notes `object` for the pass when it is one the pass looks for: a summary
+/// or formwork that appeared is found in model space, an undone summary
+/// leaves what the pass found there, and a definition, whose summary list
+/// the pass keeps, is read again.
+void noteModelSpaceChange(const AcDbDatabase* database, const AcDbObject* object,
+                          Presence presence) {
     const bool isDefinition = isOfClass(object, OmRcBarDefinition::desc());
     if (!isDefinition && !changesModelSpaceContents(object))
         return;
     SummaryChangeRecord* record = recordOf(database);
     if (record == nullptr)
         return;
-    if (isDefinition)
+    if (isDefinition) {
         record->gathered.changedDefinitions.insert(object->objectId());
-    else
-        record->modelSpaceChanged = true;
+        record->definitionsUndone = record->definitionsUndone || object->isUndoing();
+    } else if (presence == Presence::appeared)
+        record->appeared.append(object->objectId());
+    else if (presence == Presence::undone)
+        record->gathered.modelSpaceSummaries.erase(object->objectId());
 }
 
 } // namespace
 
 void OmRcSummaryReact::objectAppended(const AcDbDatabase* database, const AcDbObject* object) {
-    noteModelSpaceChange(database, object);
+    noteModelSpaceChange(database, object, Presence::appeared);
 }
 
 void OmRcSummaryReact::objectErased(const AcDbDatabase* database, const AcDbObject* object,
                                     Adesk::Boolean erasing) {
     if (object->isUndoing() || !erasing) {
-        noteModelSpaceChange(database, object);
+        noteModelSpaceChange(database, object, erasing ? Presence::undone : Presence::appeared);
         return;
     }
     SummaryChangeRecord* record = recordOf(database);
@@ -135,7 +150,7 @@ void OmRcSummaryReact::objectErased(const AcDbDatabase* database, const AcDbObje
 
 void OmRcSummaryReact::objectModified(const AcDbDatabase* database, const AcDbObject* object) {
     if (object->isUndoing())
-        noteModelSpaceChange(database, object);
+        noteModelSpaceChange(database, object, Presence::putBack);
     if (object->isUndoing() || !object->isModified())
         return;
     if (SummaryChangeRecord* record = recordOf(database)) {
@@ -210,11 +225,10 @@ void OmRcSummaryDocReact::documentLockModeWillChange(AcApDocument* document,
         return;
     SummaryChangeRecord& record = changeRecordOf(document);
     noteSizeFactor(record, document->database(), isUndoCommand(globalCommandName + 1));
-    if (isUndoCommand(globalCommandName + 1)) {
-        // What the undo put back is seen by the pass after the next command.
-        record.modelSpaceChanged = true;
+    // What an undo put back, the reactor noted: the pass after the next
+    // command takes it.
+    if (isUndoCommand(globalCommandName + 1))
         return;
-    }
     // Without the database reactor the record hears nothing: every command
     // runs the pass over everything, and so does the first one after the
     // reactor is back.

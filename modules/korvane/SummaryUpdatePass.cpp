@@ -37,6 +37,10 @@
 
 namespace {
 
+/// The place in model space's order of a summary found among those that
+/// appeared, until a pass needs it.
+constexpr int kUnnumbered = -1;
+
 /// The update flags of a rebuild of figure and label, and of the label.
 constexpr Adesk::UInt32 kRebuildAll = 11;
 constexpr Adesk::UInt32 kRebuildLabel = 1;
@@ -204,9 +208,51 @@ AcDbObjectIdArray gatherAll(AcDbDatabase* database, SummaryChangeRecord& record)
     return summaries;
 }
 
+/// Numbers the model-space summaries of the gathered summaries in model
+/// space's order, as scanModelSpace numbers them.
+void numberModelSpaceSummaries(AcDbDatabase* database, GatheredSummaries& gathered) {
+    const AcDbObjectId spaceId =
+        AcDbSymbolTable::lookUpRecord(database->blockTableId(), L"*Model_Space");
+    AcDbObjectPointer<AcDbBlockTableRecord> space(spaceId, AcDb::kForRead);
+    if (space.openStatus() != Acad::eOk)
+        return;
+    AcDbObjectIdArray found;
+    space->getEntityIdsOfClass(Korvane::desc(), found);
+    int place = 0;
+    for (const AcDbObjectId& id : found)
+        if (const auto listed = gathered.modelSpaceSummaries.find(id);
+            listed != gathered.modelSpaceSummaries.end())
+            listed->second = place++;
+}
+
+/// Finds in model space the summaries and formworks that appeared since the
+/// last pass; a summary is numbered when its place is needed. False when one
+/// does not open: model space is gathered afresh.
+bool gatherAppeared(AcDbDatabase* database, SummaryChangeRecord& record) {
+    const AcDbObjectId spaceId =
+        AcDbSymbolTable::lookUpRecord(database->blockTableId(), L"*Model_Space");
+    AcRxClass* const formworkClass = OmRcFormwork::desc();
+    for (const AcDbObjectId& id : record.appeared) {
+        AcDbObjectPointer<AcDbEntity> entity(id, AcDb::kForRead);
+        if (entity.openStatus() == Acad::eWasErased)
+            continue;
+        if (entity.openStatus() != Acad::eOk)
+            return false;
+        if (entity->ownerId() != spaceId)
+            continue;
+        if (formworkClass != nullptr && entity->isKindOf(formworkClass)) {
+            record.addModelSpaceFormwork(id);
+            addModelSpaceFormwork(id);
+        } else if (entity->isA() != KorvaneCut::desc()) {
+            record.gathered.modelSpaceSummaries.try_emplace(id, kUnnumbered);
+        }
+    }
+    return true;
+}
+
 /// Reads again the lists of the definitions changed since the last pass,
 /// and forgets the summaries erased since; the model-space summaries that no
-/// list holds any more, in model space's order.
+/// list holds any more, those appeared among them, in model space's order.
 AcDbObjectIdArray gatherChanges(AcDbDatabase* database, SummaryChangeRecord& record) {
     GatheredSummaries& gathered = record.gathered;
     for (const AcDbObjectId& id : record.erasedSummaries)
@@ -220,12 +266,25 @@ AcDbObjectIdArray gatherChanges(AcDbDatabase* database, SummaryChangeRecord& rec
         if (bars != nullptr && bars->has(id) && !readListing(id, gathered))
             record.modelSpaceChanged = true;
     }
-    std::vector<std::pair<int, AcDbObjectId>> placed;
-    for (const AcDbObjectId& id : unlisted)
-        if (const auto place = gathered.modelSpaceSummaries.find(id);
-            place != gathered.modelSpaceSummaries.end())
-            placed.emplace_back(place->second, id);
+    for (const AcDbObjectId& id : record.appeared)
+        if (!gathered.listedTimes.contains(id))
+            unlisted.append(id);
+    const auto placesOf = [&gathered, &unlisted] {
+        std::vector<std::pair<int, AcDbObjectId>> placed;
+        for (const AcDbObjectId& id : unlisted)
+            if (const auto place = gathered.modelSpaceSummaries.find(id);
+                place != gathered.modelSpaceSummaries.end())
+                placed.emplace_back(place->second, id);
+        return placed;
+    };
+    std::vector<std::pair<int, AcDbObjectId>> placed = placesOf();
+    if (std::ranges::any_of(placed, [](const auto& place) { return place.first == kUnnumbered; })) {
+        numberModelSpaceSummaries(database, gathered);
+        placed = placesOf();
+    }
+    // A summary that appeared may also have left the list it was on.
     std::ranges::sort(placed);
+    placed.erase(std::unique(placed.begin(), placed.end()), placed.end());
     AcDbObjectIdArray ordered;
     for (const auto& [place, id] : placed)
         ordered.append(id);
@@ -261,7 +320,10 @@ void registerUnlistedSummaries(SummaryChangeRecord& record, const AcDbObjectIdAr
             record.modelSpaceChanged = true;
             continue;
         }
-        definition->getSummaryIds()->append(id);
+        // A summary that appeared in this command may be listed already
+        // by a definition whose change was not heard.
+        if (!definition->getSummaryIds()->contains(id))
+            definition->getSummaryIds()->append(id);
         if (const auto listing = gathered.listings.find(summary->definitionId);
             listing != gathered.listings.end()) {
             listing->second.summaries.append(id);
@@ -695,7 +757,8 @@ void eraseCutSummariesOfErasedCuts(AcDbDatabase* database) {
 }
 
 void runSummaryUpdatePass(AcDbDatabase* database, SummaryChangeRecord& record) {
-    const bool afresh = !record.gathered.isGathered || record.modelSpaceChanged;
+    const bool afresh = !record.gathered.isGathered || record.modelSpaceChanged ||
+                        !gatherAppeared(database, record);
     record.modelSpaceChanged = false;
     registerUnlistedSummaries(record, afresh ? gatherAll(database, record)
                                              : gatherChanges(database, record));

@@ -162,6 +162,24 @@ TEST_F(KorvaneReferencesTest, ACountFollowsEachChangeOfWhatTheCountBeforeRead) {
         placement->assertWriteEnabled();
         placement->definitionId = definitionId;
     };
+    // The placements of `bar` the cut lists, in the order placed: the third
+    // is the last.
+    const auto third = [&] {
+        AcDbObjectPointer<OmRcFormworkCut> open(cut, AcDb::kForRead);
+        return open->barReferences.last();
+    };
+    AcDbObjectId madeCut;
+    const auto secondCut = [&] {
+        if (madeCut.isNull())
+            madeCut = drawing.addCut(formwork);
+        return madeCut;
+    };
+    const auto listIn = [](AcDbObjectId cutId, AcDbObjectId placementId) {
+        AcDbObjectPointer<OmRcFormworkCut> open(cutId, AcDb::kForWrite);
+        ASSERT_EQ(open.openStatus(), Acad::eOk);
+        open->assertWriteEnabled();
+        open->barReferences.append(placementId);
+    };
     UndoRecorder& recorder = UndoRecorder::instance();
     std::optional<AcDbObjectPointer<PlacementProbe>> held;
     struct Step {
@@ -193,6 +211,22 @@ TEST_F(KorvaneReferencesTest, ACountFollowsEachChangeOfWhatTheCountBeforeRead) {
              open->barReferences.remove(first);
          },
          1.0},
+        {"a second cut lists the one left again", [&] { listIn(secondCut(), third()); }, 1.0},
+        {"and the one taken out", [&] { listIn(secondCut(), first); }, 2.0},
+        {"the first cut lists it too", [&] { listIn(cut, first); }, 2.0},
+        {"the first cut goes from the formwork",
+         [&] {
+             AcDbObjectPointer<OmRcFormwork> open(formwork, AcDb::kForWrite);
+             open->assertWriteEnabled();
+             open->cutIds.remove(cut);
+         },
+         2.0},
+        {"the second cut is erased", [&] { drawing.erase(secondCut()); }, 0.0},
+        {"and unerased", [&] { drawing.erase(secondCut(), /*erasing=*/false); }, 2.0},
+        {"a new cut joins the formwork", [&] { drawing.addCut(formwork); }, 2.0},
+        {"a placement of the other definition moved to this one",
+         [&] { setDefinition(second, bar); }, 2.0},
+        {"listed by a cut of the formwork", [&] { listIn(secondCut(), second); }, 3.0},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);

@@ -40,7 +40,7 @@ public:
         return r.modifiedDefinitions.isEmpty() && r.modifiedReferences.isEmpty() &&
                r.modifiedFormworks.isEmpty() && r.erasedDefinitions.isEmpty() &&
                r.erasedReferences.isEmpty() && r.erasedSummaries.isEmpty() &&
-               r.replacements.empty();
+               r.replacements.empty() && r.appeared.isEmpty() && !r.definitionsUndone;
     }
 
     /// Takes the main summary off its definition's list the way only the
@@ -75,8 +75,8 @@ TEST_F(SummaryUpdatePassTest, RunsAtTheEndOfACommandButNotAfterUndoOrPartialRege
     EXPECT_TRUE(recordIsEmpty());
 }
 
-// The pass is skipped while nothing it looks at can have changed; whether it
-// ran shows in the main summary, taken off its list unheard, listed again.
+// The pass is skipped while nothing it looks at can have changed: an undo
+// that put nothing back needs none.
 TEST_F(SummaryUpdatePassTest, RunsOnlyWhenSomethingChangedOrMayHaveChangedModelSpace) {
     struct Case {
         const char* name;
@@ -112,12 +112,12 @@ TEST_F(SummaryUpdatePassTest, RunsOnlyWhenSomethingChangedOrMayHaveChangedModelS
              erase(erased, /*erasing=*/false);
          },
          true},
-        {"an undo command ran",
+        {"an undo command put nothing back",
          [](auto& t) {
              t.unlistMain();
              t.endCommand(L"U");
          },
-         true},
+         false},
         {"an undo put a formwork back",
          [](auto& t) {
              const AcDbObjectId formwork = t.addFormwork();
@@ -127,6 +127,17 @@ TEST_F(SummaryUpdatePassTest, RunsOnlyWhenSomethingChangedOrMayHaveChangedModelS
              erase(formwork);
              recorder.endGroup();
              t.endCommand(L"ERASE");
+             t.unlistMain();
+             recorder.undo(t.db(), /*count=*/1);
+         },
+         true},
+        {"an undo put a definition's list back",
+         [](auto& t) {
+             UndoRecorder& recorder = UndoRecorder::instance();
+             recorder.beginGroup(t.db(), L"OMRCBAR");
+             t.addSummary(t.definition, t.definition);
+             recorder.endGroup();
+             t.endCommand(L"OMRCBAR");
              t.unlistMain();
              recorder.undo(t.db(), /*count=*/1);
          },
@@ -144,8 +155,8 @@ TEST_F(SummaryUpdatePassTest, RunsOnlyWhenSomethingChangedOrMayHaveChangedModelS
         SCOPED_TRACE(c.name);
         ASSERT_FALSE(record().needsPass());
         c.change(*this);
+        EXPECT_EQ(record().needsPass(), c.runs);
         endCommand(L"REGEN");
-        EXPECT_EQ(mainIsListed(), c.runs);
         EXPECT_TRUE(recordIsEmpty());
         record().modelSpaceChanged = true;
         endCommand(L"SETUP");
@@ -308,6 +319,33 @@ TEST_F(SummaryUpdatePassTest, WalkingModelSpaceOpensOnlySummariesAndFormworks) {
     endCommand(L"REGEN");
     EXPECT_FALSE(record().modelSpaceChanged);
     EXPECT_EQ(summariesOf(definition), (std::vector<AcDbObjectId>{main, summary}));
+}
+
+// After an undo, the pass takes what the undo put back and nothing else: a
+// summary held open for write elsewhere, which a walk of model space could
+// not read, is left as it is, and the summary the undo brought back joins
+// its definition's list again.
+TEST_F(SummaryUpdatePassTest, APassAfterAnUndoTakesWhatTheUndoPutBackAlone) {
+    const AcDbObjectId held = addSummary(definition, definition);
+    const AcDbObjectId erased = addSummary(definition, definition);
+    endCommand(L"SETUP");
+    UndoRecorder& recorder = UndoRecorder::instance();
+    recorder.beginGroup(db(), L"ERASE");
+    erase(erased);
+    recorder.endGroup();
+    endCommand(L"ERASE");
+    ASSERT_EQ(summariesOf(definition), (std::vector<AcDbObjectId>{main, held}));
+    recorder.undo(db(), /*count=*/1);
+    endCommand(L"U");
+    ASSERT_TRUE(record().needsPass());
+    {
+        AcDbObjectPointer<AcDbEntity> open(held, AcDb::kForWrite);
+        ASSERT_EQ(open.openStatus(), Acad::eOk);
+        endCommand(L"REGEN");
+    }
+    EXPECT_FALSE(record().modelSpaceChanged) << "model space was walked";
+    EXPECT_EQ(summariesOf(definition), (std::vector<AcDbObjectId>{main, held, erased}));
+    EXPECT_FALSE(record().needsPass());
 }
 
 // While model space stays as the last pass found it, a pass reads again only
