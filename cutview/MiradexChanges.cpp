@@ -1036,10 +1036,11 @@ void Miradex::updateFromBatch(UpdateBatch* batch) {
                              /*openErased=*/false,
                              [&](OmRcBarCut& barCut) { placementId = barCut.getPlacementId(); });
     };
-    const UpdatedBarCuts::View* known = nullptr;
-    if (batch->changes.barCutChanges.isEmpty())
-        known = updatedBarCuts().find(*this, placementOf);
-    if (known != nullptr) {
+    // A cut erased, brought back or moved to another placement makes the
+    // view's list unknown, and the walk takes the whole view; a cut changed
+    // otherwise keeps its place and its placement.
+    if (const UpdatedBarCuts::View* known = updatedBarCuts().find(*this, placementOf);
+        known != nullptr) {
         followRecordedPlacements(*this, registry, records, *known, placementsSeen, orphanedBarCuts);
     } else {
         updatedBarCuts().walkWhole(*this);
