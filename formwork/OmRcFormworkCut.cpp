@@ -10,6 +10,7 @@
 #include "core/ClassRegistration.h"
 #include "core/DatabaseUtilities.h"
 #include "cuts/OmRcBarCut.h"
+#include "formwork/CutPlacementIndex.h"
 
 #include "host/db/AcDbObjectPointer.h"
 #include "host/db/AcutPrintf.h"
@@ -263,7 +264,8 @@ void OmRcFormworkCut::getBarReferencesOfDefinition(AcDbObjectId definitionId,
                                                    AcDbObjectIdArray* ids) const {
     if (!hasBarReferenceList)
         return;
-    for (const AcDbObjectId placementId : barReferences) {
+    for (const int position : CutPlacementIndex::instance().candidates(*this, definitionId)) {
+        const AcDbObjectId placementId = barReferences[position];
         OmRcBarReference* placement = nullptr;
         if (acdbOpenObject(placement, placementId, AcDb::kForRead) != Acad::eOk)
             continue;

@@ -3,13 +3,19 @@
 // relayed to its summaries.
 #include "bar/definition/OmRcBarDefinition.h"
 
+#include "bar/placement/OmRcBarReference.h"
 #include "cuts/OmRcBarCut.h"
 #include "cutview/Miradex.h"
+#include "formwork/OmRcFormworkCut.h"
 #include "summary/Korvane.h"
 #include "tests/support/BarUsers.h"
 
+#include "host/db/AcDbObjectPointer.h"
+
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <vector>
 
 namespace omrc::test {
@@ -109,6 +115,91 @@ TEST(OmRcBarDefinitionOwners, CollectsThePlacementsOfItsOwnerCuts) {
     ASSERT_EQ(placements.length(), 2);
     EXPECT_EQ(placements[0], first);
     EXPECT_EQ(placements[1], second);
+}
+
+// The placements of a definition in a cut, which the cut keeps indexed
+// between questions, are those a walk of the cut's whole list finds, after
+// each change a drawing sees: a placement given another definition, one
+// appended, one taken off the list, one erased and brought back, one held
+// open for write, one listed by a second cut.
+TEST(OmRcBarDefinitionOwners, APlacementsIndexAnswersAsAWalkOfTheCutAfterEachChange) {
+    BarUsersDrawing drawing;
+    const AcDbObjectId one = drawing.addDefinition(makeBar({{0, 0, 0}, {1, 0, 0}}, L"1"));
+    const AcDbObjectId two = drawing.addDefinition(makeBar({{0, 0, 0}, {2, 0, 0}}, L"2"));
+    const AcDbObjectId cutId = drawing.addCut(drawing.addFormwork(1.0));
+    const AcDbObjectId otherCutId = drawing.addCut(drawing.addFormwork(1.0));
+    std::vector<AcDbObjectId> rows;
+    for (int i = 0; i < 6; ++i)
+        rows.push_back(drawing.addRow(i % 2 == 0 ? one : two, cutId, {0}));
+
+    const auto walked = [](AcDbObjectId inCut, AcDbObjectId definitionId) {
+        AcDbObjectPointer<OmRcFormworkCut> cut(inCut, AcDb::kForRead);
+        std::vector<AcDbObjectId> found;
+        for (const AcDbObjectId id : cut->barReferences) {
+            AcDbObjectPointer<OmRcBarReference> placement(id, AcDb::kForRead);
+            if (placement.openStatus() == Acad::eOk && placement->getDefinitionId() == definitionId)
+                found.push_back(id);
+        }
+        return found;
+    };
+    const auto indexed = [](AcDbObjectId inCut, AcDbObjectId definitionId) {
+        AcDbObjectPointer<OmRcFormworkCut> cut(inCut, AcDb::kForRead);
+        AcDbObjectIdArray found;
+        cut->getBarReferencesOfDefinition(definitionId, &found);
+        return std::vector<AcDbObjectId>(found.begin(), found.end());
+    };
+    const auto setDefinition = [](AcDbObjectId placementId, AcDbObjectId definitionId) {
+        AcDbObjectPointer<OmRcBarReference> placement(placementId, AcDb::kForWrite);
+        ASSERT_EQ(placement.openStatus(), Acad::eOk);
+        placement->setDefinitionId(definitionId, 0);
+    };
+    const auto list = [](AcDbObjectId inCut, AcDbObjectId placementId, bool listing) {
+        AcDbObjectPointer<OmRcFormworkCut> cut(inCut, AcDb::kForWrite);
+        ASSERT_EQ(cut.openStatus(), Acad::eOk);
+        if (listing)
+            cut->barReferences.append(placementId);
+        else
+            cut->barReferences.remove(placementId);
+    };
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+    };
+    std::unique_ptr<AcDbObjectPointer<OmRcBarReference>> held;
+    const Step steps[] = {
+        {"as placed", [] {}},
+        {"a placement given the other definition", [&] { setDefinition(rows[2], two); }},
+        {"and given its own back", [&] { setDefinition(rows[2], one); }},
+        {"a placement appended", [&] { rows.push_back(drawing.addRow(two, cutId, {0})); }},
+        {"the appended one given the first definition", [&] { setDefinition(rows[6], one); }},
+        {"a placement taken off the list", [&] { list(cutId, rows[1], false); }},
+        {"and listed again at the end", [&] { list(cutId, rows[1], true); }},
+        {"a placement moved to the list's end",
+         [&] {
+             list(cutId, rows[0], false);
+             list(cutId, rows[0], true);
+         }},
+        {"a placement erased", [&] { drawing.erase(rows[4]); }},
+        {"and brought back", [&] { drawing.erase(rows[4], /*erasing=*/false); }},
+        {"a placement held open for write",
+         [&] {
+             held = std::make_unique<AcDbObjectPointer<OmRcBarReference>>(rows[0], AcDb::kForWrite);
+             (*held)->setDefinitionId(two, 0);
+         }},
+        {"and closed", [&] { held.reset(); }},
+        {"a placement listed by a second cut too",
+         [&] {
+             list(otherCutId, rows[3], true);
+             setDefinition(rows[3], one);
+         }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        for (const AcDbObjectId inCut : {cutId, otherCutId})
+            for (const AcDbObjectId definitionId : {one, two})
+                EXPECT_EQ(indexed(inCut, definitionId), walked(inCut, definitionId));
+    }
 }
 
 TEST(OmRcBarDefinitionOwners, SetHiddenChangesTheBarCutsOnce) {

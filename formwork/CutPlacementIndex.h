@@ -1,0 +1,65 @@
+// The placements of each formwork cut's list by their definition, kept
+// between commands: a grip or a move of one placement asks for the others
+// of its definition in the cut, and a cut of thousands of placements would
+// otherwise open every one of them for each such question.
+#pragma once
+
+#include "core/ObjectIdHash.h"
+
+#include "host/db/AcDbDatabaseReactor.h"
+#include "host/db/AcDbObjectId.h"
+
+#include <cstdint>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+class OmRcFormworkCut;
+
+class CutPlacementIndex : public AcDbDatabaseReactor {
+public:
+    /// The one index of the process.
+    static CutPlacementIndex& instance();
+
+    CutPlacementIndex(const CutPlacementIndex&) = delete;
+    CutPlacementIndex& operator=(const CutPlacementIndex&) = delete;
+    ~CutPlacementIndex() override;
+
+    /// The positions in `cut`'s list of the placements that may draw
+    /// `definitionId`, in the list's order: each placement whose definition
+    /// was that when last read, and each that could not be read. The caller
+    /// opens each to be sure. The list is read again where it changed other
+    /// than by placements appended.
+    std::vector<int> candidates(const OmRcFormworkCut& cut, AcDbObjectId definitionId);
+
+    void objectModified(const AcDbDatabase* database, const AcDbObject* object) override;
+    void goodbye(const AcDbDatabase* database) override;
+
+private:
+    struct Cut {
+        AcDbDatabase* database = nullptr;
+        /// The list's reshape count when it was read: an equal count means
+        /// the list is as it was, with placements appended since.
+        std::uint64_t listReshapes = 0;
+        /// How many entries of the list were read.
+        int read = 0;
+        /// The positions of the placements of each definition, ascending.
+        std::unordered_map<AcDbObjectId, std::vector<int>, ObjectIdHash> byDefinition;
+        /// The definition and position of each placement read.
+        std::unordered_map<AcDbObjectId, std::pair<AcDbObjectId, int>, ObjectIdHash> placed;
+        /// The positions of the entries that could not be read, ascending.
+        std::vector<int> unread;
+    };
+
+    CutPlacementIndex() = default;
+
+    /// Reads the entries of `cut`'s list from `known.read` on.
+    void readFrom(const OmRcFormworkCut& cut, Cut& known);
+    /// Takes the placements of `known`, the cut `cutId`, out of `cutsOf`.
+    void forget(AcDbObjectId cutId, const Cut& known);
+
+    std::unordered_map<AcDbObjectId, Cut, ObjectIdHash> cuts;
+    /// The cuts whose lists hold each placement read.
+    std::unordered_multimap<AcDbObjectId, AcDbObjectId, ObjectIdHash> cutsOf;
+    std::unordered_set<AcDbDatabase*> watched;
+};
