@@ -44,8 +44,8 @@ std::vector<int> CutPlacementIndex::candidates(const OmRcFormworkCut& cut,
     const auto drawn = known.byDefinition.find(definitionId);
     if (drawn == known.byDefinition.end())
         return known.unread;
-    std::merge(drawn->second.begin(), drawn->second.end(), known.unread.begin(),
-               known.unread.end(), std::back_inserter(found));
+    std::merge(drawn->second.begin(), drawn->second.end(), known.unread.begin(), known.unread.end(),
+               std::back_inserter(found));
     return found;
 }
 

@@ -277,8 +277,11 @@ AcDbObjectIdArray gatherChanges(AcDbDatabase* database, SummaryChangeRecord& rec
                 placed.emplace_back(place->second, id);
         return placed;
     };
+    // One summary needs no place among others: an edit that made one new
+    // summary does not number model space for it.
     std::vector<std::pair<int, AcDbObjectId>> placed = placesOf();
-    if (std::ranges::any_of(placed, [](const auto& place) { return place.first == kUnnumbered; })) {
+    if (placed.size() > 1 &&
+        std::ranges::any_of(placed, [](const auto& place) { return place.first == kUnnumbered; })) {
         numberModelSpaceSummaries(database, gathered);
         placed = placesOf();
     }
