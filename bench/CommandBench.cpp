@@ -9,12 +9,14 @@
 // commands; then the N bars filed and placed one command each into a
 // formwork whose cut view was made first; then single commands (OMRCPLACE,
 // MOVE, GRIP_STRETCH, U) of one bar into an element whose view shows N bar
-// cuts, with a REGEN of that drawing; then N bars of which a cut view shows
-// every other one, scheduled with the element chosen (scope 1, as the
-// example asks it: the view's summaries share a row with the element's),
-// and the drawing of N summaries saved and opened; then N straight bars, N L-bars
-// (two legs and a bend) and N stirrups (a closed shape of four bends), each
-// filed, placed, drawn (REGEN, SVGOUT), saved and opened; and last
+// cuts, with a REGEN of that drawing; then N bars of mixed shapes (six
+// straight bars, three L-bars and a stirrup in ten, over 30 diameters) of
+// which a cut view shows every other one, scheduled with the element chosen
+// (scope 1, as the example asks it: the view's summaries share a row with
+// the element's), and the drawing of N summaries saved and opened; then N
+// straight bars, N L-bars (two legs and a bend) and N stirrups (a closed
+// shape of four bends), each filed, placed, drawn (REGEN, SVGOUT), saved
+// and opened; and last
 // SETVAR PICKBOX 3 run 200 and 3,200 times, a command that changes nothing,
 // with the bytes the drawing keeps for each on standard error; and the
 // single edits of one object (COPY, MOVE, ROTATE, a grip, U, REDO, ERASE,
@@ -115,8 +117,16 @@ constexpr int kDiameters[][10] = {{6, 8, 10, 12, 14, 16, 20, 25, 28, 32},
                                   {5, 17, 19, 21, 23, 26, 27, 29, 34, 40}};
 
 /// The shapes filed: a straight bar, an L-bar (a leg, a bend, a leg of
-/// 400 mm) and a stirrup (a closed rectangle 300 mm high).
-enum class Shape { kStraight, kL, kStirrup };
+/// 400 mm) and a stirrup (a closed rectangle 300 mm high); or the three
+/// mixed as a drawing has them, of each ten items six straight bars, three
+/// L-bars and a stirrup, the diameters taken in turn over all 30.
+enum class Shape { kStraight, kL, kStirrup, kMixed };
+
+/// The shape of `item` among mixed shapes.
+Shape mixedShape(int item) {
+    const int tenth = item % 10;
+    return tenth < 6 ? Shape::kStraight : tenth < 9 ? Shape::kL : Shape::kStirrup;
+}
 
 /// The length of a shape's axis (mm): 10 mm apart from its shortest, up to
 /// 11,990 mm, under the 12 m a bar may be. Each diameter takes the lengths
@@ -383,27 +393,34 @@ public:
     /// mm, so the diameter changes from one to the next and the length every
     /// tenth (a straight bar 10,490 mm at most for 10,000 items); past the
     /// shape's lengths (11,500 items of a straight bar) the lengths start
-    /// again with other diameters.
+    /// again with other diameters. Mixed shapes take all 30 diameters in
+    /// turn, and the length every thirtieth item.
     /// With `oddPastSection` the odd items start at `kPastSection`, past
     /// the section's plane, so that a cut view shows the even items alone.
     bool fileAndPlaceBars(const std::string& kind, Shape shape = Shape::kStraight,
                           bool oddPastSection = false) {
-        const int diameterCount = static_cast<int>(std::size(kDiameters[0]));
-        const ShapeLengths lengths = lengthsOf(shape);
-        if (count / diameterCount / lengths.steps >= static_cast<int>(std::size(kDiameters))) {
-            std::fprintf(stderr, "N = %d: more bars than distinct shapes\n", count);
-            return false;
-        }
+        const int setSize = static_cast<int>(std::size(kDiameters[0]));
+        const int setCount = static_cast<int>(std::size(kDiameters));
+        const int diameterCount = shape == Shape::kMixed ? setSize * setCount : setSize;
         std::wstring filing;
         std::wstring placing;
         for (int item = 1; item <= count; ++item) {
             const std::wstring number = std::to_wstring(item);
             const std::wstring y = std::to_wstring(kPitch * item);
+            const Shape itemShape = shape == Shape::kMixed ? mixedShape(item) : shape;
+            const ShapeLengths lengths = lengthsOf(itemShape);
             const int turn = item / diameterCount;
-            const int diameter = kDiameters[turn / lengths.steps][item % diameterCount];
+            // The diameter's place among all of them: its place in the
+            // turn, past the sets whose lengths the earlier turns used up.
+            const int cycle = item % diameterCount + diameterCount * (turn / lengths.steps);
+            if (cycle >= setSize * setCount) {
+                std::fprintf(stderr, "N = %d: more bars than distinct shapes\n", count);
+                return false;
+            }
+            const int diameter = kDiameters[cycle / setSize][cycle % setSize];
             const int length = lengths.shortest + 10 * (turn % lengths.steps);
             filing += L"OMRCBAR " + std::to_wstring(diameter) + L" " + number + L" " +
-                      shapePoints(shape, length) + L" \"\"\n";
+                      shapePoints(itemShape, length) + L" \"\"\n";
             const int x = oddPastSection && item % 2 == 1 ? kPastSection : kNearStart;
             placing += L"OMRCPLACE " + number + L" " + std::to_wstring(x) + L"," + y + L" " +
                        std::to_wstring(x + 1) + L"," + y + L"\n";
@@ -659,11 +676,12 @@ bool runSessions(int count, const std::filesystem::path& folder, Timings* timing
         return session.makeFormwork() && session.fileAndPlaceBars("single") &&
                session.makeCutView("single") && session.singleCommands();
     });
-    // A cut view of half the element's bars and the schedule as the
-    // example asks it, saved and opened with its N summaries.
+    // A cut view of half the element's bars, of mixed shapes, and the
+    // schedule as the example asks it, saved and opened with its N
+    // summaries.
     inNewDrawing("half", [&] {
         return session.makeFormwork(kPastSection + 12000) &&
-               session.fileAndPlaceBars("half", Shape::kStraight, /*oddPastSection=*/true) &&
+               session.fileAndPlaceBars("half", Shape::kMixed, /*oddPastSection=*/true) &&
                session.makeCutView("half") && session.scheduleHalfViewed();
     });
     // Each edit command on one object of a scheduled element whose N bar

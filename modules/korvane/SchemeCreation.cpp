@@ -60,9 +60,14 @@ constexpr std::size_t kBandShareOfRow = 4;
 /// search to reading every box.
 constexpr int kMostGapsChecked = 16;
 /// How many times the row's size the searches of repeated candidates may
-/// read in all to make their sorted offsets again, and, apart from that,
-/// take in and let go as their extents across change.
+/// read in all to make their sorted offsets again, for each search kept,
+/// and, apart from that, take in and let go as their extents across change.
 constexpr std::size_t kRereadsOfRow = 2;
+/// The searches of repeated candidates a row keeps, and the boxes a kept
+/// search may take in or let go for one extent across before a search of
+/// that extent is made apart, while the row's allowance lasts.
+constexpr std::size_t kKeptSearches = 4;
+constexpr std::size_t kMostMovedAtOnce = 64;
 /// The values a block of sorted offsets holds when it is made; it is split
 /// in two when it reaches twice that.
 constexpr std::size_t kOffsetsBlock = 512;
@@ -545,7 +550,8 @@ double findFreeOffsetReadingEveryBox(const OccupiedRects& rects, const AcGePoint
 void OccupiedRects::clear() {
     boxes.clear();
     index = RowIndex();
-    repeated = RepeatedSearch();
+    kept.clear();
+    repeatedSearches = 0;
     lastSearch = SearchKey();
     boxesReadAgain = 0;
     boxesMoved = 0;
@@ -692,7 +698,7 @@ std::optional<double> OccupiedRects::freeOffsetAtFrontier(const AcGePoint3d& can
     return offsets(boxes.size() - 1).end;
 }
 
-bool OccupiedRects::fileInRepeatedSearch(std::size_t position) const {
+bool OccupiedRects::fileInRepeatedSearch(RepeatedSearch& repeated, std::size_t position) const {
     const OccupiedRect& rect = boxes[position];
     const double offsetAcross = (rect.origin - repeated.candidate).dotProduct(repeated.across);
     if (!(-rect.across < offsetAcross))
@@ -705,7 +711,7 @@ bool OccupiedRects::fileInRepeatedSearch(std::size_t position) const {
     return true;
 }
 
-bool OccupiedRects::insertIntoRepeatedSearch(std::size_t position) const {
+bool OccupiedRects::insertIntoRepeatedSearch(RepeatedSearch& repeated, std::size_t position) const {
     const auto [start, end] = offsetsAlong(boxes[position], repeated.candidate, repeated.along);
     if (!sortsOneWay(start, repeated.zeros[0]) || !sortsOneWay(end, repeated.zeros[1]))
         return false;
@@ -718,7 +724,7 @@ bool OccupiedRects::insertIntoRepeatedSearch(std::size_t position) const {
     return true;
 }
 
-void OccupiedRects::eraseFromRepeatedSearch(std::size_t position) const {
+void OccupiedRects::eraseFromRepeatedSearch(RepeatedSearch& repeated, std::size_t position) const {
     const auto [start, end] = offsetsAlong(boxes[position], repeated.candidate, repeated.along);
     // The offsets were put in as they are worked out again here, and zeros
     // of one sign only are kept: the first equal value is one of them.
@@ -728,14 +734,27 @@ void OccupiedRects::eraseFromRepeatedSearch(std::size_t position) const {
         std::min({repeated.gapsValid, startPlace > 0 ? startPlace - 1 : 0, endPlace});
 }
 
-bool OccupiedRects::changeRepeatedExtent(double acrossExtent) const {
+std::size_t OccupiedRects::boxesBetweenExtents(const RepeatedSearch& repeated, double acrossExtent,
+                                               std::size_t most) {
+    // Counted as changeRepeatedExtent moves them, up to one past `most`.
+    std::size_t between = 0;
+    for (auto it = repeated.left.begin();
+         it != repeated.left.end() && it->first < acrossExtent && between <= most; ++it)
+        ++between;
+    for (auto it = repeated.read.rbegin();
+         it != repeated.read.rend() && !(it->first < acrossExtent) && between <= most; ++it)
+        ++between;
+    return between;
+}
+
+bool OccupiedRects::changeRepeatedExtent(RepeatedSearch& repeated, double acrossExtent) const {
     std::set<std::pair<double, std::size_t>>& read = repeated.read;
     std::set<std::pair<double, std::size_t>>& left = repeated.left;
     const auto mayMove = [this] { return ++boxesMoved <= kRereadsOfRow * boxes.size(); };
     while (!left.empty() && left.begin()->first < acrossExtent) {
         const std::size_t position = left.begin()->second;
         read.insert(left.extract(left.begin()));
-        if (!mayMove() || !insertIntoRepeatedSearch(position))
+        if (!mayMove() || !insertIntoRepeatedSearch(repeated, position))
             return false;
     }
     while (!read.empty() && !(std::prev(read.end())->first < acrossExtent)) {
@@ -743,14 +762,15 @@ bool OccupiedRects::changeRepeatedExtent(double acrossExtent) const {
         left.insert(read.extract(std::prev(read.end())));
         if (!mayMove())
             return false;
-        eraseFromRepeatedSearch(position);
+        eraseFromRepeatedSearch(repeated, position);
     }
     repeated.acrossExtent = acrossExtent;
     return true;
 }
 
-bool OccupiedRects::makeRepeatedSearch(const AcGePoint3d& candidate, const AcGeVector3d& along,
-                                       const AcGeVector3d& across, double acrossExtent) const {
+bool OccupiedRects::makeRepeatedSearch(RepeatedSearch& repeated, const AcGePoint3d& candidate,
+                                       const AcGeVector3d& along, const AcGeVector3d& across,
+                                       double acrossExtent) const {
     repeated = RepeatedSearch();
     repeated.candidate = candidate;
     repeated.along = along;
@@ -760,7 +780,7 @@ bool OccupiedRects::makeRepeatedSearch(const AcGePoint3d& candidate, const AcGeV
     std::vector<double> starts;
     std::vector<double> ends;
     for (; repeated.readCount < boxes.size(); ++repeated.readCount) {
-        if (!fileInRepeatedSearch(repeated.readCount))
+        if (!fileInRepeatedSearch(repeated, repeated.readCount))
             continue;
         const AlongOffsets offsets = offsetsAlong(boxes[repeated.readCount], candidate, along);
         if (!sortsOneWay(offsets.start, repeated.zeros[0]) ||
@@ -777,6 +797,33 @@ bool OccupiedRects::makeRepeatedSearch(const AcGePoint3d& candidate, const AcGeV
     return true;
 }
 
+OccupiedRects::RepeatedSearch*
+OccupiedRects::nearestKeptSearch(const AcGePoint3d& candidate, const AcGeVector3d& along,
+                                 const AcGeVector3d& across, double acrossExtent, std::size_t most,
+                                 std::size_t* between) const {
+    RepeatedSearch* nearest = nullptr;
+    for (RepeatedSearch& search : kept) {
+        if (!search.isMade || !sameBits(search.candidate, candidate) ||
+            !sameBits(search.along, along) || !sameBits(search.across, across))
+            continue;
+        const std::size_t moved = boxesBetweenExtents(search, acrossExtent, most);
+        if (nearest == nullptr || moved < *between) {
+            nearest = &search;
+            *between = moved;
+        }
+    }
+    return nearest;
+}
+
+OccupiedRects::RepeatedSearch& OccupiedRects::placeForNewSearch() const {
+    for (RepeatedSearch& search : kept)
+        if (!search.isMade)
+            return search;
+    if (kept.size() < kKeptSearches)
+        return kept.emplace_back();
+    return *std::ranges::min_element(kept, {}, &RepeatedSearch::lastAsked);
+}
+
 std::optional<double> OccupiedRects::freeOffsetOfRepeatedCandidate(const AcGePoint3d& candidate,
                                                                    const AcGeVector3d& along,
                                                                    const AcGeVector3d& across,
@@ -788,20 +835,33 @@ std::optional<double> OccupiedRects::freeOffsetOfRepeatedCandidate(const AcGePoi
                             sameBits(lastSearch.along, along) &&
                             sameBits(lastSearch.across, across);
     lastSearch = {candidate, along, across, true};
-    bool isKept = repeated.isMade && sameBits(repeated.candidate, candidate) &&
-                  sameBits(repeated.along, along) && sameBits(repeated.across, across) &&
-                  changeRepeatedExtent(acrossExtent);
-    for (; isKept && repeated.readCount < boxes.size(); ++repeated.readCount)
-        isKept = !fileInRepeatedSearch(repeated.readCount) ||
-                 insertIntoRepeatedSearch(repeated.readCount);
+    const bool mayMake =
+        isRepeated && boxesReadAgain <= kRereadsOfRow * kKeptSearches * boxes.size();
+    std::size_t between = 0;
+    RepeatedSearch* found =
+        nearestKeptSearch(candidate, along, across, acrossExtent, kMostMovedAtOnce, &between);
+    // Summaries of another shape ask far from the kept extents: a search of
+    // their own answers them, rather than one that would take in and let go
+    // of many boxes at every turn.
+    if (found != nullptr && between > kMostMovedAtOnce && mayMake)
+        found = nullptr;
+    bool isKept = found != nullptr && changeRepeatedExtent(*found, acrossExtent);
+    for (; isKept && found->readCount < boxes.size(); ++found->readCount)
+        isKept = !fileInRepeatedSearch(*found, found->readCount) ||
+                 insertIntoRepeatedSearch(*found, found->readCount);
     if (!isKept) {
-        repeated.isMade = false;
-        if (!isRepeated || boxesReadAgain > kRereadsOfRow * boxes.size() ||
-            !makeRepeatedSearch(candidate, along, across, acrossExtent)) {
-            repeated.isMade = false;
+        if (found != nullptr)
+            found->isMade = false;
+        if (!mayMake)
+            return std::nullopt;
+        found = &(found != nullptr ? *found : placeForNewSearch());
+        if (!makeRepeatedSearch(*found, candidate, along, across, acrossExtent)) {
+            found->isMade = false;
             return std::nullopt;
         }
     }
+    RepeatedSearch& repeated = *found;
+    repeated.lastAsked = ++repeatedSearches;
 
     // The search over the sorted offsets: the first gap from an end to the
     // next start longer than the box, found through the largest gap up to

@@ -141,10 +141,14 @@ public:
     /// from one search to the next, with the longest gap up to each; only
     /// the boxes that joined since are read, and a change of the extent
     /// across takes in or lets go of the boxes between the extents asked
-    /// before and now. Nullopt for a candidate met once, when the offsets
-    /// could sort otherwise (zeros of both signs, a value that is not
-    /// finite), or when the row has been read again, or boxes taken in and
-    /// let go, too often for its size.
+    /// before and now. A few such searches are kept, each for the extents
+    /// of its own: summaries of bars of several shapes take turns of
+    /// extents far apart, and a search of the kept ones with few boxes
+    /// between its extent and the one asked answers, or else a new one is
+    /// made. Nullopt for a candidate met once, when the offsets could sort
+    /// otherwise (zeros of both signs, a value that is not finite), or when
+    /// the row has been read again, or boxes taken in and let go, too often
+    /// for its size.
     std::optional<double> freeOffsetOfRepeatedCandidate(const AcGePoint3d& candidate,
                                                         const AcGeVector3d& along,
                                                         const AcGeVector3d& across,
@@ -215,6 +219,9 @@ private:
         std::size_t gapsValid = 0;
         /// Whether either list holds a zero of either sign.
         bool zeros[2][2] = {{false, false}, {false, false}};
+        /// When it was asked last, in the row's searches of repeated
+        /// candidates.
+        std::size_t lastAsked = 0;
     };
     /// The candidate and directions of the search before.
     struct SearchKey {
@@ -227,29 +234,46 @@ private:
     /// Files the box at `position` among the boxes of `repeated` the
     /// search of its extent across reads or leaves out; true when it reads
     /// it.
-    bool fileInRepeatedSearch(std::size_t position) const;
+    bool fileInRepeatedSearch(RepeatedSearch& repeated, std::size_t position) const;
     /// Puts the offsets along of the box at `position` into their sorted
     /// places, or takes them out; false when they could sort otherwise.
-    bool insertIntoRepeatedSearch(std::size_t position) const;
-    void eraseFromRepeatedSearch(std::size_t position) const;
+    bool insertIntoRepeatedSearch(RepeatedSearch& repeated, std::size_t position) const;
+    void eraseFromRepeatedSearch(RepeatedSearch& repeated, std::size_t position) const;
+    /// How many boxes a change of `repeated`'s extent across to
+    /// `acrossExtent` would take in or let go, counted up to `most` + 1.
+    static std::size_t boxesBetweenExtents(const RepeatedSearch& repeated, double acrossExtent,
+                                           std::size_t most);
     /// Moves the boxes between `repeated`'s extent across and
     /// `acrossExtent` between those read and those left out; false when
     /// the offsets could sort otherwise or the row's allowance of boxes
     /// moved is spent.
-    bool changeRepeatedExtent(double acrossExtent) const;
+    bool changeRepeatedExtent(RepeatedSearch& repeated, double acrossExtent) const;
     /// Makes `repeated` for the candidate from every box of the row; false
     /// when the offsets could sort otherwise.
-    bool makeRepeatedSearch(const AcGePoint3d& candidate, const AcGeVector3d& along,
-                            const AcGeVector3d& across, double acrossExtent) const;
+    bool makeRepeatedSearch(RepeatedSearch& repeated, const AcGePoint3d& candidate,
+                            const AcGeVector3d& along, const AcGeVector3d& across,
+                            double acrossExtent) const;
+    /// The kept search of `candidate` and the directions that takes in or
+    /// lets go of the fewest boxes for `acrossExtent`, and how many it
+    /// would (up to `most` + 1); null when none is kept.
+    RepeatedSearch* nearestKeptSearch(const AcGePoint3d& candidate, const AcGeVector3d& along,
+                                      const AcGeVector3d& across, double acrossExtent,
+                                      std::size_t most, std::size_t* between) const;
+    /// A place for a new search: a free one, or that of the search asked
+    /// least lately.
+    RepeatedSearch& placeForNewSearch() const;
 
     std::vector<OccupiedRect> boxes;
     /// Kept up by the const searches as boxes join: the row's content is
     /// the boxes alone.
     mutable RowIndex index;
-    mutable RepeatedSearch repeated;
+    /// The searches of repeated candidates kept, a few at most, and how
+    /// many times one was asked.
+    mutable std::vector<RepeatedSearch> kept;
+    mutable std::size_t repeatedSearches = 0;
     mutable SearchKey lastSearch;
-    /// The boxes read by every making of `repeated`, against which the
-    /// row's size bounds how often it is made again.
+    /// The boxes read by every making of a kept search, against which the
+    /// row's size bounds how often one is made again.
     mutable std::size_t boxesReadAgain = 0;
     /// The boxes taken in and let go by changes of the extent across, which
     /// the row's size bounds too.

@@ -167,6 +167,48 @@ TEST_F(OmRcBarDefinitionHeldValues, TheItemRegisterHoldsAscendingItemNumbers) {
     EXPECT_EQ(faultOf({1, 5, 5}), L"its item 5 follows item 5, where the numbers ascend");
 }
 
+TEST_F(OmRcBarDefinitionHeldValues, TheItemRegisterFoundHoldingNamesWhatAChangeBreaks) {
+    // The register was found holding 1, 5, 9; then each change, the next
+    // statement reading what it changed.
+    const struct {
+        const char* name;
+        void (*change)(OmRcBarItemsDef& itemsDef);
+        const wchar_t* fault;
+    } cases[] = {
+        {"appended in order", [](OmRcBarItemsDef& itemsDef) { itemsDef.items.append(12); }, L""},
+        {"appended below the last", [](OmRcBarItemsDef& itemsDef) { itemsDef.items.append(7); },
+         L"its item 7 follows item 9, where the numbers ascend"},
+        {"appended 0", [](OmRcBarItemsDef& itemsDef) { itemsDef.items.append(0); },
+         L"its item number 0 is not from 1 to 2147483647"},
+        {"put in its middle out of order",
+         [](OmRcBarItemsDef& itemsDef) { itemsDef.items.insertAt(1, 7); },
+         L"its item 5 follows item 7, where the numbers ascend"},
+        {"one taken out, then one appended below the last",
+         [](OmRcBarItemsDef& itemsDef) {
+             itemsDef.items.removeAt(2);
+             itemsDef.items.append(3);
+         },
+         L"its item 3 follows item 5, where the numbers ascend"},
+        {"replaced whole",
+         [](OmRcBarItemsDef& itemsDef) {
+             AcArray<int> numbers;
+             numbers.append(3);
+             numbers.append(2);
+             itemsDef.items = numbers;
+         },
+         L"its item 2 follows item 3, where the numbers ascend"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OmRcBarItemsDef items;
+        for (int number : {1, 5, 9})
+            items.items.append(number);
+        ASSERT_EQ(items.heldValueFault(), L"");
+        c.change(items);
+        EXPECT_EQ(items.heldValueFault(), c.fault);
+    }
+}
+
 // A file's ring that sweeps more than a hundred turns, or a definition of a
 // later data version, is left out in both forms where the whole file was
 // refused; a value that is not finite still refuses it.

@@ -279,26 +279,56 @@ TEST(FindFreeOffset, ACandidateAskedAgainTakesTheSamePlacesAsReadingEveryBox) {
     }
 }
 
+/// Extents across of summaries of definitions that rise over the boxes of
+/// a view's bars, with a dip every few summaries.
+double risingExtent(int i) {
+    return 5.0 + 0.375 * i - (i % 5 == 4 ? 1.0 : 0.0);
+}
+
+/// Extents across of summaries of definitions of three shapes in turn, as
+/// a schedule of straight bars, L-bars and stirrups asks them: of five,
+/// three rise slowly from 60, one from 300 and one from 200, so that each
+/// turn from one shape to the next passes hundreds of the view's boxes.
+double extentOfShapesInTurn(int i) {
+    switch (i % 5) {
+    case 3:
+        return 300.0 + 0.1 * i;
+    case 4:
+        return 200.0 + 0.05 * i;
+    default:
+        return 60.0 + 0.1 * i;
+    }
+}
+
 TEST(FindFreeOffset, ARepeatedCandidateOfVaryingExtentsAcrossTakesInAndLetsGoOfBoxes) {
     // The summaries of a view's bars lie across the row from the row start
     // first, one step further across each; then the summaries of
     // definitions start from the row start, their extents across rising
-    // over those boxes with a dip every few summaries, so that each search
-    // takes in boxes that joined long before and lets some go again. Along
-    // X the extents meet the boxes' offsets across exactly.
+    // over those boxes, so that each search takes in boxes that joined
+    // long before and lets some go again. Along X the extents meet the
+    // boxes' offsets across exactly.
     // A long row keeps its offsets in many blocks, which boxes join and
-    // leave in their middle.
+    // leave in their middle. Extents of shapes in turn, far apart, keep
+    // their answer from the kept offsets to the end, where taking in and
+    // letting go of the boxes between them at every turn spends the row's
+    // allowance within a few summaries.
     const struct {
         const char* name;
         AcGeVector3d along;
         int viewBoxes;
         int summaries;
+        double (*acrossExtent)(int i);
+        double lastExtent;
     } cases[] = {
-        {"along X", AcGeVector3d::kXAxis, 200, 300},
-        {"down the drawing", {0, -1, 0}, 200, 300},
+        {"along X", AcGeVector3d::kXAxis, 200, 300, risingExtent, 60.0},
+        {"down the drawing", {0, -1, 0}, 200, 300, risingExtent, 60.0},
         {"turned by an angle that rounds", AcGeVector3d(std::cos(1.0), std::sin(1.0), 0.0), 200,
-         300},
-        {"along X, a row of many blocks", AcGeVector3d::kXAxis, 1000, 1000},
+         300, risingExtent, 60.0},
+        {"along X, a row of many blocks", AcGeVector3d::kXAxis, 1000, 1000, risingExtent, 60.0},
+        {"along X, shapes in turn", AcGeVector3d::kXAxis, 1000, 400, extentOfShapesInTurn,
+         extentOfShapesInTurn(400)},
+        {"turned, shapes in turn", AcGeVector3d(std::cos(1.0), std::sin(1.0), 0.0), 1000, 400,
+         extentOfShapesInTurn, extentOfShapesInTurn(403)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -308,16 +338,16 @@ TEST(FindFreeOffset, ARepeatedCandidateOfVaryingExtentsAcrossTakesInAndLetsGoOfB
         for (int i = 0; i < c.viewBoxes; ++i)
             row.push_back({start + across * (10.0 + 0.5 * i) + c.along * (20.0 * i), 3.0, 7.0});
         for (int i = 0; i < c.summaries; ++i) {
-            const double acrossExtent = 5.0 + 0.375 * i - (i % 5 == 4 ? 1.0 : 0.0);
+            const double acrossExtent = c.acrossExtent(i);
             const double alongExtent = 6.0 + (i % 3);
             expectSameOffset(row, start, c.along, across, acrossExtent, alongExtent);
             const double offset = findFreeOffsetReadingEveryBox(row, start, c.along, across,
                                                                 acrossExtent, alongExtent);
             row.push_back({start + c.along * offset - across * 0.5, acrossExtent, alongExtent});
         }
-        EXPECT_TRUE(
-            row.freeOffsetOfRepeatedCandidate(start, c.along, across, 60.0, 6.0).has_value());
-        expectSameOffset(row, start, c.along, across, 60.0, 6.0);
+        EXPECT_TRUE(row.freeOffsetOfRepeatedCandidate(start, c.along, across, c.lastExtent, 6.0)
+                        .has_value());
+        expectSameOffset(row, start, c.along, across, c.lastExtent, 6.0);
     }
 }
 
