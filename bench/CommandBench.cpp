@@ -8,8 +8,9 @@
 // reopened in both forms; then a row of N bars in the cut through the same
 // commands; then the N bars filed and placed one command each into a
 // formwork whose cut view was made first; then single commands (OMRCPLACE,
-// MOVE, GRIP_STRETCH, U) of one bar into an element whose view shows N bar
-// cuts, with a REGEN of that drawing; then N bars of which a cut view shows
+// MOVE, a MOVE by nothing of the bar picked at a point, GRIP_STRETCH, U) of
+// one bar into an element whose view shows N bar cuts, with a REGEN of that
+// drawing; then N bars of which a cut view shows
 // every other one, scheduled with the element chosen (scope 1, as the
 // example asks it: the view's summaries share a row with the element's),
 // and the drawing of N summaries saved and opened; then N straight bars, N L-bars
@@ -515,6 +516,7 @@ public:
         }
         const std::wstring& bar = placed.back();
         return step("one MOVE", L"MOVE [" + bar + L"] 0,0 5,0\n") &&
+               step("one pick", L"MOVE [500," + y + L"] 0,0 0,0\n") &&
                step("one GRIP_STRETCH",
                     L"GRIP_STRETCH " + bar + L" 1 \"\" 1020," + y + L" 920," + y + L"\n") &&
                step("one U", L"U\n") && singleEdits(bar, y) && tell("single") &&
