@@ -8,15 +8,15 @@
 // reopened in both forms; then a row of N bars in the cut through the same
 // commands; then the N bars filed and placed one command each into a
 // formwork whose cut view was made first; then single commands (OMRCPLACE,
-// MOVE, GRIP_STRETCH, U) of one bar into an element whose view shows N bar
-// cuts, with a REGEN of that drawing; then N bars of mixed shapes (six
-// straight bars, three L-bars and a stirrup in ten, over 30 diameters) of
-// which a cut view shows every other one, scheduled with the element chosen
-// (scope 1, as the example asks it: the view's summaries share a row with
-// the element's), and the drawing of N summaries saved and opened; then N
-// straight bars, N L-bars (two legs and a bend) and N stirrups (a closed
-// shape of four bends), each filed, placed, drawn (REGEN, SVGOUT), saved
-// and opened; and last
+// MOVE, a MOVE by nothing of the bar picked at a point, GRIP_STRETCH, U) of
+// one bar into an element whose view shows N bar cuts, with a REGEN of that
+// drawing; then N bars of mixed shapes (six straight bars, three L-bars and
+// a stirrup in ten, over 30 diameters) of which a cut view shows every
+// other one, scheduled with the element chosen (scope 1, as the example
+// asks it: the view's summaries share a row with the element's), and the
+// drawing of N summaries saved and opened; then N straight bars, N L-bars
+// (two legs and a bend) and N stirrups (a closed shape of four bends), each
+// filed, placed, drawn (REGEN, SVGOUT), saved and opened; and last
 // SETVAR PICKBOX 3 run 200 and 3,200 times, a command that changes nothing,
 // with the bytes the drawing keeps for each on standard error; and the
 // single edits of one object (COPY, MOVE, ROTATE, a grip, U, REDO, ERASE,
@@ -536,6 +536,7 @@ public:
         }
         const std::wstring& bar = placed.back();
         return step(kind + " MOVE", L"MOVE [" + bar + L"] 0,0 5,0\n") &&
+               step(kind + " pick", L"MOVE [500," + y + L"] 0,0 0,0\n") &&
                step(kind + " GRIP_STRETCH",
                     L"GRIP_STRETCH " + bar + L" 1 \"\" 1020," + y + L" 920," + y + L"\n") &&
                step(kind + " U", L"U\n") && singleEdits(kind, bar, y) &&
@@ -603,6 +604,7 @@ public:
             return false;
         const std::wstring bar = handlesOf(L"OmRcBarReference").back();
         if (!step("edit MOVE", L"MOVE [" + bar + L"] 0,0 5,0\n") ||
+            !step("edit pick", L"MOVE [500," + y + L"] 0,0 0,0\n") ||
             !step("edit GRIP_STRETCH",
                   L"GRIP_STRETCH " + bar + L" 1 \"\" 1020," + y + L" 920," + y + L"\n") ||
             !step("edit U", L"U\n") || !singleEdits("edit", bar, y))

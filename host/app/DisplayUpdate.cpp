@@ -10,6 +10,7 @@
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbEntity.h"
 #include "host/db/AcDbSymbolTable.h"
+#include "host/ed/EntityPicker.h"
 #include "host/gi/RecordingDraw.h"
 
 #include <utility>
@@ -28,8 +29,10 @@ void discarding(RecordingDraw& recorder, AcDbDatabase* database) {
     recorder.sendTo([](const RecordedPrimitive&) {});
 }
 
-/// Draws each of `ids` that is a visible entity of model space and opens.
-void drawEntities(AcDbDatabase* database, const std::vector<AcDbObjectId>& ids) {
+/// Draws each of `ids` that is a visible entity of model space and opens;
+/// adds those drawn to `drawn`.
+void drawEntities(AcDbDatabase* database, const std::vector<AcDbObjectId>& ids,
+                  std::vector<AcDbObjectId>* drawn) {
     const AcDbObjectId spaceId =
         AcDbSymbolTable::lookUpRecord(database->blockTableId(), L"*Model_Space");
     RecordingDraw recorder;
@@ -38,10 +41,26 @@ void drawEntities(AcDbDatabase* database, const std::vector<AcDbObjectId>& ids) 
         AcDbEntity* entity = nullptr;
         if (acdbOpenObjectForDraw(entity, id) != Acad::eOk)
             continue;
-        if (entity->ownerId() == spaceId && entity->visibility() == AcDb::kVisible)
+        if (entity->ownerId() == spaceId && entity->visibility() == AcDb::kVisible) {
             recorder.draw(entity);
+            drawn->push_back(id);
+        }
         entity->close();
     }
+}
+
+/// Brings model space's index for picks, once a pick or a crossing polygon
+/// made it, up to what the display drew, as the display keeps what it
+/// shows: the next pick or crossing polygon asks it without first reading
+/// what the command changed.
+void updateIndex(AcDbDatabase* database, const std::vector<AcDbObjectId>& drawn) {
+    AcDbBlockTableRecord* space = nullptr;
+    if (acdbOpenObject(space,
+                       AcDbSymbolTable::lookUpRecord(database->blockTableId(), L"*Model_Space"),
+                       AcDb::kForRead) != Acad::eOk)
+        return;
+    updateIndexForPicks(*space, drawn);
+    space->close();
 }
 
 /// What happens at a command's end: the lock falls back, and the modules'
@@ -96,11 +115,14 @@ std::vector<AcDbObjectId> ChangedEntities::take() {
 void showChanges(AcApDocument* document, const std::wstring& globalCommandName,
                  ChangedEntities& changes) {
     AcDbDatabase* const database = document->database();
+    std::vector<AcDbObjectId> drawn;
     for (int round = 0; round < kMostRounds && !changes.isEmpty(); ++round) {
         if (round > 0)
             endCommandAgain(document, globalCommandName);
-        drawEntities(database, changes.take());
+        drawEntities(database, changes.take(), &drawn);
     }
+    if (!drawn.empty())
+        updateIndex(database, drawn);
 }
 
 void showWholeDrawing(AcApDocument* document, const std::wstring& globalCommandName) {

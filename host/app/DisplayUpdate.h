@@ -48,7 +48,10 @@ private:
 /// lock is taken and given back for `globalCommandName`, so that the
 /// modules' end-of-command passes take what the draws changed as they took
 /// what the command did. Stops when a round changes nothing (a draw of an
-/// entity up to date changes nothing), after a few rounds at most.
+/// entity up to date changes nothing), after a few rounds at most. Then
+/// model space's index for picks, once a pick or a crossing polygon made
+/// it, reads the boxes of what was drawn, as the display keeps what it
+/// shows.
 void showChanges(AcApDocument* document, const std::wstring& globalCommandName,
                  ChangedEntities& changes);
 

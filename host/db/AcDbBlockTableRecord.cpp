@@ -7,6 +7,7 @@
 #include "host/db/AcDbDxfFiler.h"
 #include "host/db/AcDbEntity.h"
 #include "host/db/AcDbSymbolTable.h"
+#include "host/db/EntityExtentsIndex.h"
 #include "host/db/HostFiling.h"
 #include "host/db/UndoRecorder.h"
 #include "host/rx/AcRxClass.h"
@@ -44,6 +45,10 @@ void writeListRecord(AcDbDwgFiler* filer, ListChange change, AcDbObjectId id) {
 
 ACRX_DEFINE_HOST_MEMBERS(AcDbBlockTableRecord, AcDbSymbolTableRecord, L"BLOCK_RECORD",
                          &makeBlockTableRecord);
+
+AcDbBlockTableRecord::AcDbBlockTableRecord() = default;
+
+AcDbBlockTableRecord::~AcDbBlockTableRecord() = default;
 
 bool AcDbBlockTableRecord::isPermanent() const {
     return isNamedInDatabase(kPermanentNames);
@@ -93,6 +98,8 @@ Acad::ErrorStatus AcDbBlockTableRecord::applyPartialUndo(AcDbDwgFiler* filer, Ac
     if (change == kEntityAppended && !entities.empty() && entities.back() == id) {
         writeListRecord(undoFiler(), kEntityTakenOff, id);
         ungroupLast();
+        if (extentsIndex)
+            extentsIndex->dropLast(id, entities.size());
         entities.pop_back();
         return Acad::eOk;
     }
@@ -193,6 +200,36 @@ Acad::ErrorStatus AcDbBlockTableRecord::getEntityIdsOfClass(const AcRxClass* ent
     return Acad::eOk;
 }
 
+Acad::ErrorStatus AcDbBlockTableRecord::getEntityIdsSeenIn(ExtentsReader readBox,
+                                                           const AcGeMatrix3d& toPlane,
+                                                           const AcGePoint2d& min,
+                                                           const AcGePoint2d& max,
+                                                           AcDbObjectIdArray& ids) const {
+    assertReadEnabled();
+    ids.setLogicalLength(0);
+    if (readBox == nullptr)
+        return Acad::eInvalidInput;
+    for (const std::uint32_t position :
+         extentsIndexNow(readBox).positionsSeenIn(entities, toPlane, min, max))
+        ids.append(entities[position]);
+    return Acad::eOk;
+}
+
+void AcDbBlockTableRecord::updateEntityExtents(ExtentsReader readBox,
+                                               std::span<const AcDbObjectId> drawn) const {
+    assertReadEnabled();
+    if (extentsIndex && extentsIndex->isFollowing() && extentsIndex->readsBoxesBy(readBox))
+        extentsIndex->updateDrawn(entities, drawn);
+}
+
+EntityExtentsIndex& AcDbBlockTableRecord::extentsIndexNow(ExtentsReader readBox) const {
+    if (extentsIndex && (!extentsIndex->isFollowing() || !extentsIndex->readsBoxesBy(readBox)))
+        extentsIndex.reset();
+    if (!extentsIndex)
+        extentsIndex = std::make_unique<EntityExtentsIndex>(database(), readBox);
+    return *extentsIndex;
+}
+
 Acad::ErrorStatus AcDbBlockTableRecord::dwgOutFields(AcDbDwgFiler* filer) const {
     assertReadEnabled();
     if (Acad::ErrorStatus es = AcDbSymbolTableRecord::dwgOutFields(filer); es != Acad::eOk)
@@ -208,6 +245,7 @@ Acad::ErrorStatus AcDbBlockTableRecord::dwgInFields(AcDbDwgFiler* filer) {
         return es;
     db::readOwnedIds(filer, entities);
     forgetGroups();
+    extentsIndex.reset();
     return filer->filerStatus();
 }
 

@@ -9,16 +9,23 @@
 #include "host/db/AcDbSymbolTableRecord.h"
 
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
 class AcDbBlockTableRecordIterator;
 class AcDbEntity;
+class AcDbExtents;
+class AcGeMatrix3d;
+class AcGePoint2d;
+class EntityExtentsIndex;
 
 class AcDbBlockTableRecord : public AcDbSymbolTableRecord {
     ACRX_DECLARE_MEMBERS(AcDbBlockTableRecord);
 
-    AcDbBlockTableRecord() = default;
+    AcDbBlockTableRecord();
+    ~AcDbBlockTableRecord() override;
 
     /// Appends `entity`, which must be in no database yet: eAlreadyInDb
     /// otherwise, eInvalidInput for null, eNotInDatabase while the block is
@@ -41,6 +48,30 @@ class AcDbBlockTableRecord : public AcDbSymbolTableRecord {
     /// loads.)
     Acad::ErrorStatus getEntityIdsOfClass(const AcRxClass* entityClass, AcDbObjectIdArray& ids,
                                           bool includeErased = false) const;
+    /// How the block's index of its entities' extents reads an entity's box
+    /// (the entity open for read): false when it has none, and the entity is
+    /// then in every answer.
+    using ExtentsReader = bool (*)(AcDbEntity& entity, AcDbExtents* box);
+    /// The ids of the live entities whose boxes, mapped by `toPlane` and seen
+    /// in its X and Y, may meet the rectangle from `min` to `max`, in the
+    /// order appended: every entity with a point of its box that the plane
+    /// puts in the rectangle is among them, and so is every entity without a
+    /// box or open for write. The block keeps the boxes `readBox` gives in an
+    /// R-tree, made at the first call and kept as entities are appended,
+    /// taken off and opened for write, so that an answer costs what lies
+    /// near the rectangle, not what the block holds; another reader makes
+    /// it anew. (A facility of this host, for picks and crossing polygons.)
+    Acad::ErrorStatus getEntityIdsSeenIn(ExtentsReader readBox, const AcGeMatrix3d& toPlane,
+                                         const AcGePoint2d& min, const AcGePoint2d& max,
+                                         AcDbObjectIdArray& ids) const;
+    /// Reads again, in that index when the block has one under `readBox` (a
+    /// block never asked has none), the boxes of the entities of `drawn`
+    /// that changed since the index last read them; the other changed
+    /// entities are read at the next question. The host's display does so
+    /// for what it drew at the end of a command, so that a pick finds only
+    /// its own work to do, and the reading, right after the display's draw,
+    /// finds every entity up to date: it changes nothing a draw would.
+    void updateEntityExtents(ExtentsReader readBox, std::span<const AcDbObjectId> drawn) const;
     /// Whether an entity of the block has no object loaded: of no class, it
     /// is in no answer of getEntityIdsOfClass, while an iterator visits it.
     bool hasEntitiesNotLoaded() const;
@@ -84,4 +115,10 @@ private:
     // `groupedCount` entities; null stands for objects not loaded when grouped.
     mutable std::vector<std::pair<const AcRxClass*, std::vector<std::uint32_t>>> classGroups;
     mutable size_t groupedCount = 0;
+    /// The index of the entities' extents under `readBox`, made when there
+    /// is none.
+    EntityExtentsIndex& extentsIndexNow(ExtentsReader readBox) const;
+
+    // The entities' extents, from the first question on.
+    mutable std::unique_ptr<EntityExtentsIndex> extentsIndex;
 };

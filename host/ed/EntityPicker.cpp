@@ -12,6 +12,7 @@
 #include "host/db/AcDbBlockTableRecordIterator.h"
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbEntity.h"
+#include "host/db/AcDbExtents.h"
 #include "host/db/AcDbHostApplicationServices.h"
 #include "host/db/CoordinateConversions.h"
 #include "host/ed/ActiveViewport.h"
@@ -52,6 +53,16 @@ public:
 
     /// How far a primitive may lie from the pick and still be picked.
     double aperture;
+
+    /// The plane of the view, and the box in it around the pick that holds
+    /// every point within the aperture.
+    const AcGeMatrix3d& viewPlane() const { return toView; }
+    AcGePoint2d reachMin() const {
+        return AcGePoint2d(pickInView.x - aperture, pickInView.y - aperture);
+    }
+    AcGePoint2d reachMax() const {
+        return AcGePoint2d(pickInView.x + aperture, pickInView.y + aperture);
+    }
 
     /// Distance from the pick to the primitive, and the marker of the part
     /// of it that came nearest; kFar for a primitive that is not measured.
@@ -146,7 +157,11 @@ double ViewMeasure::toNearSnap(const AcDbEntity& entity, Adesk::LongPtr marker) 
     return best;
 }
 
-double ViewMeasure::toTextBox(const RecordedPrimitive& record, const AcGePoint3d& position) const {
+/// The corners of the box a text fills from its position, in world
+/// coordinates, from the baseline up to the text size and below it by what
+/// the descenders add; none for a text of no size or direction.
+std::vector<AcGePoint3d> textBoxCorners(const RecordedPrimitive& record,
+                                        const AcGePoint3d& position) {
     const RecordedText& text = record.text();
     AcGiTextStyle style = text.textStyle;
     if (record.kind == RecordedKind::text) {
@@ -160,16 +175,19 @@ double ViewMeasure::toTextBox(const RecordedPrimitive& record, const AcGePoint3d
     along.transformBy(record.transform);
     normal.transformBy(record.transform);
     if (along.isZeroLength() || normal.isZeroLength() || !(size.x > 0.0) || !(size.y > 0.0))
-        return toPoint(position);
-    // From the baseline up to the text size, and below it by what the
-    // descenders add.
+        return {};
     const double scale = record.transform.scale();
     along = along.normal() * size.x * scale;
     const AcGeVector3d upward = normal.crossProduct(along).normal();
     const AcGeVector3d up = upward * style.textSize() * scale;
     const AcGePoint3d bottom = position - upward * (size.y - style.textSize()) * scale;
-    const std::vector<AcGePoint3d> corners = {bottom, bottom + along, position + along + up,
-                                              position + up};
+    return {bottom, bottom + along, position + along + up, position + up};
+}
+
+double ViewMeasure::toTextBox(const RecordedPrimitive& record, const AcGePoint3d& position) const {
+    const std::vector<AcGePoint3d> corners = textBoxCorners(record, position);
+    if (corners.empty())
+        return toPoint(position);
     std::vector<AcGePoint2d> inView;
     for (const AcGePoint3d& corner : corners) {
         const AcGePoint3d seen = project(corner);
@@ -261,6 +279,64 @@ double ViewMeasure::measure(const RecordedPrimitive& p, Adesk::Int32& marker) co
     return kFar;
 }
 
+/// Adds to `box` every point of `p` that a pick or a crossing polygon
+/// measures; false for a primitive that no box holds (a ray, an xline).
+bool addReach(const RecordedPrimitive& p, AcDbExtents& box) {
+    const std::vector<AcGePoint3d> points = p.worldPoints();
+    switch (p.kind) {
+    case RecordedKind::polyline:
+    case RecordedKind::polygon:
+    case RecordedKind::worldLine:
+    case RecordedKind::polypoint:
+    case RecordedKind::shell:
+    case RecordedKind::mesh:
+        for (const AcGePoint3d& point : points)
+            box.addPoint(point);
+        return true;
+    case RecordedKind::circle:
+    case RecordedKind::circleThreePoints:
+    case RecordedKind::circularArc:
+    case RecordedKind::circularArcThreePoints: {
+        if (points.empty())
+            return true;
+        // The whole sphere of the circle: an arc seen at a slant is sampled
+        // and compared as chords, all of them inside it.
+        const AcGeCircArc3d arc = worldArc(p);
+        const AcGeVector3d reach(arc.radius(), arc.radius(), arc.radius());
+        box.addPoint(arc.center() - reach);
+        box.addPoint(arc.center() + reach);
+        return true;
+    }
+    case RecordedKind::text:
+    case RecordedKind::textWithStyle:
+        if (points.empty())
+            return true;
+        for (const AcGePoint3d& point : points)
+            box.addPoint(point);
+        for (const AcGePoint3d& corner : textBoxCorners(p, points[0]))
+            box.addPoint(corner);
+        return true;
+    case RecordedKind::xline:
+    case RecordedKind::ray:
+        return points.size() < 2;
+    case RecordedKind::pline:
+        return true;
+    }
+    return false;
+}
+
+/// The box of what `entity` draws as a pick draws it; false when something
+/// it draws reaches without end or it shows nothing.
+bool reachOf(AcDbEntity& entity, AcDbExtents* box) {
+    bool isBounded = true;
+    RecordingDraw recording;
+    recording.sendTo([&](const RecordedPrimitive& primitive) {
+        isBounded = addReach(primitive, *box) && isBounded;
+    });
+    recording.draw(&entity);
+    return isBounded && !box->isEmpty();
+}
+
 /// The nearest primitive of the entity within the aperture: its distance
 /// and marker; kFar when none is there.
 double measureEntity(AcDbObjectId id, const ViewMeasure& measure, Adesk::Int32& marker) {
@@ -315,26 +391,49 @@ const ACHAR* currentSpace(const AcDbDatabase& db) {
     return paper ? L"*Paper_Space" : L"*Model_Space";
 }
 
-/// The live entities of the current space, in drawing order.
-std::vector<AcDbObjectId> currentSpaceEntities(AcDbDatabase& db) {
+/// What `ask` answers of the block of the current space, open for read;
+/// nothing when the block cannot be read.
+template <typename Ask> std::vector<AcDbObjectId> askCurrentSpace(AcDbDatabase& db, Ask ask) {
     std::vector<AcDbObjectId> ids;
     const AcDbObjectId spaceId = AcDbSymbolTable::lookUpRecord(db.blockTableId(), currentSpace(db));
     AcDbBlockTableRecord* space = nullptr;
     const Acad::ErrorStatus es = acdbOpenObject(space, spaceId, AcDb::kForRead);
     if (es != Acad::eOk && es != Acad::eWasOpenForWrite && es != Acad::eObjectBusy)
         return ids;
-    AcDbBlockTableRecordIterator* iterator = nullptr;
-    if (space->newIterator(iterator) == Acad::eOk) {
-        for (; !iterator->done(); iterator->step()) {
-            AcDbObjectId id;
-            if (iterator->getEntityId(id) == Acad::eOk)
-                ids.push_back(id);
-        }
-        delete iterator;
-    }
+    ask(*space, ids);
     if (es == Acad::eOk)
         space->close();
     return ids;
+}
+
+/// The live entities of the current space, in drawing order.
+std::vector<AcDbObjectId> currentSpaceEntities(AcDbDatabase& db) {
+    return askCurrentSpace(db,
+                           [](const AcDbBlockTableRecord& space, std::vector<AcDbObjectId>& ids) {
+                               AcDbBlockTableRecordIterator* iterator = nullptr;
+                               if (space.newIterator(iterator) != Acad::eOk)
+                                   return;
+                               for (; !iterator->done(); iterator->step()) {
+                                   AcDbObjectId id;
+                                   if (iterator->getEntityId(id) == Acad::eOk)
+                                       ids.push_back(id);
+                               }
+                               delete iterator;
+                           });
+}
+
+/// The live entities of the current space that the block's index finds
+/// near the rectangle from `min` to `max` of the plane `toPlane` maps
+/// them to, in drawing order.
+std::vector<AcDbObjectId> currentSpaceEntitiesSeenIn(AcDbDatabase& db, const AcGeMatrix3d& toPlane,
+                                                     const AcGePoint2d& min,
+                                                     const AcGePoint2d& max) {
+    return askCurrentSpace(
+        db, [&](const AcDbBlockTableRecord& space, std::vector<AcDbObjectId>& ids) {
+            AcDbObjectIdArray found;
+            if (space.getEntityIdsSeenIn(&reachOf, toPlane, min, max, found) == Acad::eOk)
+                ids.assign(found.asArrayPtr(), found.asArrayPtr() + found.length());
+        });
 }
 
 } // namespace
@@ -352,6 +451,22 @@ std::vector<AcDbObjectId> currentSpaceEntityIds() {
     return db != nullptr ? currentSpaceEntities(*db) : std::vector<AcDbObjectId>{};
 }
 
+bool pickReachOf(AcDbEntity& entity, AcDbExtents* box) {
+    return reachOf(entity, box);
+}
+
+void updateIndexForPicks(const AcDbBlockTableRecord& block, std::span<const AcDbObjectId> drawn) {
+    block.updateEntityExtents(&reachOf, drawn);
+}
+
+std::vector<AcDbObjectId> currentSpaceEntityIdsSeenIn(const AcGeMatrix3d& toPlane,
+                                                      const AcGePoint2d& min,
+                                                      const AcGePoint2d& max) {
+    AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
+    return db != nullptr ? currentSpaceEntitiesSeenIn(*db, toPlane, min, max)
+                         : std::vector<AcDbObjectId>{};
+}
+
 std::optional<PickHit> findEntityAt(const AcGePoint3d& point) {
     AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
     if (db == nullptr)
@@ -364,7 +479,10 @@ std::optional<PickHit> findEntityAt(const AcGePoint3d& point) {
     const ViewMeasure measure = measureAt(AcGePoint3d(world[0], world[1], world[2]));
     std::optional<PickHit> hit;
     double best = kFar;
-    for (AcDbObjectId id : currentSpaceEntities(*db)) {
+    // Only what lies near the pick is drawn and measured, in drawing order,
+    // so that the entity on top still wins a tie.
+    for (AcDbObjectId id : currentSpaceEntitiesSeenIn(*db, measure.viewPlane(), measure.reachMin(),
+                                                      measure.reachMax())) {
         Adesk::Int32 marker = 0;
         const double d = measureEntity(id, measure, marker);
         if (d <= best && d <= measure.aperture) {
@@ -519,11 +637,16 @@ std::vector<AcDbObjectId> entitiesCrossingPolygon(const std::vector<AcGePoint3d>
     if (polygon.size() < 3)
         return selected;
     std::vector<AcGePoint2d> flatPolygon;
+    AcGePoint2d min(kFar, kFar);
+    AcGePoint2d max(-kFar, -kFar);
     for (AcGePoint3d corner : polygon) {
         corner.transformBy(toPlane);
         flatPolygon.emplace_back(corner.x, corner.y);
+        min.set(std::min(min.x, corner.x), std::min(min.y, corner.y));
+        max.set(std::max(max.x, corner.x), std::max(max.y, corner.y));
     }
-    for (const AcDbObjectId id : currentSpaceEntityIds())
+    // Whatever crosses the polygon has a point inside the box around it.
+    for (const AcDbObjectId id : currentSpaceEntityIdsSeenIn(toPlane, min, max))
         if (crosses(planeOutline(id, toPlane), flatPolygon))
             selected.push_back(id);
     return selected;

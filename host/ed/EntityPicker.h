@@ -9,12 +9,18 @@
 #include "host/db/AcDbObjectId.h"
 #include "host/ed/ScriptedAnswers.h"
 #include "host/ge/AcGeMatrix3d.h"
+#include "host/ge/AcGePoint2d.h"
 #include "host/ge/AcGePoint3d.h"
 #include "host/rx/Adesk.h"
 
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
+
+class AcDbBlockTableRecord;
+class AcDbEntity;
+class AcDbExtents;
 
 /// An entity found at a point, with the selection marker of the primitive
 /// found there (0 when it was drawn without one).
@@ -47,6 +53,28 @@ std::vector<AcDbObjectId> entitiesCrossingPolygon(const std::vector<AcGePoint3d>
 /// The live entities of the working database's current space (as for
 /// findEntityAt), in drawing order; empty without a working database.
 std::vector<AcDbObjectId> currentSpaceEntityIds();
+
+/// The box of all a pick or a crossing polygon may find of `entity` (open
+/// for read): what it draws, drawn as a pick draws it (a text's whole box, a
+/// circle's sphere). False when nothing bounds it (it draws a ray or an
+/// xline) or it shows nothing. The current space's index of extents keeps
+/// these boxes.
+bool pickReachOf(AcDbEntity& entity, AcDbExtents* box);
+
+/// Reads again the boxes of the entities of `drawn` that changed, in
+/// `block`'s index of those boxes when a pick or a crossing polygon has made one: the
+/// display does so for what it drew at the end of a command.
+void updateIndexForPicks(const AcDbBlockTableRecord& block, std::span<const AcDbObjectId> drawn);
+
+/// The live entities of the current space (as for findEntityAt) whose
+/// boxes (pickReachOf), mapped by `toPlane` and seen in its X and Y, may meet the
+/// rectangle from `min` to `max`, in drawing order: every entity with a
+/// point of its box in the rectangle is among them, and every entity
+/// without a box. The space's index answers, so the answer costs what lies
+/// near the rectangle.
+std::vector<AcDbObjectId> currentSpaceEntityIdsSeenIn(const AcGeMatrix3d& toPlane,
+                                                      const AcGePoint2d& min,
+                                                      const AcGePoint2d& max);
 
 /// What a scripted pick selects: by handle, the live entity of that handle
 /// in the working database, without a marker (its point is not measured);

@@ -20,7 +20,7 @@ ensure_packages() {
 
 # The packages every build needs.
 BUILD_PACKAGES=(g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
-                libtcmalloc-minimal4)
+                libtcmalloc-minimal4 libboost-dev)
 
 # One LLVM version for the test and fuzz compiler, its runtime, its linker
 # and the formatter, so that a formatting check or a test build never depends

@@ -1,0 +1,203 @@
+// The block's index of its entities' boxes (what a pick may find of each,
+// pickReachOf) answers a rectangle as walking every entity and reading its
+// box does: through appends, moves, erases, UNDO and REDO, an append taken
+// off the list and put back, and a drawing saved and opened again, in plan
+// and in planes seen from aside. An entity open for write is in every
+// answer until it closes.
+#include "host/db/AcDbBlockTableRecord.h"
+
+#include "host/db/AcDbArc.h"
+#include "host/db/AcDbBlockTable.h"
+#include "host/db/AcDbCircle.h"
+#include "host/db/AcDbDatabase.h"
+#include "host/db/AcDbExtents.h"
+#include "host/db/AcDbHostApplicationServices.h"
+#include "host/db/AcDbLine.h"
+#include "host/db/AcDbText.h"
+#include "host/ed/EntityPicker.h"
+#include "tests/support/ScriptSession.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace {
+
+/// A rectangle of the plane `toPlane` maps the world to.
+struct Question {
+    const char* name;
+    AcGeMatrix3d toPlane;
+    AcGePoint2d min;
+    AcGePoint2d max;
+};
+
+/// Whether `box`, mapped into the question's plane, meets its rectangle.
+bool meets(const AcDbExtents& box, const Question& question) {
+    constexpr double kFar = std::numeric_limits<double>::infinity();
+    double minX = kFar, minY = kFar, maxX = -kFar, maxY = -kFar;
+    const AcGePoint3d& low = box.minPoint();
+    const AcGePoint3d& high = box.maxPoint();
+    for (int corner = 0; corner < 8; ++corner) {
+        AcGePoint3d point((corner & 1) != 0 ? high.x : low.x, (corner & 2) != 0 ? high.y : low.y,
+                          (corner & 4) != 0 ? high.z : low.z);
+        point.transformBy(question.toPlane);
+        minX = std::min(minX, point.x), maxX = std::max(maxX, point.x);
+        minY = std::min(minY, point.y), maxY = std::max(maxY, point.y);
+    }
+    return minX <= question.max.x && maxX >= question.min.x && minY <= question.max.y &&
+           maxY >= question.min.y;
+}
+
+/// The answer of the walk over every live entity of model space: those whose
+/// box meets the rectangle, and those that have none.
+std::vector<AcDbObjectId> walkedAnswer(const Question& question) {
+    std::vector<AcDbObjectId> found;
+    for (const AcDbObjectId id : omrc::test::modelSpaceIds()) {
+        AcDbEntity* entity = nullptr;
+        if (acdbOpenAcDbEntity(entity, id, AcDb::kForRead) != Acad::eOk) {
+            ADD_FAILURE() << "an entity of model space does not open";
+            continue;
+        }
+        AcDbExtents box;
+        if (!pickReachOf(*entity, &box) || meets(box, question))
+            found.push_back(id);
+        entity->close();
+    }
+    return found;
+}
+
+/// The index's answer for the working drawing's model space.
+std::vector<AcDbObjectId> indexAnswer(const Question& question) {
+    AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
+    AcDbBlockTable* blocks = nullptr;
+    AcDbBlockTableRecord* modelSpace = nullptr;
+    if (acdbOpenObject(blocks, db->blockTableId(), AcDb::kForRead) != Acad::eOk)
+        return {};
+    blocks->getAt(L"*Model_Space", modelSpace, AcDb::kForRead);
+    blocks->close();
+    AcDbObjectIdArray ids;
+    if (modelSpace == nullptr)
+        return {};
+    EXPECT_EQ(modelSpace->getEntityIdsSeenIn(&pickReachOf, question.toPlane, question.min,
+                                             question.max, ids),
+              Acad::eOk);
+    modelSpace->close();
+    return std::vector<AcDbObjectId>(ids.asArrayPtr(), ids.asArrayPtr() + ids.length());
+}
+
+/// Rectangles over the drawing: cells of a grid in plan, one that holds
+/// everything, and cells of planes seen from the front and at a slant.
+std::vector<Question> questions() {
+    std::vector<Question> asked;
+    const AcGeMatrix3d plan;
+    for (double x = -10.3; x < 70; x += 7.0)
+        for (double y = -10.3; y < 70; y += 7.0)
+            asked.push_back({"plan cell", plan, AcGePoint2d(x, y), AcGePoint2d(x + 4.0, y + 4.0)});
+    asked.push_back({"everything", plan, AcGePoint2d(-1e6, -1e6), AcGePoint2d(1e6, 1e6)});
+    asked.push_back({"nothing", plan, AcGePoint2d(500, 500), AcGePoint2d(501, 501)});
+    const AcGeMatrix3d front = AcGeMatrix3d::worldToPlane(AcGeVector3d(0, -1, 0));
+    const AcGeMatrix3d slant = AcGeMatrix3d::worldToPlane(AcGeVector3d(1, 1, 1));
+    for (double u = -60.3; u < 60; u += 9.0)
+        for (double v = -60.3; v < 60; v += 9.0) {
+            asked.push_back(
+                {"front cell", front, AcGePoint2d(u, v), AcGePoint2d(u + 3.0, v + 3.0)});
+            asked.push_back(
+                {"slant cell", slant, AcGePoint2d(u, v), AcGePoint2d(u + 3.0, v + 3.0)});
+        }
+    return asked;
+}
+
+class EntityExtentsIndexTest : public omrc::test::ScriptSession {
+protected:
+    void SetUp() override {
+        ScriptSession::SetUp();
+        line = appendToModelSpace(new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(10, 0, 4)));
+        circle =
+            appendToModelSpace(new AcDbCircle(AcGePoint3d(30, 30, 0), AcGeVector3d::kZAxis, 5));
+        arc = appendToModelSpace(new AcDbArc(AcGePoint3d(50, 10, 2), /*radius=*/4.0,
+                                             /*startAngle=*/0.0, /*endAngle=*/2.0));
+        appendToModelSpace(new AcDbText(AcGePoint3d(20, 50, 0), L"B20", AcDbObjectId(), 2.5));
+        // Shows nothing: no box, so in every answer.
+        appendToModelSpace(new AcDbText(AcGePoint3d(60, 60, 0), L"", AcDbObjectId(), 2.5));
+    }
+
+    void expectTheWalksAnswers(const char* step) {
+        SCOPED_TRACE(step);
+        for (const Question& question : questions()) {
+            SCOPED_TRACE(question.name);
+            SCOPED_TRACE(question.min.x + 1000 * question.min.y);
+            EXPECT_EQ(indexAnswer(question), walkedAnswer(question));
+        }
+    }
+
+    AcDbObjectId line;
+    AcDbObjectId circle;
+    AcDbObjectId arc;
+};
+
+TEST_F(EntityExtentsIndexTest, AnswersAsTheWalkThroughEditsUndoRedoAndAReopenedDrawing) {
+    TempFolder folder;
+    const std::wstring file = L"\"" + (folder.path() / "kept.cdwg").wstring() + L"\"";
+    using omrc::test::handlePick;
+    struct Step {
+        const char* name;
+        std::wstring script;
+    };
+    const Step steps[] = {
+        {"AsDrawn", L""},
+        {"LineAppended", L"LINE 40,40 45,52 \"\""},
+        {"Moved", L"MOVE [" + handlePick(line) + L"] 0,0 20,5"},
+        {"MoveUndone", L"U"},
+        {"MoveRedone", L"REDO"},
+        {"Erased", L"ERASE [" + handlePick(circle) + L"]"},
+        {"EraseUndone", L"U"},
+        {"Copied", L"COPY [" + handlePick(arc) + L"] 0,0 0,30"},
+        {"CopyUndone", L"U"},
+        {"CopyRedone", L"REDO"},
+        {"CopiedAgain", L"COPY [" + handlePick(arc) + L"] 0,0 -30,-30"},
+        {"Reopened", L"SAVEAS Binary " + file + L"\nOPEN Binary " + file},
+        {"MovedByAPointPickAfterTheOpen", L"MOVE [30,35] 0,0 -5,-5"},
+        {"ThatMoveUndone", L"U"},
+    };
+    for (const Step& step : steps) {
+        if (!step.script.empty()) {
+            const Run run = runScript(step.script);
+            ASSERT_TRUE(run.isOk) << step.name << ": "
+                                  << std::string(run.diagnostic.begin(), run.diagnostic.end());
+        }
+        expectTheWalksAnswers(step.name);
+    }
+}
+
+TEST_F(EntityExtentsIndexTest, AnEntityOpenForWriteIsInEveryAnswerUntilItCloses) {
+    const AcGeMatrix3d plan;
+    const Question oldPlace{"old place", plan, AcGePoint2d(4, -1), AcGePoint2d(6, 1)};
+    const Question newPlace{"new place", plan, AcGePoint2d(104, 99), AcGePoint2d(106, 101)};
+    const Question elsewhere{"elsewhere", plan, AcGePoint2d(500, 500), AcGePoint2d(501, 501)};
+    const auto holdsLine = [this](const Question& question) {
+        const std::vector<AcDbObjectId> ids = indexAnswer(question);
+        return std::ranges::find(ids, line) != ids.end();
+    };
+    ASSERT_TRUE(holdsLine(oldPlace));
+    ASSERT_FALSE(holdsLine(newPlace));
+
+    AcDbLine* moving = nullptr;
+    ASSERT_EQ(acdbOpenObject(moving, line, AcDb::kForWrite), Acad::eOk);
+    moving->setStartPoint(AcGePoint3d(100, 100, 0));
+    moving->setEndPoint(AcGePoint3d(110, 100, 0));
+    EXPECT_TRUE(holdsLine(newPlace));
+    EXPECT_TRUE(holdsLine(elsewhere)) << "its extents may change again before it closes";
+    const std::optional<PickHit> hit = findEntityAt(AcGePoint3d(105, 100, 0));
+    EXPECT_TRUE(hit && hit->id == line) << "a pick measures the entity as it is now";
+    moving->close();
+
+    EXPECT_TRUE(holdsLine(newPlace));
+    EXPECT_FALSE(holdsLine(oldPlace));
+    EXPECT_FALSE(holdsLine(elsewhere));
+}
+
+} // namespace
