@@ -45,8 +45,11 @@ std::optional<ScriptedAnswer> CommandScript::answer(const ScriptedAnswers::Reque
     // which ask again wind down.
     if (answerProblem)
         return CancelAnswer{};
+    // A command stopped at an answer it did not get fails: it is taken back
+    // whole, as a refused one is, rather than kept as far as it went.
     if (tokens.done()) {
         answerProblem = ScriptProblem{line, missingAnswer(request)};
+        failCurrentCommand(answerProblem->message);
         return CancelAnswer{};
     }
     const ScriptToken token = nextToken();
@@ -67,8 +70,10 @@ std::optional<ScriptedAnswer> CommandScript::answer(const ScriptedAnswers::Reque
         // answer: in words in the transcript, the command failed.
         if (problem->isRefusal)
             refuseAnswer(problem->message);
-        else
+        else {
             answerProblem = ScriptProblem{token.line, std::move(problem->message)};
+            failCurrentCommand(answerProblem->message);
+        }
         return CancelAnswer{};
     }
     return std::get<ScriptedAnswer>(std::move(converted));
