@@ -76,33 +76,37 @@ TEST_F(SummaryUpdatePassTest, RunsAtTheEndOfACommandButNotAfterUndoOrPartialRege
 }
 
 // The pass is skipped while nothing it looks at can have changed: an undo
-// that put nothing back needs none.
+// that put nothing back needs none. Whether a pass that ran read the main
+// summary's definition or model space whole shows in the main summary,
+// taken off its list unheard, listed again: a pass after an append or an
+// undo that put a formwork back takes what appeared alone.
 TEST_F(SummaryUpdatePassTest, RunsOnlyWhenSomethingChangedOrMayHaveChangedModelSpace) {
     struct Case {
         const char* name;
         std::function<void(SummaryUpdatePassTest&)> change;
         bool runs;
+        bool relistsMain;
     };
     const Case cases[] = {
-        {"nothing changed", [](auto& t) { t.unlistMain(); }, false},
+        {"nothing changed", [](auto& t) { t.unlistMain(); }, false, false},
         {"a summary appended",
          [](auto& t) {
              t.unlistMain();
              t.addSummary(t.definition, {});
          },
-         true},
+         true, false},
         {"a formwork appended",
          [](auto& t) {
              t.unlistMain();
              t.addFormwork();
          },
-         true},
+         true, false},
         {"a definition modified",
          [](auto& t) {
              t.unlistMain();
              touch(t.definition);
          },
-         true},
+         true, true},
         {"an erased summary unerased",
          [](auto& t) {
              const AcDbObjectId erased = t.addSummary(t.definition, t.definition);
@@ -111,13 +115,13 @@ TEST_F(SummaryUpdatePassTest, RunsOnlyWhenSomethingChangedOrMayHaveChangedModelS
              t.unlistMain();
              erase(erased, /*erasing=*/false);
          },
-         true},
+         true, true},
         {"an undo command put nothing back",
          [](auto& t) {
              t.unlistMain();
              t.endCommand(L"U");
          },
-         false},
+         false, false},
         {"an undo put a formwork back",
          [](auto& t) {
              const AcDbObjectId formwork = t.addFormwork();
@@ -130,7 +134,7 @@ TEST_F(SummaryUpdatePassTest, RunsOnlyWhenSomethingChangedOrMayHaveChangedModelS
              t.unlistMain();
              recorder.undo(t.db(), /*count=*/1);
          },
-         true},
+         true, false},
         {"an undo put a definition's list back",
          [](auto& t) {
              UndoRecorder& recorder = UndoRecorder::instance();
@@ -141,7 +145,7 @@ TEST_F(SummaryUpdatePassTest, RunsOnlyWhenSomethingChangedOrMayHaveChangedModelS
              t.unlistMain();
              recorder.undo(t.db(), /*count=*/1);
          },
-         true},
+         true, true},
         // Last: the summary no definition can list keeps every pass running.
         {"the last pass left a summary unlisted",
          [](auto& t) {
@@ -149,7 +153,7 @@ TEST_F(SummaryUpdatePassTest, RunsOnlyWhenSomethingChangedOrMayHaveChangedModelS
              t.endCommand(L"SETUP");
              t.unlistMain();
          },
-         true},
+         true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -157,6 +161,7 @@ TEST_F(SummaryUpdatePassTest, RunsOnlyWhenSomethingChangedOrMayHaveChangedModelS
         c.change(*this);
         EXPECT_EQ(record().needsPass(), c.runs);
         endCommand(L"REGEN");
+        EXPECT_EQ(mainIsListed(), c.relistsMain);
         EXPECT_TRUE(recordIsEmpty());
         record().modelSpaceChanged = true;
         endCommand(L"SETUP");
