@@ -12,7 +12,6 @@
 #include "host/db/AcDbObjectPointer.h"
 
 #include <algorithm>
-#include <functional>
 #include <set>
 
 namespace {
@@ -97,10 +96,6 @@ BarCensus* BarCensus::current() {
 BarCensus* BarCensus::keptOf(AcDbDatabase* database) {
     KeptCensus* kept = watchOf<KeptCensus>(database);
     return kept != nullptr ? &kept->census : nullptr;
-}
-
-size_t BarCensus::IdHash::operator()(AcDbObjectId id) const {
-    return std::hash<const void*>()(id.stub());
 }
 
 const std::vector<BarCensus::Placed>& BarCensus::placementsOf(const OmRcFormwork& formwork,

@@ -7,6 +7,8 @@
 // placement costs the next count that placement, not the formwork's.
 #pragma once
 
+#include "core/ObjectIdHash.h"
+
 #include "host/db/AcDbObjectId.h"
 
 #include <map>
@@ -72,9 +74,6 @@ public:
     void formworkChanged(AcDbObjectId id) { changedFormworks.insert(id); }
 
 private:
-    struct IdHash {
-        size_t operator()(AcDbObjectId id) const;
-    };
     using ByDefinition = std::map<AcDbObjectId, std::vector<Placed>>;
     /// What the census read of one formwork.
     struct Formwork {
@@ -86,9 +85,9 @@ private:
         /// Each cut's placements as read.
         std::map<AcDbObjectId, AcDbObjectIdArray> cutLists;
         /// How many of the cuts list each placement.
-        std::unordered_map<AcDbObjectId, int, IdHash> listedTimes;
+        std::unordered_map<AcDbObjectId, int, ObjectIdHash> listedTimes;
         /// The definition each placement counted is counted under.
-        std::unordered_map<AcDbObjectId, AcDbObjectId, IdHash> countedUnder;
+        std::unordered_map<AcDbObjectId, AcDbObjectId, ObjectIdHash> countedUnder;
     };
 
     void readWhole(const OmRcFormwork& formwork, Formwork& read) const;

@@ -285,9 +285,7 @@ AcDbObjectIdArray gatherChanges(AcDbDatabase* database, SummaryChangeRecord& rec
         numberModelSpaceSummaries(database, gathered);
         placed = placesOf();
     }
-    // A summary that appeared may also have left the list it was on.
     std::ranges::sort(placed);
-    placed.erase(std::unique(placed.begin(), placed.end()), placed.end());
     AcDbObjectIdArray ordered;
     for (const auto& [place, id] : placed)
         ordered.append(id);
