@@ -237,7 +237,8 @@ private:
     int countIndexOf(AcDbObjectId definitionId) const;
     /// Makes the count lists that are absent; 337 or 24 as setBarCount.
     Acad::ErrorStatus prepareCountLists();
-    /// Recomputes the corners from the cuts and members (kept without cuts).
+    /// Recomputes the corners from the cuts and members; without a box of
+    /// theirs, the corners lie at the origin.
     void computeBox() const;
     /// Takes `id` as view cut `slot` (0 to 2) or, for slot 3, only as the
     /// actual cut.

@@ -19,6 +19,8 @@
 #include "host/gi/AcGiWorldDraw.h"
 #include "host/gi/AcGiWorldGeometry.h"
 
+#include <algorithm>
+#include <iterator>
 #include <optional>
 
 namespace {
@@ -63,13 +65,23 @@ bool otherFormworkCarries(const std::wstring& text, AcDbObjectId self) {
 // The box.
 
 void OmRcFormwork::computeBox() const {
-    if (cutIds.isEmpty())
+    // A formwork whose cuts give no box has none: its corners lie at the
+    // origin, where a drawing read from DXF, which does not hold them, has
+    // them too, rather than where they stood before.
+    const auto forgetBox = [this] {
+        std::fill(std::begin(corners), std::end(corners), AcGePoint3d());
+    };
+    if (cutIds.isEmpty()) {
+        forgetBox();
         return;
+    }
     AcGeMatrix3d toCut;
     {
         AcDbObjectPointer<OmRcFormworkCut> first(cutIds[0], AcDb::kForRead);
-        if (first.openStatus() != Acad::eOk)
+        if (first.openStatus() != Acad::eOk) {
+            forgetBox();
             return;
+        }
         AcGePoint3d origin;
         AcGeVector3d x, y, z;
         first->getCoordSystem(&origin, &x, &y, &z);
@@ -98,8 +110,10 @@ void OmRcFormwork::computeBox() const {
         const AcGePoint3d top = box.maxPoint();
         box.addPoint(AcGePoint3d(top.x, top.y, top.z - depthValue));
     }
-    if (box.isEmpty())
+    if (box.isEmpty()) {
+        forgetBox();
         return;
+    }
     const AcGePoint3d low = box.minPoint();
     const AcGePoint3d high = box.maxPoint();
     const double xs[4] = {high.x, high.x, low.x, low.x};

@@ -181,7 +181,8 @@ Adesk::Boolean AcDbArc::subWorldDraw(AcGiWorldDraw* worldDraw) {
 
 Acad::ErrorStatus AcDbArc::dwgOutFields(AcDbDwgFiler* filer) const {
     return dwgOutWithEntityFields(filer, [this](auto& out) {
-        db::writeReals(out, arcCenter, arcRadius, arcNormal, start, end);
+        db::writeReals(out, arcCenter, arcRadius, arcNormal, db::radiansDxfHolds(start),
+                       db::radiansDxfHolds(end));
     });
 }
 

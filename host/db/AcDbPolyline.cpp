@@ -12,9 +12,11 @@ AcRxObject* makePolyline() {
     return new AcDbPolyline();
 }
 
-// Widths below 0 all mean "the constant width"; one value keeps them equal.
-double storedWidth(double width) {
-    return width < 0.0 ? -1.0 : width;
+// Widths below 0 all mean "the constant width", and so does the constant
+// width itself, which no file can tell apart from it: one value keeps them
+// equal.
+double storedWidth(double width, double constantWidth) {
+    return width < 0.0 || width == constantWidth ? -1.0 : width;
 }
 
 } // namespace
@@ -30,7 +32,8 @@ Acad::ErrorStatus AcDbPolyline::addVertexAt(unsigned int index, const AcGePoint2
     if (index > vertices.size() || !std::isfinite(bulge))
         return Acad::eInvalidInput;
     assertWriteEnabled();
-    const Vertex vertex{point, bulge, storedWidth(startWidth), storedWidth(endWidth)};
+    const Vertex vertex{point, bulge, storedWidth(startWidth, constantWidth),
+                        storedWidth(endWidth, constantWidth)};
     vertices.insert(std::next(vertices.begin(), index), vertex);
     return Acad::eOk;
 }
@@ -104,8 +107,8 @@ Acad::ErrorStatus AcDbPolyline::setWidthsAt(unsigned int index, double startWidt
     if (index >= vertices.size())
         return Acad::eInvalidInput;
     assertWriteEnabled();
-    vertices[index].startWidth = storedWidth(startWidth);
-    vertices[index].endWidth = storedWidth(endWidth);
+    vertices[index].startWidth = storedWidth(startWidth, constantWidth);
+    vertices[index].endWidth = storedWidth(endWidth, constantWidth);
     return Acad::eOk;
 }
 

@@ -197,6 +197,13 @@ Acad::ErrorStatus AcDbPolyline::dxfInFields(AcDbDxfFiler* filer) {
     });
     if (es != Acad::eOk)
         return es;
+    // A vertex written with the constant width has no width of its own.
+    for (Vertex& vertex : vertices) {
+        if (vertex.startWidth == constantWidth)
+            vertex.startWidth = -1.0;
+        if (vertex.endWidth == constantWidth)
+            vertex.endWidth = -1.0;
+    }
     for (const Vertex& vertex : vertices)
         valid = valid && ge::isFinite(vertex.point) && std::isfinite(vertex.bulge);
     valid = valid && announced == static_cast<Adesk::Int32>(vertices.size()) &&

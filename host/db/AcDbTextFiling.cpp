@@ -33,7 +33,8 @@ Acad::ErrorStatus AcDbText::dwgOutFields(AcDbDwgFiler* filer) const {
         db::writeReals(out, textPosition, alignment);
         out.writeString(text.c_str());
         out.writeHardPointerId(style);
-        db::writeReals(out, textHeight, textRotation, textWidthFactor, textOblique, textNormal);
+        db::writeReals(out, textHeight, db::radiansDxfHolds(textRotation), textWidthFactor,
+                       db::radiansDxfHolds(textOblique), textNormal);
         out.writeInt16(static_cast<Adesk::Int16>(horizontal | generationFlags << kFlagsShift));
         out.writeInt16(static_cast<Adesk::Int16>(vertical));
     });

@@ -171,7 +171,7 @@ Acad::ErrorStatus AcDbViewportTableRecord::dwgOutFields(AcDbDwgFiler* filer) con
     filer->writeDouble(viewWidth);
     filer->writePoint3d(viewTarget);
     filer->writeVector3d(direction);
-    filer->writeDouble(twist);
+    filer->writeDouble(db::radiansDxfHolds(twist));
     filer->writeDouble(lens);
     filer->writeBool(perspective);
     return filer->filerStatus();

@@ -166,6 +166,14 @@ void DrawingFileAccess::setRoots(AcDbDatabase& db, const DrawingRoots& roots, Ac
     db.nextHandle = std::max(db.nextHandle, handseed);
 }
 
+AcDbDatabase::UnitsNaming DrawingFileAccess::savedUnitsNaming(const AcDbDatabase& db) {
+    const AcDb::UnitsValue ofMeasurement =
+        db.measurement() == AcDb::kMetric ? AcDb::kUnitsMillimeters : AcDb::kUnitsInches;
+    if (db.insunitsNaming() == AcDbDatabase::UnitsNaming::set && db.insunits() == ofMeasurement)
+        return AcDbDatabase::UnitsNaming::byMeasurement;
+    return db.insunitsNaming();
+}
+
 bool DrawingFileAccess::setInsunits(AcDbDatabase& db, AcDbDatabase::UnitsNaming naming,
                                     Adesk::Int16 units) {
     using Naming = AcDbDatabase::UnitsNaming;

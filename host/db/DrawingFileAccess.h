@@ -128,6 +128,11 @@ public:
     /// otherwise). False, and nothing set, for a naming or a unit the
     /// database does not know.
     static bool setInsunits(AcDbDatabase& db, AcDbDatabase::UnitsNaming naming, Adesk::Int16 units);
+    /// How the drawing's files say its unit: a unit set to the one its
+    /// measurement names anyway is saved as following the measurement, for
+    /// a DXF file cannot tell the two apart, and both forms must read back
+    /// as each other.
+    static AcDbDatabase::UnitsNaming savedUnitsNaming(const AcDbDatabase& db);
 
     /// What the last DXF file read kept aside (empty for any other drawing);
     /// the DXF reader fills it, clear() empties it.

@@ -175,12 +175,12 @@ void writeObjectRecord(DwgMemoryFiler& content, AcDbDatabase& db, const AcDbObje
 }
 
 /// The oldest format version that holds what the drawing has: ortho on,
-/// its unit when it does not follow its measurement, and what a DXF file
-/// kept.
+/// its unit when it is not the one its measurement names, and what a DXF
+/// file kept.
 Adesk::UInt32 versionOf(const AcDbDatabase& db, const DxfKeptData& kept) {
     if (db.orthomode())
         return dwgc::kFormatVersion;
-    if (db.insunitsNaming() != AcDbDatabase::UnitsNaming::byMeasurement)
+    if (DrawingFileAccess::savedUnitsNaming(db) != AcDbDatabase::UnitsNaming::byMeasurement)
         return dwgc::kFormatVersionWithoutOrthoMode;
     return kept.emptyForContainer()    ? dwgc::kFormatVersionWithoutKeptDxf
            : kept.classRecords.empty() ? dwgc::kFormatVersionWithoutClassRecords
@@ -264,7 +264,7 @@ DwgContainerWriter::write(const std::function<void(std::span<const Adesk::UInt8>
     if (version > dwgc::kFormatVersionWithoutKeptDxf)
         dwgOutKeptDxf(&content, kept, version > dwgc::kFormatVersionWithoutClassRecords);
     if (version > dwgc::kFormatVersionWithoutUnits) {
-        content.writeUInt8(static_cast<Adesk::UInt8>(db.insunitsNaming()));
+        content.writeUInt8(static_cast<Adesk::UInt8>(DrawingFileAccess::savedUnitsNaming(db)));
         content.writeInt16(static_cast<Adesk::Int16>(db.insunits()));
     }
     if (version > dwgc::kFormatVersionWithoutOrthoMode)

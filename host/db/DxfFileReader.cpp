@@ -20,6 +20,7 @@
 #include "host/db/DxfKeptData.h"
 #include "host/db/DxfMadeRecords.h"
 #include "host/db/OwnedDxfItem.h"
+#include "host/rx/AcRxDictionary.h"
 
 #include <algorithm>
 #include <bit>
@@ -549,14 +550,43 @@ std::vector<OwnedDxfItem> DxfFileReader::itemsOf(const std::vector<Group>& group
     return items;
 }
 
+bool DxfFileReader::isHostsOwnClassSection() const {
+    // Each record as the host writes one of a registered class of its own,
+    // in the order of their DXF names.
+    std::wstring previous;
+    for (const std::vector<Group>& groups : classRecords) {
+        static constexpr short kCodes[] = {1, 2, 3, 90, 280, 281};
+        if (!std::equal(groups.begin(), groups.end(), std::begin(kCodes), std::end(kCodes),
+                        [](const Group& group, short code) { return group.code == code; }) ||
+            valueOf(groups[4]) != "0")
+            return false;
+        const auto read = classes.find(dxf::decodeText(valueOf(groups[0]), codePage));
+        if (read == classes.end() || (!previous.empty() && read->first <= previous))
+            return false;
+        previous = read->first;
+        const SavedClass& saved = read->second;
+        const AcRxClass* registered = AcRxClass::cast(acrxClassDictionary->at(saved.name.c_str()));
+        if (registered == nullptr || isDxfBuiltInClass(registered))
+            return false;
+        const SavedClass own = SavedClass::of(registered);
+        if (own.dxfName != saved.dxfName || own.appName != saved.appName ||
+            own.proxyFlags != saved.proxyFlags || own.isEntity != saved.isEntity)
+            return false;
+    }
+    return true;
+}
+
 void DxfFileReader::keepTheRest() {
     DxfKeptData& kept = DrawingFileAccess::keptDxfOf(db);
     // The unit is the drawing's, taken with the other header values.
     for (const std::string& name : variableOrder)
         if (!isDxfHostVariable(name) && name != "$INSUNITS")
             kept.headerVariables.push_back({name, itemsOf(variables.find(name)->second)});
-    for (const std::vector<Group>& groups : classRecords)
-        kept.classRecords.push_back(itemsOf(groups));
+    // A section the host writes itself from the drawing's objects is not
+    // kept: the other form would carry what the DXF file says anyway.
+    if (!isHostsOwnClassSection())
+        for (const std::vector<Group>& groups : classRecords)
+            kept.classRecords.push_back(itemsOf(groups));
     if (codePage != hostCodePage)
         kept.codePage = codePage;
 }
@@ -565,9 +595,7 @@ void DxfFileReader::followMeasurement() {
     // The unit the file's measurement names anyway keeps following the
     // measurement, as a new drawing's does, so that a drawing saved as DXF
     // and read back saves its other form as it did before.
-    const AcDb::UnitsValue ofMeasurement =
-        db.measurement() == AcDb::kMetric ? AcDb::kUnitsMillimeters : AcDb::kUnitsInches;
-    if (db.insunitsNaming() == AcDbDatabase::UnitsNaming::set && db.insunits() == ofMeasurement)
+    if (DrawingFileAccess::savedUnitsNaming(db) != db.insunitsNaming())
         DrawingFileAccess::setInsunits(db, AcDbDatabase::UnitsNaming::byMeasurement, 0);
 }
 

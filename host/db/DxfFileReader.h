@@ -328,6 +328,10 @@ private:
     /// Hands the database what the file holds outside its objects and the
     /// host does not use: header variables and class records.
     void keepTheRest();
+    /// Whether the CLASSES section read is one the host writes itself: its
+    /// records those of registered classes of the host's own, as the host
+    /// writes them, in the order of their DXF names.
+    bool isHostsOwnClassSection() const;
     /// A unit set that the file's measurement names anyway keeps following
     /// the measurement.
     void followMeasurement();

@@ -12,6 +12,7 @@
 #include "host/ge/AcGePoint3d.h"
 #include "host/ge/AcGeVector3d.h"
 
+#include <cmath>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -54,6 +55,13 @@ inline double toDegrees(double radians) {
 /// back through toDegrees, one of them, so that a drawing read from DXF
 /// writes the same degrees again.
 double toRadians(double degrees);
+/// The radians a DXF file, which holds degrees, gives back for `radians`:
+/// the binary form writes these, so that a drawing saved in one form and
+/// read from the other holds the same angle.
+inline double radiansDxfHolds(double radians) {
+    const double degrees = toDegrees(radians);
+    return std::isfinite(degrees) ? toRadians(degrees) : radians;
+}
 
 /// The point or vector a DXF item holds.
 AcGePoint3d pointOf(const resbuf& item);

@@ -153,7 +153,7 @@ int main(int argc, char** argv) {
                         finding.command + 1, finding.detail.c_str());
             std::fflush(stdout);
             const std::vector<SessionCommand> shrunk =
-                shrinkSession(runner, session.commands, finding.check, options.shrinkRuns);
+                shrinkSession(runner, session.commands, finding, options.shrinkRuns);
             Finding shown = finding;
             shown.command = shrunk.size() - 1;
             const std::optional<Finding> again = runner.run(shrunk, SessionRunner::Marks::held);

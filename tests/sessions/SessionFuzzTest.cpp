@@ -50,7 +50,7 @@ TEST_P(SessionFuzzTest, EveryCommandOfTheSeedsSessionKeepsTheChecks) {
     // A few runs shrink it, so that a failing seed costs the test command
     // little more; session_fuzz --first-seed S --sessions 1 shrinks further.
     const std::vector<SessionCommand> shrunk =
-        shrinkSession(runner, session.commands, finding.check, kShrinkRuns);
+        shrinkSession(runner, session.commands, finding, kShrinkRuns);
     const std::filesystem::path script = folder.path() / "shrunk.scr";
     writeSession(
         script,

@@ -81,8 +81,21 @@ std::string whereBytesPart(const std::vector<uint8_t>& expected,
                            const std::vector<uint8_t>& actual) {
     const auto left =
         std::mismatch(expected.begin(), expected.end(), actual.begin(), actual.end()).first;
-    return "at byte " + std::to_string(left - expected.begin()) + " of " +
-           std::to_string(expected.size()) + " (" + std::to_string(actual.size()) + " found)";
+    // The head's length and checksum differ with any byte: where the
+    // content parts tells more.
+    const auto content =
+        std::mismatch(expected.begin() + std::min<size_t>(expected.size(), 28), expected.end(),
+                      actual.begin() + std::min<size_t>(actual.size(), 28), actual.end())
+            .first;
+    const size_t at =
+        static_cast<size_t>((left - expected.begin() < 16 ? left : content) - expected.begin());
+    const std::optional<uint64_t> handle = test::containerRecordHandleAt(expected, at);
+    char record[40] = "";
+    if (handle)
+        std::snprintf(record, sizeof record, ", in the record of h:%llX",
+                      static_cast<unsigned long long>(*handle));
+    return "at byte " + std::to_string(at) + " of " + std::to_string(expected.size()) + " (" +
+           std::to_string(actual.size()) + " found" + record + ")";
 }
 
 /// A container's bytes as they can be compared across an undo: handles
@@ -173,8 +186,8 @@ Saved saveNow(DrawingForm form, const std::filesystem::path& path) {
 } // namespace
 
 const std::vector<std::string>& checkNames() {
-    static const std::vector<std::string> names = {"drawn",  "undo",    "redo",  "idle",
-                                                   "reopen", "refused", "replay"};
+    static const std::vector<std::string> names = {"drawn", "forms",  "undo",    "redo",
+                                                   "idle",  "reopen", "refused", "replay"};
     return names;
 }
 
@@ -382,10 +395,11 @@ SessionRunner::Step SessionRunner::step(const std::wstring& command, bool isChai
     commands.push_back({command, !run.isOk, run.isOk ? std::wstring() : reasonOf(run), isChained});
     if (!run.isOk) {
         // A refused command leaves the drawing as it was, whole and in
-        // both forms; one that changed nothing did not run.
+        // both forms, and keeps no undo step; one that changed nothing did
+        // not run.
         const Forms now = formsNow();
         if (now == before)
-            return {false, std::nullopt};
+            return {false, isChained ? std::nullopt : refusedKeepsNoUndoStep(name)};
         ++runs;
         std::optional<Finding> finding = formsDiffer(
             "refused",
@@ -406,6 +420,100 @@ SessionRunner::Step SessionRunner::step(const std::wstring& command, bool isChai
         return {true, std::nullopt};
     }
     return {true, check(command)};
+}
+
+std::optional<Finding> SessionRunner::refusedKeepsNoUndoStep(const std::wstring& name) {
+    // U after it undoes the command that last changed the drawing, or
+    // whatever came before; never the refused command. REDO then gives the
+    // drawing back.
+    hostTranscript().clear();
+    timed(L"U");
+    const std::string said = toUtf8(hostTranscript().text());
+    const size_t at = said.find("Undone: ");
+    const std::string answer =
+        at == std::string::npos ? std::string() : said.substr(at, said.find('\n', at) - at);
+    std::optional<Finding> finding;
+    if (!lastChange && answer == "Undone: " + toUtf8(name))
+        finding = found("refused", "U after the refused command answers \"" + answer +
+                                       "\": the command kept an undo step");
+    else if (lastChange && answer != "Undone: " + toUtf8(lastChange->name))
+        finding = found("refused", "U after the refused command answers \"" + answer +
+                                       "\", not \"Undone: " + toUtf8(lastChange->name) + "\"");
+    else if (lastChange)
+        finding = formsDiffer("refused",
+                              "U after the refused command gives another drawing than the one "
+                              "before " +
+                                  toUtf8(lastChange->name),
+                              lastChange->before, formsNow());
+    timed(L"REDO");
+    if (!finding)
+        finding = formsDiffer("refused",
+                              "U and REDO after the refused command give another drawing than "
+                              "the one it left",
+                              before, formsNow());
+    return finding;
+}
+
+std::optional<Finding> SessionRunner::formsAgree(const std::vector<uint8_t>& binary,
+                                                 const std::vector<uint8_t>& dxf) {
+    // Each form opened, saved in the other, opened again and saved in its
+    // own form is the file it started from: neither form holds less than
+    // the other.
+    struct Crossing {
+        DrawingForm form;
+        const char* name;
+        const char* other;
+        const std::vector<uint8_t>* bytes;
+        const char* file;
+    };
+    const Crossing crossings[] = {
+        {DrawingForm::dxf, "DXF", "a container", &dxf, "undrawn.dxf"},
+        {DrawingForm::container, "container", "DXF", &binary, "undrawn.cdwg"},
+    };
+    for (const Crossing& crossing : crossings) {
+        const DrawingForm other =
+            crossing.form == DrawingForm::dxf ? DrawingForm::container : DrawingForm::dxf;
+        const std::string lead = std::string("the ") + crossing.name + " saved, opened, saved as " +
+                                 crossing.other + ", opened and saved as " + crossing.name;
+        Acad::ErrorStatus status = Acad::eOk;
+        std::unique_ptr<AcDbDatabase> opened =
+            test::openDrawing(crossing.form, folder / crossing.file, &status);
+        if (!opened || status != Acad::eOk)
+            return found("forms", lead + ": the first open fails");
+        const std::filesystem::path across =
+            folder / (crossing.form == DrawingForm::dxf ? "across.cdwg" : "across.dxf");
+        if (test::trySaveDrawing(*opened, other, across) != Acad::eOk)
+            return found("forms", lead + ": the save as " + crossing.other + " fails");
+        opened = test::openDrawing(other, across, &status);
+        if (!opened || status != Acad::eOk)
+            return found("forms", lead + ": the second open fails");
+        const std::filesystem::path back =
+            folder / (crossing.form == DrawingForm::dxf ? "back.dxf" : "back.cdwg");
+        if (test::trySaveDrawing(*opened, crossing.form, back) != Acad::eOk)
+            return found("forms", lead + ": the last save fails");
+        const std::vector<uint8_t> again = test::fileBytes(back);
+        if (again == *crossing.bytes)
+            continue;
+        if (crossing.form == DrawingForm::dxf)
+            return textsDiffer("forms", lead + ", differs", std::string(dxf.begin(), dxf.end()),
+                               std::string(again.begin(), again.end()));
+        // The record's type, from the DXF saved with it.
+        const std::string where = whereBytesPart(binary, again);
+        const size_t named = where.find("record of h:");
+        std::string type;
+        if (named != std::string::npos) {
+            const std::string handle =
+                "\n  5\n" + where.substr(named + 12, where.find(')', named) - named - 12) + "\n";
+            const std::string text(dxf.begin(), dxf.end());
+            const size_t at = text.find(handle);
+            const size_t start = at == std::string::npos ? at : text.rfind('\n', at - 1);
+            if (start != std::string::npos)
+                type = text.substr(start + 1, at - start - 1);
+        }
+        return found("forms", lead + ", differs " + where + (type.empty() ? "" : ", a " + type),
+                     type.empty() ? "container" : type);
+    }
+    return std::nullopt;
 }
 
 std::optional<Finding> SessionRunner::check(const std::wstring& command) {
@@ -466,6 +574,8 @@ std::optional<Finding> SessionRunner::check(const std::wstring& command) {
     }
     const Forms after{test::comparableDxfText(dxf.bytes, dxf.seed),
                       comparableContainer(binary.bytes)};
+    if (after != before || name == L"OPEN")
+        keep(formsAgree(binary.bytes, dxf.bytes));
 
     timed(L"SVGOUT look.svg");
     timed(L"REGEN");
@@ -599,16 +709,21 @@ void writeSession(const std::filesystem::path& path, const std::vector<std::stri
 }
 
 std::vector<SessionCommand> shrinkSession(SessionRunner& runner,
-                                          std::vector<SessionCommand> session,
-                                          const std::string& check, int budget) {
-    // A candidate fails when it meets the same check; what it is then is
-    // the commands that ran, up to the one the check failed after.
+                                          std::vector<SessionCommand> session, const Finding& found,
+                                          int budget) {
+    // A candidate fails when the same check fails after a command of the
+    // same name, so that the shrink keeps the fault it was given rather
+    // than another one it meets; what the candidate is then is the commands
+    // that ran, up to the one the check failed after.
+    const std::wstring name =
+        found.command < session.size() ? commandName(session[found.command].line) : std::wstring();
     const auto failing = [&](const std::vector<SessionCommand>& candidate)
         -> std::optional<std::vector<SessionCommand>> {
         if (budget-- <= 0)
             return std::nullopt;
         const std::optional<Finding> finding = runner.run(candidate, SessionRunner::Marks::ignored);
-        if (!finding || finding->check != check)
+        if (!finding || finding->check != found.check || finding->command >= runner.ran().size() ||
+            commandName(runner.ran()[finding->command].line) != name)
             return std::nullopt;
         std::vector<SessionCommand> ran = runner.ran();
         ran.resize(std::min(ran.size(), finding->command + 1));

@@ -3,6 +3,9 @@
 //
 //   drawn     the drawing saved when the command ends, in both forms, is the
 //             one saved after a picture (SVGOUT) and a REGEN;
+//   forms     the drawing a command changed, saved as a container, opened
+//             and saved as DXF, is the DXF it saves; saved as DXF, opened
+//             and saved as a container, the container;
 //   undo      U undoes that very command (not the picture nor the REGEN)
 //             and gives back the drawing saved before it, in both forms;
 //   redo      REDO then gives back the drawing saved after it, in both;
@@ -13,7 +16,8 @@
 //             edited as another program would (EDITDXF), saved, opened and
 //             saved again, is the same file both times;
 //   refused   a command that fails or refuses an answer leaves the whole
-//             drawing as it was, every section, in both forms;
+//             drawing as it was, every section, in both forms, and keeps no
+//             undo step: U after it undoes the command before;
 //   replay    a session replayed from a script runs as it was written: each
 //             command is refused where it is marked so, and only there.
 //
@@ -149,6 +153,14 @@ private:
         bool operator==(const Forms&) const = default;
     };
     std::optional<Finding> check(const std::wstring& command);
+    /// After the command `name` was refused and left the drawing as it was:
+    /// whether it kept an undo step all the same.
+    std::optional<Finding> refusedKeepsNoUndoStep(const std::wstring& name);
+    /// Whether the drawing saved in both forms (as undrawn.cdwg and
+    /// undrawn.dxf, these bytes) opens from each form and saves in the other
+    /// as that other file.
+    std::optional<Finding> formsAgree(const std::vector<uint8_t>& binary,
+                                      const std::vector<uint8_t>& dxf);
     std::optional<Finding> formsDiffer(const std::string& check, const std::string& lead,
                                        const Forms& expected, const Forms& actual) const;
     Forms formsNow();
@@ -207,11 +219,13 @@ std::vector<SessionCommand> readSession(const std::filesystem::path& path);
 void writeSession(const std::filesystem::path& path, const std::vector<std::string>& header,
                   const std::vector<SessionCommand>& session);
 
-/// The fewest commands of `session` found so far that still fail `check`
-/// when run by `runner` (delta debugging over whole commands, refused ones
-/// among them), marked as they ran last; at most `budget` runs are tried.
+/// The fewest commands of `session` found so far that still fail the check
+/// of `finding` after a command of the same name as the one it failed after
+/// in `session`, when run by `runner` (delta debugging over whole commands,
+/// refused ones among them), marked as they ran last; at most `budget` runs
+/// are tried.
 std::vector<SessionCommand> shrinkSession(SessionRunner& runner,
                                           std::vector<SessionCommand> session,
-                                          const std::string& check, int budget);
+                                          const Finding& finding, int budget);
 
 } // namespace omrc::sessions

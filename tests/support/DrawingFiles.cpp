@@ -103,6 +103,13 @@ std::vector<size_t> containerRecordOffsets(const std::vector<uint8_t>& bytes) {
     return offsets;
 }
 
+std::optional<uint64_t> containerRecordHandleAt(const std::vector<uint8_t>& bytes, size_t offset) {
+    for (const ContainerRecord& record : containerRecords(bytes))
+        if (offset >= record.offset && offset < record.end)
+            return record.handle;
+    return std::nullopt;
+}
+
 void resignContainer(std::vector<uint8_t>& bytes) {
     const Adesk::UInt32 crc = dwgc::crc32(std::span<const uint8_t>(bytes).subspan(dwgc::kHeadSize));
     std::memcpy(bytes.data() + 24, &crc, sizeof crc);

@@ -77,6 +77,9 @@ std::string comparableDxfText(const std::vector<uint8_t>& bytes, uint64_t seed);
 
 /// The offsets of a container's object records, in the order they stand.
 std::vector<size_t> containerRecordOffsets(const std::vector<uint8_t>& bytes);
+/// The handle of the object record of a container that holds the byte at
+/// `offset`; none outside every record.
+std::optional<uint64_t> containerRecordHandleAt(const std::vector<uint8_t>& bytes, size_t offset);
 /// Puts a container's checksum right again after its content was changed,
 /// so that a damage reaches the reader behind the checksum.
 void resignContainer(std::vector<uint8_t>& bytes);

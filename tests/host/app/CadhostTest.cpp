@@ -1332,6 +1332,24 @@ protected:
         return references;
     }
 
+    /// The DXF text `saved` without the record of `handle` and, when
+    /// `reference` lists no class of that record's type, without its class
+    /// record: a drawing lists the classes of the objects it has.
+    static std::string withoutKept(const std::string& saved, const std::string& handle,
+                                   const std::string& reference) {
+        const size_t handleAt = saved.find("\n  5\n" + handle + "\n");
+        const size_t typeAt = handleAt == std::string::npos ? 0 : saved.rfind('\n', handleAt - 1);
+        std::string text = omrc::test::withoutDxfRecord(saved, handle);
+        if (handleAt == std::string::npos || typeAt == std::string::npos)
+            return text;
+        const std::string classRecord =
+            "  0\nCLASS\n  1\n" + saved.substr(typeAt + 1, handleAt - typeAt - 1) + "\n";
+        const size_t classAt = text.find(classRecord);
+        if (classAt == std::string::npos || reference.find(classRecord) != std::string::npos)
+            return text;
+        return text.erase(classAt, text.find("  0\n", classAt + classRecord.size()) - classAt);
+    }
+
     /// The form an OPEN line of a script names.
     static std::string formOf(const std::string& opened) {
         return opened.substr(0, opened.find(' '));
@@ -1439,11 +1457,6 @@ TEST_F(CadhostLostBar, ADrawingOpenedWithoutAnyKindOfObjectIsWhatAnEraseOfItLeav
     struct Case {
         std::string lost;
         std::vector<std::string> said;
-        /// Whether the binary form is checked too. The drawing read from it
-        /// lists the classes of its objects only, so one that keeps the
-        /// scale text the ERASE took lists the scale text's class, where
-        /// the ERASE's does not: that case is checked from DXF alone.
-        bool binary = true;
         /// Whether a REGEN leaves the opened drawing as it is: it does for
         /// every kind here.
         bool regenHolds = true;
@@ -1511,7 +1524,6 @@ TEST_F(CadhostLostBar, ADrawingOpenedWithoutAnyKindOfObjectIsWhatAnEraseOfItLeav
           "The bar cut h:1F is erased with its cut summary",
           "The summary h:2B counts again: a bar of its element is not in the drawing"},
          true,
-         true,
          {},
          "cut-summaries"},
         // The same where the summary's owner goes with the bar cut.
@@ -1521,7 +1533,6 @@ TEST_F(CadhostLostBar, ADrawingOpenedWithoutAnyKindOfObjectIsWhatAnEraseOfItLeav
           "The bar cut h:1E is erased with its cut summary",
           "Bar description 32 erased: nothing it labels is left."},
          true,
-         true,
          {},
          "cut-summaries"},
         // A row with a cut summary of its cut.
@@ -1530,7 +1541,6 @@ TEST_F(CadhostLostBar, ADrawingOpenedWithoutAnyKindOfObjectIsWhatAnEraseOfItLeav
           "The cut summary h:35 is erased: its bar is not in the drawing",
           "The bar cut h:31 is erased with its cut summary"},
          true,
-         true,
          {},
          "cut-summaries"},
         // A bar cut with a cut summary: the summary and the bar go.
@@ -1538,7 +1548,6 @@ TEST_F(CadhostLostBar, ADrawingOpenedWithoutAnyKindOfObjectIsWhatAnEraseOfItLeav
          {"cadhost: lost the link from object 33 (KorvaneCut) to object 1F, which the file lacks",
           "The cut summary h:33 is erased: its bar cut is not in the drawing",
           "The bar h:1A is erased: its cut in a view is not in the drawing"},
-         true,
          true,
          {},
          "cut-summaries"},
@@ -1549,7 +1558,6 @@ TEST_F(CadhostLostBar, ADrawingOpenedWithoutAnyKindOfObjectIsWhatAnEraseOfItLeav
           "The bar h:19 is erased: its cut in a view is not in the drawing",
           "Bar description 32 erased with the bar cut it labels."},
          true,
-         true,
          {},
          "cut-summaries"},
         // A row's cut with a cut summary.
@@ -1557,7 +1565,6 @@ TEST_F(CadhostLostBar, ADrawingOpenedWithoutAnyKindOfObjectIsWhatAnEraseOfItLeav
          {"cadhost: lost the link from object 35 (KorvaneCut) to object 31, which the file lacks",
           "The cut summary h:35 is erased: its bar cut is not in the drawing",
           "The bar h:30 is erased: its cut in a view is not in the drawing"},
-         true,
          true,
          {},
          "cut-summaries"},
@@ -1575,9 +1582,8 @@ TEST_F(CadhostLostBar, ADrawingOpenedWithoutAnyKindOfObjectIsWhatAnEraseOfItLeav
          {"cadhost: lost the link from object 21 (Miradex) to object 20, which the file lacks",
           "The cut view h:21 fits its frame again: a 2D cut it showed is not in the drawing"}},
         // The cut view: its bar cuts and 2D cut go, the bars stay. Its
-        // title and scale text name no view, and stay; read from the binary
-        // form, the drawing lists the scale text's class, which the ERASE
-        // took with its last object.
+        // title and scale text name no view, and stay; the drawing lists
+        // the scale text's class, which the ERASE took with its last object.
         {"21",
          {"cadhost: lost the link from object 1E (OmRcBarCut) to object 21, which the file lacks",
           "The bar cut h:1E is erased: its cut view is not in the drawing",
@@ -1585,7 +1591,6 @@ TEST_F(CadhostLostBar, ADrawingOpenedWithoutAnyKindOfObjectIsWhatAnEraseOfItLeav
           "The bar cut h:31 is erased: its cut view is not in the drawing",
           "The 2D cut h:20 is erased: its cut view is not in the drawing",
           "Bar description 32 erased with the bar cut it labels."},
-         false,
          true,
          {"22", "23"}},
         // The first of two views: the section mark drawn in it goes, and
@@ -1593,7 +1598,6 @@ TEST_F(CadhostLostBar, ADrawingOpenedWithoutAnyKindOfObjectIsWhatAnEraseOfItLeav
         {"21",
          {"cadhost: lost the link from object 3B (MiradexMark) to object 21, which the file lacks",
           "The section mark h:3B is erased: a cut view it links is not in the drawing"},
-         true,
          true,
          {"22", "23"},
          "marked"},
@@ -1605,7 +1609,6 @@ TEST_F(CadhostLostBar, ADrawingOpenedWithoutAnyKindOfObjectIsWhatAnEraseOfItLeav
           "The 2D cut h:38 is erased: its cut view is not in the drawing",
           "The section mark h:3B is erased: a cut view it links is not in the drawing"},
          true,
-         true,
          {"3A"},
          "marked"},
     };
@@ -1614,8 +1617,6 @@ TEST_F(CadhostLostBar, ADrawingOpenedWithoutAnyKindOfObjectIsWhatAnEraseOfItLeav
         const std::map<std::string, std::string> references = loseAndErase(lost.drawing, lost.lost);
         for (const std::string opened : {"Dxf lost.dxf", "Binary lost.cdwg"}) {
             SCOPED_TRACE(opened);
-            if (!lost.binary && opened.starts_with("Binary"))
-                continue;
             std::ofstream(at / "open.scr") << "OPEN " << opened
                                            << "\nSAVEAS Dxf opened.dxf\nSAVEAS Binary opened.cdwg\n"
                                               "U\nREGEN\nSAVEAS Dxf drawn.dxf\n"
@@ -1628,7 +1629,7 @@ TEST_F(CadhostLostBar, ADrawingOpenedWithoutAnyKindOfObjectIsWhatAnEraseOfItLeav
             const std::string saved = fileText(at / "opened.dxf");
             std::string followed = saved;
             for (const std::string& handle : lost.kept)
-                followed = omrc::test::withoutDxfRecord(followed, handle);
+                followed = withoutKept(followed, handle, references.at(formOf(opened)));
             EXPECT_TRUE(followed == references.at(formOf(opened)))
                 << "the save of an ERASE of the object";
             EXPECT_TRUE(!lost.regenHolds || saved == fileText(at / "drawn.dxf"));

@@ -126,4 +126,37 @@ TEST(DrawingUnits, AFilesOwnUnitOrNoneComesBackAsItWas) {
         }
 }
 
+// A unit set to the one the measurement names anyway is saved as following
+// the measurement, which is all a DXF file can say of it: a drawing saved in
+// either form, opened, saved in the other, opened and saved in its own is
+// the file it started from. A unit the measurement does not name stays set.
+TEST(DrawingUnits, EitherFormThroughTheOtherIsTheFileItStartedFrom) {
+    TempFolder folder;
+    const struct {
+        const char* name;
+        AcDb::MeasurementValue measurement;
+        AcDb::UnitsValue units;
+    } cases[] = {
+        {"millimetres, metric", AcDb::kMetric, AcDb::kUnitsMillimeters},
+        {"inches, English", AcDb::kEnglish, AcDb::kUnitsInches},
+        {"metres, metric", AcDb::kMetric, AcDb::kUnitsMeters},
+        {"millimetres, English", AcDb::kEnglish, AcDb::kUnitsMillimeters},
+    };
+    for (const auto& c : cases)
+        for (const DrawingForm form : kBothForms) {
+            SCOPED_TRACE(std::string(c.name) + " " + omrc::test::formName(form));
+            const DrawingForm other =
+                form == DrawingForm::dxf ? DrawingForm::container : DrawingForm::dxf;
+            AcDbDatabase db;
+            ASSERT_EQ(db.setMeasurement(c.measurement), Acad::eOk);
+            ASSERT_EQ(db.setInsunits(c.units), Acad::eOk);
+            const auto first = omrc::test::saveDrawing(db, form, folder.path() / "first");
+            const auto opened = omrc::test::openDrawing(form, folder.path() / "first");
+            omrc::test::saveDrawing(*opened, other, folder.path() / "across");
+            const auto across = omrc::test::openDrawing(other, folder.path() / "across");
+            EXPECT_EQ(across->insunits(), c.units);
+            EXPECT_EQ(omrc::test::saveDrawing(*across, form, folder.path() / "back"), first);
+        }
+}
+
 } // namespace
