@@ -126,12 +126,16 @@ void OmShBarDescription::drawTexts(AcGiWorldDraw* worldDraw, int* marker) {
             if (i >= bubbleTexts.length())
                 continue;
             AcDbText* text = bubbleTexts[i];
+            // The colour is the drawing's: the text keeps its own, which is
+            // what both forms of the file hold.
+            const AcCmColor ownColour = text->color();
             text->setColorIndex(colour);
             text->setTextStyle(bubbleTextStyleId);
             text->setRotation(angle);
             text->adjustAlignment(acdbHostApplicationServices()->workingDatabase());
             traits.setColor(colour);
             text->worldDraw(worldDraw);
+            text->setColor(ownColour);
             continue;
         }
         if (hideTexts)

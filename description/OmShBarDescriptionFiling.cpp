@@ -436,6 +436,10 @@ Acad::ErrorStatus OmShBarDescription::dxfInMembers(AcDbDxfFiler* filer) {
 
     in.read(kDxfBubbleFactor, &bubbleFactor);
     in.read(kDxfBubbleStyle, &bubbleTextStyleId);
+    // A bubble text draws in the bubble style, which is all the file holds
+    // of its style.
+    for (AcDbText* text : bubbleTexts)
+        text->setTextStyle(bubbleTextStyleId);
     in.read(kDxfBubbleHeight, &bubbleHeightVector);
     AcDbObjectId* const layers[] = {&descriptionLayerId, &lineLayerId, &bubbleTextLayerId,
                                     &textLayerId};

@@ -186,8 +186,11 @@ Acad::ErrorStatus OmShRefLine::dwgOutFields(AcDbDwgFiler* filer) const {
     filer->writeInt16(kMark);
     filer->writeInt16(kVersion);
     filer->writeInt32(barIndex);
-    filer->writeVector3d(offset);
-    filer->writeBoolean(offsetComputed ? Adesk::kTrue : Adesk::kFalse);
+    // The offset is the drawing's, made again at the first draw: a file
+    // holds none, in either form, while a copy and an undo keep it.
+    const bool keepsOffset = offsetComputed && filer->filerType() != AcDb::kFileFiler;
+    filer->writeVector3d(keepsOffset ? offset : AcGeVector3d::kIdentity);
+    filer->writeBoolean(keepsOffset ? Adesk::kTrue : Adesk::kFalse);
     return filer->filerStatus();
 }
 

@@ -240,6 +240,8 @@ private:
     /// Recomputes the corners from the cuts and members; without a box of
     /// theirs, the corners lie at the origin.
     void computeBox() const;
+    /// The saved visibilities of the cuts at the end of a DXF record.
+    Acad::ErrorStatus readSavedVisibilities(AcDbDxfFiler* filer);
     /// Takes `id` as view cut `slot` (0 to 2) or, for slot 3, only as the
     /// actual cut.
     bool setViewCut(int slot, AcDbObjectId id, int mode);

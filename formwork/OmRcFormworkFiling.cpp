@@ -22,6 +22,8 @@ constexpr Adesk::UInt32 kClassMark = 23;
 constexpr const ACHAR* kSubclassName = L"OmRcFormwork";
 /// The items of the DXF reader's fixed part.
 constexpr int kDxfFixedItems = 15;
+/// The count of the saved visibilities of the cuts, then each of them.
+constexpr AcDb::DxfCode kDxfSavedVisibility = static_cast<AcDb::DxfCode>(94);
 
 constexpr AcDb::DxfCode code(int value) {
     return static_cast<AcDb::DxfCode>(value);
@@ -239,7 +241,35 @@ Acad::ErrorStatus OmRcFormwork::dxfOutFields(AcDbDxfFiler* filer) const {
     for (std::size_t i = 0; i < records.size(); ++i)
         records[i].toImage(block.data() + 4 + OmRcFormworkDataRecord::kImageSize * i);
     dxfOutBinary(filer, block.data(), static_cast<Adesk::UInt32>(block.size()));
+    // What a hidden formwork's cuts showed before it hid them, as the binary
+    // form keeps it; a file written before holds none.
+    filer->writeInt32(kDxfSavedVisibility, savedVisibilities.length());
+    for (const Adesk::Int32 value : savedVisibilities)
+        filer->writeInt32(kDxfSavedVisibility, value);
     return filer->filerStatus();
+}
+
+Acad::ErrorStatus OmRcFormwork::readSavedVisibilities(AcDbDxfFiler* filer) {
+    // A file written before they were kept ends the record before them.
+    resbuf saved{};
+    if (filer->atEOF() || filer->readItem(&saved) != Acad::eOk)
+        return Acad::eOk;
+    if (saved.restype != kDxfSavedVisibility) {
+        filer->pushBackItem();
+        return Acad::eOk;
+    }
+    // Read value by value: a count beyond the record ends at its end.
+    for (Adesk::Int32 i = 0; i < saved.resval.rlong && !filer->atEOF(); ++i) {
+        resbuf value{};
+        if (Acad::ErrorStatus es = filer->readItem(&value); es != Acad::eOk)
+            return failedRead(filer, es);
+        if (value.restype != kDxfSavedVisibility) {
+            filer->pushBackItem();
+            return failedRead(filer, Acad::eUnexpectedDxfGroupPushedBack);
+        }
+        savedVisibilities.append(value.resval.rlong);
+    }
+    return Acad::eOk;
 }
 
 Acad::ErrorStatus OmRcFormwork::dxfInFields(AcDbDxfFiler* filer) {
@@ -323,6 +353,9 @@ Acad::ErrorStatus OmRcFormwork::dxfInFields(AcDbDxfFiler* filer) {
             records.push_back(OmRcFormworkDataRecord::fromImage(
                 block.get() + 4 + OmRcFormworkDataRecord::kImageSize * i));
     }
+    savedVisibilities.setLogicalLength(0);
+    if (Acad::ErrorStatus es = readSavedVisibilities(filer); es != Acad::eOk)
+        return es;
     if (barDefinitionIds == nullptr)
         barDefinitionIds = std::make_unique<AcDbObjectIdArray>(0, 8);
     if (barCountsPerElement == nullptr)

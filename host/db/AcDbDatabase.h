@@ -106,8 +106,9 @@ class AcDbDatabase : public AcRxObject {
     /// when English. A drawing read from a file has the file's unit, and
     /// kUnitsUndefined when the file names none.
     AcDb::UnitsValue insunits() const;
-    /// Sets the unit, which the drawing's files then name. eInvalidInput
-    /// outside kUnitsUndefined to kUnitsMax.
+    /// Sets the unit, which the drawing's files then name; the unit a
+    /// drawing that follows its measurement has already changes nothing.
+    /// eInvalidInput outside kUnitsUndefined to kUnitsMax.
     Acad::ErrorStatus setInsunits(AcDb::UnitsValue value);
     /// How the drawing has its unit: from its measurement (a new drawing),
     /// set (by a command or by its file), or none (its file named none,

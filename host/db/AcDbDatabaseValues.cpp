@@ -200,6 +200,10 @@ Acad::ErrorStatus AcDbDatabase::setInsunits(AcDb::UnitsValue value) {
             v.units = value;
         }))
         return Acad::eInvalidInput;
+    // The unit the drawing has already is no change: one that follows the
+    // measurement keeps following it, as its files say anyway.
+    if (unitsNaming == UnitsNaming::byMeasurement && value == insunits())
+        return Acad::eOk;
     unitsNaming = UnitsNaming::set;
     unitsValue = value;
     return Acad::eOk;

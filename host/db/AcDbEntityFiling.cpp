@@ -37,6 +37,12 @@ const ACHAR* defaultLinetypeName(const AcDbDatabase* db) {
 
 } // namespace
 
+AcDbObjectId db::entityFiling::defaultLinetypeOf(const AcDbDatabase* db) {
+    return db != nullptr
+               ? AcDbSymbolTable::lookUpRecord(db->linetypeTableId(), kDefaultLinetypeName)
+               : AcDbObjectId();
+}
+
 Acad::ErrorStatus AcDbEntity::dwgOutFields(AcDbDwgFiler* filer) const {
     return dwgOutWithEntityFields(filer, [](auto&) {});
 }

@@ -177,8 +177,15 @@ AcDbDatabase::UnitsNaming DrawingFileAccess::savedUnitsNaming(const AcDbDatabase
 bool DrawingFileAccess::setInsunits(AcDbDatabase& db, AcDbDatabase::UnitsNaming naming,
                                     Adesk::Int16 units) {
     using Naming = AcDbDatabase::UnitsNaming;
-    if (naming == Naming::set)
-        return db.setInsunits(static_cast<AcDb::UnitsValue>(units)) == Acad::eOk;
+    // A file's unit is the drawing's as the file names it, whatever the
+    // measurement read so far.
+    if (naming == Naming::set) {
+        if (db.setInsunits(static_cast<AcDb::UnitsValue>(units)) != Acad::eOk)
+            return false;
+        db.unitsNaming = Naming::set;
+        db.unitsValue = static_cast<AcDb::UnitsValue>(units);
+        return true;
+    }
     if (naming != Naming::byMeasurement && naming != Naming::none)
         return false;
     db.unitsNaming = naming;

@@ -43,6 +43,14 @@ inline bool hasTrueColor(Adesk::Int16 colorWord) {
     return (static_cast<Adesk::UInt16>(colorWord) & kTrueColorFlag) != 0;
 }
 
+/// The linetype an entity is saved with: its own, or for one without (an
+/// entity kept inside another object) the drawing's default, which is all
+/// a DXF file can name for it, so that both forms read it back alike.
+AcDbObjectId defaultLinetypeOf(const AcDbDatabase* db);
+inline AcDbObjectId savedLinetype(AcDbObjectId linetype, const AcDbDatabase* db) {
+    return linetype.isNull() ? defaultLinetypeOf(db) : linetype;
+}
+
 } // namespace db::entityFiling
 
 // Inlined always, as the class's own fields follow on the same cursor.
@@ -61,7 +69,7 @@ template <class Filer>
             at = db::putBytes(at, colorWord);
             if (trueColor)
                 at = db::putBytes(at, rgbOf(entityColor));
-            at = db::putBytes(at, out.rawOf(linetype));
+            at = db::putBytes(at, out.rawOf(savedLinetype(linetype, out.database())));
             at = db::putBytes(at, scale);
             at = db::putBytes(at, static_cast<Adesk::Int16>(weight));
             db::putBytes(at, static_cast<Adesk::Int16>(visible));
@@ -77,7 +85,7 @@ template <class Filer>
     out.writeInt16(colorWord);
     if (trueColor)
         out.writeUInt32(rgbOf(entityColor));
-    out.writeHardPointerId(linetype);
+    out.writeHardPointerId(savedLinetype(linetype, out.database()));
     out.writeDouble(scale);
     out.writeInt16(static_cast<Adesk::Int16>(weight));
     out.writeInt16(static_cast<Adesk::Int16>(visible));

@@ -187,8 +187,8 @@ TEST_F(OmRcFormworkFilingTest, TheDxfGroupsFollowTheirOrder) {
         if (own)
             codes.push_back(item.restype);
     }
-    const std::vector<int> expected = {100, 90,  91,  40, 1,  2,  92, 41, 42,  43, 44, 93, 330,
-                                       331, 332, 333, 90, 90, 90, 90, 90, 340, 90, 90, 90, 310};
+    const std::vector<int> expected = {100, 90,  91, 40, 1,  2,  92, 41,  42, 43, 44, 93,  330, 331,
+                                       332, 333, 90, 90, 90, 90, 90, 340, 90, 90, 90, 310, 94};
     EXPECT_EQ(codes, expected);
 }
 
@@ -201,8 +201,10 @@ TEST_F(OmRcFormworkFilingTest, ARecordBlockOfLengthZeroOrTooShortGivesOnlyWholeR
         written.rewind();
         // Copy every item, replacing the record block by one of the length.
         DxfMemoryFiler filer(db());
-        // The block of a formwork without records is its last two items.
-        for (int i = 0; i < written.itemCount() - 2; ++i) {
+        // The block of a formwork without records is the two items before
+        // the count of its saved visibilities, which the copy leaves out as
+        // a file written before them does.
+        for (int i = 0; i < written.itemCount() - 3; ++i) {
             resbuf item{};
             ASSERT_EQ(written.readItem(&item), Acad::eOk);
             filer.writeResBuf(item);

@@ -423,9 +423,12 @@ SessionRunner::Step SessionRunner::step(const std::wstring& command, bool isChai
 }
 
 std::optional<Finding> SessionRunner::refusedKeepsNoUndoStep(const std::wstring& name) {
-    // U after it undoes the command that last changed the drawing, or
-    // whatever came before; never the refused command. REDO then gives the
-    // drawing back.
+    // U after it undoes the command that last changed the drawing, never
+    // the refused one, and REDO gives the drawing back. Without such a
+    // command (after OPEN, U, UNDO or REDO) a U may undo nothing and the
+    // REDO redo what an earlier U undid: nothing is asked then.
+    if (!lastChange)
+        return std::nullopt;
     hostTranscript().clear();
     timed(L"U");
     const std::string said = toUtf8(hostTranscript().text());
@@ -433,13 +436,10 @@ std::optional<Finding> SessionRunner::refusedKeepsNoUndoStep(const std::wstring&
     const std::string answer =
         at == std::string::npos ? std::string() : said.substr(at, said.find('\n', at) - at);
     std::optional<Finding> finding;
-    if (!lastChange && answer == "Undone: " + toUtf8(name))
-        finding = found("refused", "U after the refused command answers \"" + answer +
-                                       "\": the command kept an undo step");
-    else if (lastChange && answer != "Undone: " + toUtf8(lastChange->name))
-        finding = found("refused", "U after the refused command answers \"" + answer +
+    if (answer != "Undone: " + toUtf8(lastChange->name))
+        finding = found("refused", "U after the refused " + toUtf8(name) + " answers \"" + answer +
                                        "\", not \"Undone: " + toUtf8(lastChange->name) + "\"");
-    else if (lastChange)
+    else
         finding = formsDiffer("refused",
                               "U after the refused command gives another drawing than the one "
                               "before " +
