@@ -79,11 +79,12 @@ bool BarCutsByPlacement::compare(View& known, const Miradex& view, const Placeme
     std::size_t i = start;
     for (std::size_t j = start; j < length;) {
         if (i < before && known.listed[i] == list[static_cast<int>(j)]) {
-            const std::size_t agree = static_cast<std::size_t>(
-                std::mismatch(known.listed.begin() + std::ptrdiff_t(i), known.listed.end(),
-                              list.begin() + j, list.end())
-                    .first -
-                known.listed.begin()) -
+            const std::size_t agree =
+                static_cast<std::size_t>(std::mismatch(known.listed.begin() + std::ptrdiff_t(i),
+                                                       known.listed.end(), list.begin() + j,
+                                                       list.end())
+                                             .first -
+                                         known.listed.begin()) -
                 i;
             listed.insert(listed.end(), list.begin() + j, list.begin() + j + agree);
             keys.insert(keys.end(), known.keys.begin() + std::ptrdiff_t(i),
@@ -99,7 +100,7 @@ bool BarCutsByPlacement::compare(View& known, const Miradex& view, const Placeme
             // left it; or met already, and the list holds it twice.
             if (found->second.key == kJoining || i >= before || found->second.key < known.keys[i])
                 return false;
-            unfile(known, known.listed[i], known.cuts.at(known.listed[i]));
+            leave(known, known.listed[i]);
             ++i;
             continue;
         }
@@ -111,13 +112,15 @@ bool BarCutsByPlacement::compare(View& known, const Miradex& view, const Placeme
         }
         // Marked until keyed: met again, it is listed twice.
         found->second.key = kJoining;
+        if (known.keepsLeftOrJoined)
+            known.leftOrJoined.push_back(id);
         joined.push_back(j);
         listed.push_back(id);
         keys.push_back(0);
         ++j;
     }
     for (; i < before && reshaped; ++i)
-        unfile(known, known.listed[i], known.cuts.at(known.listed[i]));
+        leave(known, known.listed[i]);
 
     // The cuts that joined take keys between their neighbours'; where there
     // is no room between them, every listed cut is keyed afresh.
@@ -151,7 +154,19 @@ bool BarCutsByPlacement::compare(View& known, const Miradex& view, const Placeme
         if (reshaped && visitJoined)
             known.toVisit.insert(cut.placementId);
     }
+    // Changes nobody takes are let go of once they outgrow the list: the
+    // next taker reads the list whole.
+    if (known.leftOrJoined.size() > known.listed.size() + kChangesKept) {
+        known.keepsLeftOrJoined = false;
+        std::vector<AcDbObjectId>().swap(known.leftOrJoined);
+    }
     return true;
+}
+
+void BarCutsByPlacement::leave(View& known, AcDbObjectId barCutId) {
+    unfile(known, barCutId, known.cuts.at(barCutId));
+    if (known.keepsLeftOrJoined)
+        known.leftOrJoined.push_back(barCutId);
 }
 
 void BarCutsByPlacement::file(View& known, AcDbObjectId barCutId, Cut& cut) {
@@ -204,6 +219,27 @@ BarCutsByPlacement::takeCutsToVisit(AcDbObjectId viewId,
     return visited;
 }
 
+bool BarCutsByPlacement::takeListChanges(const Miradex& view, const PlacementOf& placementOf,
+                                         std::vector<AcDbObjectId>* left,
+                                         std::vector<AcDbObjectId>* joined) {
+    left->clear();
+    joined->clear();
+    if (!bringUp(view, placementOf))
+        return false;
+    View& known = views.at(view.objectId());
+    const bool kept = known.keepsLeftOrJoined;
+    known.keepsLeftOrJoined = true;
+    std::vector<AcDbObjectId> changed;
+    changed.swap(known.leftOrJoined);
+    if (!kept)
+        return false;
+    std::ranges::sort(changed);
+    changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+    for (const AcDbObjectId id : changed)
+        (known.cuts.at(id).key != kUnlisted ? joined : left)->push_back(id);
+    return true;
+}
+
 bool BarCutsByPlacement::isFollowed(AcDbObjectId viewId) const {
     const auto found = views.find(viewId);
     return found != views.end() && found->second.followed;
@@ -242,8 +278,7 @@ bool BarCutsByPlacement::refile(View& known, AcDbObjectId barCutId, Cut& cut,
     return true;
 }
 
-template <class Each>
-void BarCutsByPlacement::eachViewOf(const AcDbDatabase* database, Each each) {
+template <class Each> void BarCutsByPlacement::eachViewOf(const AcDbDatabase* database, Each each) {
     for (auto& [viewId, known] : views)
         if (known.database == database)
             each(viewId, known);

@@ -61,6 +61,14 @@ public:
     std::vector<AcDbObjectId> takeCutsToVisit(AcDbObjectId viewId,
                                               const std::set<AcDbObjectId>& placementIds);
 
+    /// Brings what is known of `view` up to its list and hands the cuts
+    /// that joined it since the last call into `joined`, those that left it
+    /// into `left`, each once; false when it cannot tell them: at the first
+    /// call for the view, after the index forgot it, or when it cannot read
+    /// the list.
+    bool takeListChanges(const Miradex& view, const PlacementOf& placementOf,
+                         std::vector<AcDbObjectId>* left, std::vector<AcDbObjectId>* joined);
+
     /// Notes the placement of a cut of `view`, one its update makes.
     void learn(const Miradex& view, AcDbObjectId barCutId, AcDbObjectId placementId);
 
@@ -116,16 +124,23 @@ private:
         /// The placements whose cuts the next update visits unrecorded.
         std::set<AcDbObjectId> toVisit;
         bool followed = false;
+        /// The cuts that left or joined the list since takeListChanges last
+        /// took them, kept once it has been called.
+        std::vector<AcDbObjectId> leftOrJoined;
+        bool keepsLeftOrJoined = false;
     };
 
     static constexpr std::uint64_t kUnlisted = 0;
     /// A cut met in the list being read, not keyed yet.
     static constexpr std::uint64_t kJoining = ~std::uint64_t(0);
     static constexpr std::uint64_t kKeyStep = std::uint64_t(1) << 32;
+    static constexpr std::size_t kChangesKept = 1024;
 
     View& viewOf(const Miradex& view);
     static void file(View& known, AcDbObjectId barCutId, Cut& cut);
     static void unfile(View& known, AcDbObjectId barCutId, Cut& cut);
+    /// Unfiles the listed cut `barCutId`, which left the list.
+    static void leave(View& known, AcDbObjectId barCutId);
     /// Gives the known cut `barCutId` the placement `placementId`; whether
     /// it was listed under another one.
     static bool refile(View& known, AcDbObjectId barCutId, Cut& cut, AcDbObjectId placementId);

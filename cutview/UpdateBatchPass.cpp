@@ -7,6 +7,7 @@
 #include "bar/placement/OmRcBarReference.h"
 #include "core/DatabaseUtilities.h"
 #include "cuts/OmRcBarCut.h"
+#include "cutview/BarCutsByPlacement.h"
 #include "cutview/FrameCorners.h"
 #include "cutview/Miradex.h"
 #include "description/OmShBarDescription.h"
@@ -278,19 +279,44 @@ bool UpdateBatch::fitFrame(Miradex& view) {
             kept.barCuts.add(cut.extents);
         return unionKept;
     };
+    // The cuts that left or joined the list since the last fit, as the index
+    // of the view's cuts found them, wherever in the list.
+    std::vector<AcDbObjectId> left;
+    std::vector<AcDbObjectId> joined;
+    const bool listChangesKnown = BarCutsByPlacement::instance().takeListChanges(
+        view,
+        [this](AcDbObjectId barCutId, AcDbObjectId& placementId) {
+            return useRegistered(registry, &ObjectOpenRegistry::getBarCut, barCutId, AcDb::kForRead,
+                                 /*openErased=*/false, [&](OmRcBarCut& barCut) {
+                                     placementId = barCut.getPlacementId();
+                                 });
+        },
+        &left, &joined);
     bool unionKept = true;
-    if (kept.listRead && list.reshapeCount() == kept.listReshapes &&
-        list.length() >= kept.listLength) {
-        // The list as the last fit read it, and cuts appended since: the
-        // changed cuts and the appended ones are measured.
+    const bool appendedOnly = kept.listRead && list.reshapeCount() == kept.listReshapes &&
+                              list.length() >= kept.listLength;
+    if (appendedOnly || (kept.listRead && listChangesKnown)) {
+        // The list as the last fit read it, and cuts appended since, or the
+        // cuts that left and joined it: the changed cuts and those that
+        // joined are measured, those that left taken out.
+        for (const AcDbObjectId id : left)
+            if (const auto found = kept.cuts.find(id); found != kept.cuts.end()) {
+                unionKept = kept.barCuts.remove(found->second.extents) && unionKept;
+                kept.cuts.erase(found);
+            }
         for (const AcDbObjectId id : kept.changed)
             if (const auto found = kept.cuts.find(id); found != kept.cuts.end())
                 unionKept = measure(id, found->second, /*isNew=*/false) && unionKept;
-        for (int i = kept.listLength; i < list.length(); ++i) {
-            auto [entry, isNew] = kept.cuts.try_emplace(list[i]);
+        const auto measureJoined = [&](AcDbObjectId id) {
+            auto [entry, isNew] = kept.cuts.try_emplace(id);
             if (isNew)
-                unionKept = measure(list[i], entry->second, /*isNew=*/true) && unionKept;
-        }
+                unionKept = measure(id, entry->second, /*isNew=*/true) && unionKept;
+        };
+        if (appendedOnly)
+            for (int i = kept.listLength; i < list.length(); ++i)
+                measureJoined(list[i]);
+        else
+            std::ranges::for_each(joined, measureJoined);
     } else {
         const unsigned fit = ++kept.fits;
         size_t listed = 0;

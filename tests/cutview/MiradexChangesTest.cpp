@@ -26,8 +26,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cwchar>
+#include <iterator>
 #include <set>
 #include <string>
 #include <utility>
@@ -606,9 +608,10 @@ TEST_F(MiradexChanges, AddingABarCutKeepsNoMoreForALongerList) {
 
 // The index of the view's bar cuts by placement, kept from one reading of
 // the list to the next, answers for every placement as a walk of the whole
-// list does, after each kind of change: cuts appended, one erased out of
-// the middle, put back by an undo and taken again by the redo, one given
-// another placement, and the list replaced whole in another order.
+// list does, and tells the cuts that left the list and joined it, after
+// each kind of change: cuts appended, one erased out of the middle, put
+// back by an undo and taken again by the redo, one given another
+// placement, and the list replaced whole in another order.
 TEST_F(MiradexChanges, TheIndexOfCutsByPlacementAnswersAsAWalkOfTheWholeList) {
     {
         AcDbObjectPointer<Miradex> view(viewId, AcDb::kForWrite);
@@ -621,17 +624,42 @@ TEST_F(MiradexChanges, TheIndexOfCutsByPlacementAnswersAsAWalkOfTheWholeList) {
     for (int i = 0; i < 7; ++i)
         cuts.push_back(addListedCut(placements[i % 3]));
     BarCutsByPlacement& index = BarCutsByPlacement::instance();
+    // The list the index last handed the changes of, for the cuts that left
+    // it and joined it since.
+    std::vector<AcDbObjectId> before;
+    bool firstReading = true;
     const auto expectAsWalk = [&](const char* after) {
         SCOPED_TRACE(after);
         AcDbObjectPointer<Miradex> view(viewId, AcDb::kForRead);
-        ASSERT_TRUE(index.bringUp(*view.object(), [](AcDbObjectId id, AcDbObjectId& placement) {
-            AcDbObjectPointer<OmRcBarCut> cut(id, AcDb::kForRead);
-            placement = cut.openStatus() == Acad::eOk ? cut->getPlacementId() : AcDbObjectId();
-            return cut.openStatus() == Acad::eOk;
-        }));
+        std::vector<AcDbObjectId> left;
+        std::vector<AcDbObjectId> joined;
+        const bool told = index.takeListChanges(
+            *view.object(),
+            [](AcDbObjectId id, AcDbObjectId& placement) {
+                AcDbObjectPointer<OmRcBarCut> cut(id, AcDb::kForRead);
+                placement = cut.openStatus() == Acad::eOk ? cut->getPlacementId() : AcDbObjectId();
+                return cut.openStatus() == Acad::eOk;
+            },
+            &left, &joined);
+        EXPECT_EQ(told, !firstReading) << "the changes are told from the second reading on";
+        const std::vector<AcDbObjectId> listed = listOf(view->barCutIds);
+        const std::set<AcDbObjectId> now(listed.begin(), listed.end());
+        const std::set<AcDbObjectId> then(before.begin(), before.end());
+        if (told) {
+            std::vector<AcDbObjectId> gone;
+            std::ranges::set_difference(then, now, std::back_inserter(gone));
+            EXPECT_EQ(left, gone);
+            for (const AcDbObjectId id : listed)
+                if (!then.contains(id))
+                    EXPECT_NE(std::ranges::find(joined, id), joined.end()) << "a cut that joined";
+            for (const AcDbObjectId id : joined)
+                EXPECT_TRUE(now.contains(id)) << "a cut told as joined is listed";
+        }
+        firstReading = false;
+        before = listed;
         for (const AcDbObjectId placement : placements) {
             std::vector<AcDbObjectId> walked;
-            for (const AcDbObjectId id : view->barCutIds) {
+            for (const AcDbObjectId id : listed) {
                 AcDbObjectPointer<OmRcBarCut> cut(id, AcDb::kForRead);
                 if (cut.openStatus() == Acad::eOk && cut->getPlacementId() == placement)
                     walked.push_back(id);
