@@ -10,6 +10,28 @@
 #include "host/db/AcDbDatabase.h"
 
 #include <algorithm>
+#include <cstring>
+#include <type_traits>
+
+namespace {
+
+/// How many ids two lists share from their start, compared a block of
+/// bytes at a time: a list of thousands of cuts is read at each change.
+std::size_t commonHead(const AcDbObjectId* a, std::size_t aLength, const AcDbObjectId* b,
+                       std::size_t bLength) {
+    static_assert(std::is_trivially_copyable_v<AcDbObjectId> &&
+                  sizeof(AcDbObjectId) == sizeof(AcDbStub*));
+    constexpr std::size_t kBlock = 64;
+    const std::size_t length = std::min(aLength, bLength);
+    std::size_t at = 0;
+    while (at + kBlock <= length && std::memcmp(a + at, b + at, kBlock * sizeof(*a)) == 0)
+        at += kBlock;
+    while (at < length && a[at] == b[at])
+        ++at;
+    return at;
+}
+
+} // namespace
 
 BarCutsByPlacement::~BarCutsByPlacement() {
     for (AcDbDatabase* database : watched)
@@ -61,10 +83,7 @@ bool BarCutsByPlacement::compare(View& known, const Miradex& view, const Placeme
     std::vector<std::uint64_t> keys;
     std::size_t start = before;
     if (reshaped) {
-        start = static_cast<std::size_t>(
-            std::mismatch(known.listed.begin(), known.listed.end(), list.begin(), list.end())
-                .first -
-            known.listed.begin());
+        start = commonHead(known.listed.data(), before, list.begin(), length);
         listed.reserve(length);
         keys.reserve(length);
         listed.assign(known.listed.begin(), known.listed.begin() + std::ptrdiff_t(start));
@@ -80,12 +99,7 @@ bool BarCutsByPlacement::compare(View& known, const Miradex& view, const Placeme
     for (std::size_t j = start; j < length;) {
         if (i < before && known.listed[i] == list[static_cast<int>(j)]) {
             const std::size_t agree =
-                static_cast<std::size_t>(std::mismatch(known.listed.begin() + std::ptrdiff_t(i),
-                                                       known.listed.end(), list.begin() + j,
-                                                       list.end())
-                                             .first -
-                                         known.listed.begin()) -
-                i;
+                commonHead(known.listed.data() + i, before - i, list.begin() + j, length - j);
             listed.insert(listed.end(), list.begin() + j, list.begin() + j + agree);
             keys.insert(keys.end(), known.keys.begin() + std::ptrdiff_t(i),
                         known.keys.begin() + std::ptrdiff_t(i + agree));

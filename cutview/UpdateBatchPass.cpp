@@ -266,18 +266,14 @@ bool UpdateBatch::fitFrame(Miradex& view) {
         kept.database = view.database();
     }
     const RecordedArray<AcDbObjectId>& list = view.barCutIds;
-    // Measures the kept cut again; false when the union is to be made
-    // again from every cut.
+    // Measures the kept cut again and adds it to the union.
     std::unordered_set<AcDbObjectId, ObjectIdHash> unmeasured;
-    const auto measure = [&](AcDbObjectId id, KeptBarCutExtents::Cut& cut, bool isNew) {
-        const bool unionKept = isNew || kept.barCuts.remove(cut.extents);
+    const auto measure = [&](AcDbObjectId id, KeptBarCutExtents::Cut& cut) {
         const std::optional<AcDbExtents> measured = measureBarCut(id);
         cut.extents = measured.value_or(AcDbExtents());
         if (!measured)
             unmeasured.insert(id);
-        if (unionKept)
-            kept.barCuts.add(cut.extents);
-        return unionKept;
+        kept.barCuts.add(cut.extents);
     };
     // The cuts that left or joined the list since the last fit, as the index
     // of the view's cuts found them, wherever in the list.
@@ -298,25 +294,33 @@ bool UpdateBatch::fitFrame(Miradex& view) {
     if (appendedOnly || (kept.listRead && listChangesKnown)) {
         // The list as the last fit read it, and cuts appended since, or the
         // cuts that left and joined it: the changed cuts and those that
-        // joined are measured, those that left taken out.
+        // joined are measured, those that left taken out. What the cuts
+        // measured now add goes into the union before what they and the
+        // cuts that left gave is taken out: a cut made anew where an erased
+        // one was keeps the bound that one reached, and the union stands.
+        std::vector<AcDbExtents> takenOut;
         for (const AcDbObjectId id : left)
             if (const auto found = kept.cuts.find(id); found != kept.cuts.end()) {
-                unionKept = kept.barCuts.remove(found->second.extents) && unionKept;
+                takenOut.push_back(found->second.extents);
                 kept.cuts.erase(found);
             }
         for (const AcDbObjectId id : kept.changed)
-            if (const auto found = kept.cuts.find(id); found != kept.cuts.end())
-                unionKept = measure(id, found->second, /*isNew=*/false) && unionKept;
+            if (const auto found = kept.cuts.find(id); found != kept.cuts.end()) {
+                takenOut.push_back(found->second.extents);
+                measure(id, found->second);
+            }
         const auto measureJoined = [&](AcDbObjectId id) {
             auto [entry, isNew] = kept.cuts.try_emplace(id);
             if (isNew)
-                unionKept = measure(id, entry->second, /*isNew=*/true) && unionKept;
+                measure(id, entry->second);
         };
         if (appendedOnly)
             for (int i = kept.listLength; i < list.length(); ++i)
                 measureJoined(list[i]);
         else
             std::ranges::for_each(joined, measureJoined);
+        for (const AcDbExtents& extents : takenOut)
+            unionKept = kept.barCuts.remove(extents) && unionKept;
     } else {
         const unsigned fit = ++kept.fits;
         size_t listed = 0;
@@ -328,7 +332,7 @@ bool UpdateBatch::fitFrame(Miradex& view) {
             cut.listedIn = fit;
             ++listed;
             if (isNew || kept.changed.contains(id))
-                measure(id, cut, /*isNew=*/true);
+                measure(id, cut);
         }
         if (listed != kept.cuts.size())
             std::erase_if(kept.cuts,
