@@ -10,6 +10,7 @@
 #include "core/OmVxEntity.h"
 #include "cuts/OmRcBarCut.h"
 #include "cuts/RowCutExplodeStyles.h"
+#include "cutview/BarCutsByPlacement.h"
 #include "cutview/CutViewCreation.h"
 #include "cutview/IdListIndex.h"
 #include "cutview/MiradexMark.h"
@@ -116,136 +117,10 @@ const std::wstring* runningCommandName() {
 }
 
 /// The bar cuts of `view` of the placement `placementId` into `barCutIds`,
-/// in the view's order, as the end-of-command update last knew the view's
-/// list; false when it does not know the list as it stands.
+/// in the view's order, as the index of the view's cuts finds them; false
+/// when it cannot read the view's list.
 bool knownBarCutsOf(const Miradex& view, AcDbObjectId placementId,
                     std::vector<AcDbObjectId>* barCutIds);
-
-/// The bar cuts of a view by their placement, for the command running:
-/// each placement it changes tells the views it crosses, and each view would
-/// otherwise open all its bar cuts to find the placement's own. The index
-/// holds while the view's list of bar cuts stands and the command has
-/// changed, added or erased no bar cut since it was built: the host's record
-/// of the objects the command changed tells, each entry read once.
-class BarCutIndex {
-public:
-    /// The view's bar cuts of `placementId`, in the view's order; null when
-    /// no command records its changes to the view's drawing. A view whose
-    /// index is built anew drops its dead bar cuts first; `dropped` tells
-    /// whether it had any.
-    const std::vector<AcDbObjectId>* barCutsOf(AcDbObjectId viewId,
-                                               RecordedArray<AcDbObjectId>& barCutIds,
-                                               AcDbObjectId placementId, bool* dropped) {
-        *dropped = false;
-        const UndoRecorder& recorder = UndoRecorder::instance();
-        if (!recorder.isRecording(viewId.database()))
-            return nullptr;
-        const std::vector<AcDbObjectId>& changed = recorder.recordedInLastGroup();
-        Entry& entry = views[viewId];
-        bool stale = entry.group != recorder.groupInProgress() ||
-                     entry.database != viewId.database() || entry.listed != barCutIds.length() ||
-                     entry.seen > changed.size();
-        for (std::size_t i = entry.seen; !stale && i < changed.size(); ++i)
-            stale = isBarCut(changed[i]) && !refile(entry, changed[i]);
-        if (stale) {
-            for (int i = barCutIds.length() - 1; i >= 0; --i)
-                if (!isLiveId(barCutIds[i])) {
-                    barCutIds.removeAt(i);
-                    *dropped = true;
-                }
-            entry = Entry();
-            entry.group = recorder.groupInProgress();
-            entry.database = viewId.database();
-            entry.listed = barCutIds.length();
-            for (int i = 0; i < barCutIds.length(); ++i) {
-                entry.filed.emplace(barCutIds[i], Filed{i, AcDbObjectId()});
-                file(entry, barCutIds[i]);
-            }
-        }
-        entry.seen = changed.size();
-        const auto found = entry.byPlacement.find(placementId);
-        const std::vector<AcDbObjectId>& own =
-            found != entry.byPlacement.end() ? found->second : kNone;
-        if (entry.unread.empty())
-            return &own;
-        // A cut that did not open to be read is open elsewhere: it answers
-        // to every placement, as it would to a walk of the whole view.
-        answer = own;
-        answer.insert(answer.end(), entry.unread.begin(), entry.unread.end());
-        return &answer;
-    }
-
-private:
-    /// Where a bar cut stands in the view's list, and the placement it is
-    /// filed under; null while it is unread.
-    struct Filed {
-        int position = 0;
-        AcDbObjectId placementId;
-    };
-    struct Entry {
-        std::uint32_t group = 0;
-        AcDbDatabase* database = nullptr;
-        int listed = -1;
-        /// How much of the command's record the index has read.
-        std::size_t seen = 0;
-        std::map<AcDbObjectId, std::vector<AcDbObjectId>> byPlacement;
-        std::map<AcDbObjectId, Filed> filed;
-        /// The cuts that did not open to be read, in the order met.
-        std::vector<AcDbObjectId> unread;
-    };
-
-    static bool isBarCut(AcDbObjectId id) {
-        const AcRxClass* type = id.objectClass();
-        return type != nullptr && type->isDerivedFrom(OmRcBarCut::desc());
-    }
-
-    /// Files the listed bar cut `barCutId` under its placement as it is now,
-    /// in the view's order, or with the unread cuts when it does not open.
-    static void file(Entry& entry, AcDbObjectId barCutId) {
-        Filed& filed = entry.filed.at(barCutId);
-        AcDbObjectPointer<OmRcBarCut> barCut(barCutId, AcDb::kForRead);
-        const AcDbObjectId placementId =
-            barCut.openStatus() == Acad::eOk ? barCut->getPlacementId() : AcDbObjectId();
-        const bool wasUnread = std::ranges::find(entry.unread, barCutId) != entry.unread.end();
-        if (placementId == filed.placementId && (!placementId.isNull() || wasUnread))
-            return;
-        if (!filed.placementId.isNull())
-            std::erase(entry.byPlacement[filed.placementId], barCutId);
-        std::erase(entry.unread, barCutId);
-        filed.placementId = placementId;
-        if (placementId.isNull()) {
-            entry.unread.push_back(barCutId);
-            return;
-        }
-        std::vector<AcDbObjectId>& cuts = entry.byPlacement[placementId];
-        const auto at = std::ranges::find_if(cuts, [&](AcDbObjectId listed) {
-            return entry.filed.at(listed).position > filed.position;
-        });
-        cuts.insert(at, barCutId);
-    }
-
-    /// Files again the bar cut `barCutId`, which the command changed; false
-    /// when it is erased, and the index is built anew. A cut the index does
-    /// not hold is not in the view's list, whose length stood.
-    static bool refile(Entry& entry, AcDbObjectId barCutId) {
-        if (!entry.filed.contains(barCutId))
-            return true;
-        if (!isLiveId(barCutId))
-            return false;
-        file(entry, barCutId);
-        return true;
-    }
-
-    std::map<AcDbObjectId, Entry> views;
-    /// The answer that joins the unread cuts to a placement's own.
-    std::vector<AcDbObjectId> answer;
-    inline static const std::vector<AcDbObjectId> kNone;
-};
-
-BarCutIndex& barCutIndex() {
-    static BarCutIndex index;
-    return index;
-}
 
 /// Whether the running command's name begins with "GRIP", in any case.
 bool isGripCommand() {
@@ -402,21 +277,13 @@ void Miradex::followPlacementChange(const OmRcBarDefinition* definition,
     };
     // While a command records what it changes, the bar cuts of other
     // placements would not answer: only the placement's own are told, as
-    // the end-of-command update last knew them, else as the index of the
-    // command finds them. While a bar cut drags its placement by a grip or
-    // a stretch, any bar cut of the view may be the busy one: all are told.
+    // the index of the view's cuts finds them. While a bar cut drags its
+    // placement by a grip or a stretch, any bar cut of the view may be the
+    // busy one: all are told.
     std::vector<AcDbObjectId> own;
-    bool ownOnly = false;
-    if (UndoRecorder::instance().isRecording(objectId().database()) &&
-        !OmRcBarCut::isMovingAnyPlacement()) {
-        ownOnly = knownBarCutsOf(*this, placementId, &own);
-        if (!ownOnly)
-            if (const std::vector<AcDbObjectId>* indexed =
-                    barCutIndex().barCutsOf(objectId(), barCutIds, placementId, &found)) {
-                own = *indexed;
-                ownOnly = true;
-            }
-    }
+    const bool ownOnly = UndoRecorder::instance().isRecording(objectId().database()) &&
+                         !OmRcBarCut::isMovingAnyPlacement() &&
+                         knownBarCutsOf(*this, placementId, &own);
     if (ownOnly) {
         for (const AcDbObjectId barCutId : own)
             if (!tell(barCutId))
@@ -622,206 +489,18 @@ void relinkToPlacement(ObjectOpenRegistry& registry, AcDbObjectId barCutId,
                       [&](OmRcBarReference& writable) { writable.appendCutId(barCutId); });
 }
 
-/// What the end-of-command update knows of each view's bar cuts from its
-/// last run: the list it left, the placement of each cut, and where each
-/// placement's cuts stand in the list. A command that changed a few
-/// placements then visits their cuts alone: opening every cut of the view
-/// at each command would make placing bars one command at a time quadratic.
-///
-/// It follows the drawing's notifications: a known cut given another
-/// placement (an edit, U or REDO), a known cut or placement erased or
-/// brought back, or the drawing closing drops what it knew of the view, and
-/// the next update walks the whole view. A view's list changed otherwise
-/// than by cuts appended is read again.
-class UpdatedBarCuts : public AcDbDatabaseReactor {
-public:
-    struct View {
-        AcDbDatabase* database = nullptr;
-        /// The list's change count when the list was last read whole.
-        std::uint64_t listChanges = 0;
-        /// The list as the last update left it, and cuts appended since.
-        std::vector<AcDbObjectId> listed;
-        /// The positions in `listed` of the cuts of each placement.
-        std::map<AcDbObjectId, std::vector<int>> positions;
-        /// The placement of each cut this view has known.
-        std::map<AcDbObjectId, AcDbObjectId> placementOf;
-    };
-
-    UpdatedBarCuts() = default;
-    UpdatedBarCuts(const UpdatedBarCuts&) = delete;
-    UpdatedBarCuts& operator=(const UpdatedBarCuts&) = delete;
-    ~UpdatedBarCuts() override {
-        for (AcDbDatabase* database : watched)
-            database->removeReactor(this);
-    }
-
-    /// What is known of `view` brought up to its list, asking `placementOf`
-    /// for the cuts appended since the last update (false when it cannot
-    /// tell); null when it does not serve.
-    template <class PlacementOf> View* find(const Miradex& view, PlacementOf placementOf) {
-        const auto found = views.find(view.objectId());
-        if (found == views.end())
-            return nullptr;
-        View& known = found->second;
-        const RecordedArray<AcDbObjectId>& list = view.barCutIds;
-        if (known.listChanges == list.changeCount() &&
-            known.listed.size() == static_cast<std::size_t>(list.length()))
-            return &known;
-        // What the list was is no guide once it is not the head of the list:
-        // the update that follows walks the whole view and lists it anew.
-        const auto stale = [&] {
-            walkWhole(view);
-            return nullptr;
-        };
-        if (static_cast<std::size_t>(list.length()) < known.listed.size() ||
-            !std::equal(known.listed.begin(), known.listed.end(), list.begin()))
-            return stale();
-        for (int i = static_cast<int>(known.listed.size()); i < list.length(); ++i) {
-            AcDbObjectId placementId;
-            const auto it = known.placementOf.find(list[i]);
-            if (it != known.placementOf.end())
-                placementId = it->second;
-            else if (placementOf(list[i], placementId))
-                known.placementOf.emplace(list[i], placementId);
-            else
-                return stale();
-            append(known, list[i], placementId);
-        }
-        known.listChanges = list.changeCount();
-        return &known;
-    }
-
-    /// While the update of a view runs, the changes it makes to its own cuts
-    /// are not news: it settles the view at its end.
-    class Updating {
-    public:
-        Updating(UpdatedBarCuts& known, AcDbObjectId viewId) : known(known) {
-            known.updatingView = viewId;
-        }
-        Updating(const Updating&) = delete;
-        Updating& operator=(const Updating&) = delete;
-        ~Updating() { known.updatingView = AcDbObjectId(); }
-
-    private:
-        UpdatedBarCuts& known;
-    };
-
-    /// The update of `view` walks all its cuts: it lists them anew.
-    void walkWhole(const Miradex& view) {
-        if (const auto found = views.find(view.objectId()); found != views.end()) {
-            found->second.listed.clear();
-            found->second.positions.clear();
-        }
-    }
-
-    /// Notes the placement of a cut of `view`.
-    void learn(const Miradex& view, AcDbObjectId barCutId, AcDbObjectId placementId) {
-        AcDbDatabase* database = view.objectId().database();
-        if (database == nullptr)
-            return;
-        View& known = views[view.objectId()];
-        if (known.database == nullptr) {
-            known.database = database;
-            if (watched.insert(database).second)
-                database->addReactor(this);
-        }
-        known.placementOf[barCutId] = placementId;
-    }
-
-    /// Remembers the list the update leaves in `view`; forgets the view
-    /// when the placement of one of its cuts is not known.
-    void settle(const Miradex& view) {
-        const auto found = views.find(view.objectId());
-        if (found == views.end())
-            return;
-        View& known = found->second;
-        const RecordedArray<AcDbObjectId>& list = view.barCutIds;
-        // An update changes its list by appending, dropping and replacing:
-        // as many changes as cuts gained since the list was known are cuts
-        // appended to it, and its head need not be compared.
-        const auto listedCount = static_cast<int>(known.listed.size());
-        const bool appendedOnly =
-            list.length() >= listedCount &&
-            list.changeCount() - known.listChanges ==
-                static_cast<std::uint64_t>(list.length() - listedCount) &&
-            (listedCount == 0 || list[listedCount - 1] == known.listed.back());
-        if (!appendedOnly &&
-            (list.length() < listedCount ||
-             !std::equal(known.listed.begin(), known.listed.end(), list.begin()))) {
-            known.listed.clear();
-            known.positions.clear();
-        }
-        for (int i = static_cast<int>(known.listed.size()); i < list.length(); ++i) {
-            const auto it = known.placementOf.find(list[i]);
-            if (it == known.placementOf.end()) {
-                views.erase(found);
-                return;
-            }
-            append(known, list[i], it->second);
-        }
-        known.listChanges = list.changeCount();
-    }
-
-    void objectModified(const AcDbDatabase* database, const AcDbObject* object) override {
-        if (const auto* barCut = OmRcBarCut::cast(object))
-            forgetViewsOf(database, [&](const View& known) {
-                const auto it = known.placementOf.find(object->objectId());
-                return it != known.placementOf.end() && it->second != barCut->getPlacementId();
-            });
-    }
-    void objectErased(const AcDbDatabase* database, const AcDbObject* object,
-                      Adesk::Boolean) override {
-        const AcDbObjectId id = object->objectId();
-        if (OmRcBarCut::cast(object) != nullptr)
-            forgetViewsOf(database,
-                          [&](const View& known) { return known.placementOf.contains(id); });
-        else if (OmRcBarReference::cast(object) != nullptr)
-            forgetViewsOf(database,
-                          [&](const View& known) { return known.positions.contains(id); });
-    }
-    void goodbye(const AcDbDatabase* database) override {
-        std::erase_if(views, [&](const auto& entry) { return entry.second.database == database; });
-        watched.erase(const_cast<AcDbDatabase*>(database));
-    }
-
-private:
-    static void append(View& known, AcDbObjectId barCutId, AcDbObjectId placementId) {
-        known.positions[placementId].push_back(static_cast<int>(known.listed.size()));
-        known.listed.push_back(barCutId);
-    }
-    template <class Forget> void forgetViewsOf(const AcDbDatabase* database, Forget forget) {
-        std::erase_if(views, [&](const auto& entry) {
-            return entry.first != updatingView && entry.second.database == database &&
-                   forget(entry.second);
-        });
-    }
-
-    std::map<AcDbObjectId, View> views;
-    std::set<AcDbDatabase*> watched;
-    AcDbObjectId updatingView;
-};
-
-UpdatedBarCuts& updatedBarCuts() {
-    static UpdatedBarCuts known;
-    return known;
-}
-
 bool knownBarCutsOf(const Miradex& view, AcDbObjectId placementId,
                     std::vector<AcDbObjectId>* barCutIds) {
-    const UpdatedBarCuts::View* known =
-        updatedBarCuts().find(view, [](AcDbObjectId barCutId, AcDbObjectId& placementOf) {
+    BarCutsByPlacement& index = BarCutsByPlacement::instance();
+    if (!index.bringUp(view, [](AcDbObjectId barCutId, AcDbObjectId& placementOf) {
             AcDbObjectPointer<OmRcBarCut> barCut(barCutId, AcDb::kForRead);
             if (barCut.openStatus() != Acad::eOk)
                 return false;
             placementOf = barCut->getPlacementId();
             return true;
-        });
-    if (known == nullptr)
+        }))
         return false;
-    barCutIds->clear();
-    if (const auto found = known->positions.find(placementId); found != known->positions.end())
-        for (const int i : found->second)
-            barCutIds->push_back(known->listed[i]);
+    *barCutIds = index.cutsOf(view.objectId(), placementId);
     return true;
 }
 
@@ -860,7 +539,7 @@ bool followBarCut(Miradex& view, ObjectOpenRegistry& registry, AcArray<Reference
         if (es != Acad::eOk)
             return true;
     }
-    updatedBarCuts().learn(view, barCutId, placementId);
+    BarCutsByPlacement::instance().learn(view, barCutId, placementId);
     placementsSeen.insert(placementId);
     relinkToPlacement(registry, barCutId, placementId, orphanedBarCuts);
     if (index >= 0) {
@@ -892,32 +571,23 @@ void followPlacementsOfBarCuts(Miradex& view, ObjectOpenRegistry& registry,
     }
 }
 
-/// The walk of followPlacementsOfBarCuts over the bar cuts of the recorded
-/// placements alone, in the order of the view's list, as `known` places
-/// them. The other cuts need nothing: their placements did not change, and
-/// a cut or placement erased or brought back makes the update walk the
-/// whole view.
-void followRecordedPlacements(Miradex& view, ObjectOpenRegistry& registry,
-                              AcArray<ReferenceChange>& records, const UpdatedBarCuts::View& known,
-                              std::set<AcDbObjectId>& placementsSeen,
-                              AcDbObjectIdArray& orphanedBarCuts) {
+/// The walk of followPlacementsOfBarCuts over `visited` alone, bar cuts of
+/// the view in the order of its list: the cuts of the recorded placements
+/// and those the index left to be visited. The other cuts need nothing:
+/// their placements did not change, and none of them was erased, brought
+/// back or given another placement.
+void followCutsOf(Miradex& view, ObjectOpenRegistry& registry, AcArray<ReferenceChange>& records,
+                  const std::vector<AcDbObjectId>& visited, std::set<AcDbObjectId>& placementsSeen,
+                  AcDbObjectIdArray& orphanedBarCuts) {
     IdListIndex recordIndex;
-    std::vector<int> visited;
-    for (const ReferenceChange& record : records)
-        if (const auto found = known.positions.find(record.referenceId);
-            found != known.positions.end())
-            visited.insert(visited.end(), found->second.begin(), found->second.end());
-    std::sort(visited.begin(), visited.end());
-    visited.erase(std::unique(visited.begin(), visited.end()), visited.end());
-    std::vector<int> dropped;
-    for (const int i : visited) {
-        const AcDbObjectId barCutId = view.barCutIds[i];
+    std::set<AcDbObjectId> dropped;
+    for (const AcDbObjectId barCutId : visited)
         if (!isLiveId(barCutId) || !followBarCut(view, registry, records, recordIndex, barCutId,
                                                  placementsSeen, orphanedBarCuts))
-            dropped.push_back(i);
-    }
-    for (auto it = dropped.rbegin(); it != dropped.rend(); ++it)
-        view.barCutIds.removeAt(*it);
+            dropped.insert(barCutId);
+    for (int i = view.barCutIds.length() - 1; i >= 0 && !dropped.empty(); --i)
+        if (dropped.erase(view.barCutIds[i]) != 0)
+            view.barCutIds.removeAt(i);
 }
 
 /// Cuts the placement of `record` in `view` when it lies in the view's
@@ -1012,12 +682,9 @@ void eraseOrphanedBarCuts(Miradex& view, ObjectOpenRegistry& registry, ChangeSet
 } // namespace
 
 void knowBarCutsOfNewView(const Miradex& view) {
-    for (const AcDbObjectId barCutId : view.barCutIds) {
-        AcDbObjectPointer<OmRcBarCut> barCut(barCutId, AcDb::kForRead);
-        if (barCut.openStatus() == Acad::eOk)
-            updatedBarCuts().learn(view, barCutId, barCut->getPlacementId());
-    }
-    updatedBarCuts().settle(view);
+    std::vector<AcDbObjectId> unused;
+    if (knownBarCutsOf(view, AcDbObjectId(), &unused))
+        BarCutsByPlacement::instance().noteAllMet(view.objectId());
 }
 
 void Miradex::updateFromBatch(UpdateBatch* batch) {
@@ -1028,7 +695,8 @@ void Miradex::updateFromBatch(UpdateBatch* batch) {
     assertWriteEnabled();
     updating = 1;
     ObjectOpenRegistry& registry = batch->registry;
-    const UpdatedBarCuts::Updating following(updatedBarCuts(), objectId());
+    BarCutsByPlacement& index = BarCutsByPlacement::instance();
+    const BarCutsByPlacement::Updating following(index, objectId());
     std::set<AcDbObjectId> placementsSeen;
     AcDbObjectIdArray orphanedBarCuts;
     const auto placementOf = [&registry](AcDbObjectId barCutId, AcDbObjectId& placementId) {
@@ -1036,14 +704,17 @@ void Miradex::updateFromBatch(UpdateBatch* batch) {
                              /*openErased=*/false,
                              [&](OmRcBarCut& barCut) { placementId = barCut.getPlacementId(); });
     };
-    // A cut erased, brought back or moved to another placement makes the
-    // view's list unknown, and the walk takes the whole view; a cut changed
-    // otherwise keeps its place and its placement.
-    if (const UpdatedBarCuts::View* known = updatedBarCuts().find(*this, placementOf);
-        known != nullptr) {
-        followRecordedPlacements(*this, registry, records, *known, placementsSeen, orphanedBarCuts);
+    // A view the index has not followed since an update met all its cuts,
+    // or whose list it cannot read (a cut that does not open), is walked
+    // whole.
+    const bool followed = index.isFollowed(objectId());
+    if (index.bringUp(*this, placementOf) && followed) {
+        std::set<AcDbObjectId> recorded;
+        for (const ReferenceChange& record : records)
+            recorded.insert(record.referenceId);
+        followCutsOf(*this, registry, records, index.takeCutsToVisit(objectId(), recorded),
+                     placementsSeen, orphanedBarCuts);
     } else {
-        updatedBarCuts().walkWhole(*this);
         followPlacementsOfBarCuts(*this, registry, records, placementsSeen, orphanedBarCuts);
     }
 
@@ -1054,13 +725,14 @@ void Miradex::updateFromBatch(UpdateBatch* batch) {
         const AcDbObjectId barCutId = cutNewPlacement(*this, registry, record);
         if (barCutId.isValid()) {
             newBarCuts.append(barCutId);
-            updatedBarCuts().learn(*this, barCutId, record.referenceId);
+            index.learn(*this, barCutId, record.referenceId);
         }
     }
 
     rebaseAfterDroppedCuts();
     placeNewBarCuts(*this, registry, newBarCuts);
     eraseOrphanedBarCuts(*this, registry, batch->changes, orphanedBarCuts);
-    updatedBarCuts().settle(*this);
+    if (index.bringUp(*this, placementOf))
+        index.noteAllMet(objectId());
     updating = 0;
 }

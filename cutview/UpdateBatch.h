@@ -176,7 +176,8 @@ struct KeptBarCutExtents {
     /// The union of the kept cuts' extents.
     BarCutExtentsUnion barCuts;
     /// The view's list as the last fit read it: a list only appended to
-    /// since is read from its former end.
+    /// since is read from its former end, one changed otherwise through the
+    /// cuts that the index of the view's cuts tells left or joined it.
     bool listRead = false;
     std::uint64_t listReshapes = 0;
     int listLength = 0;

@@ -7,6 +7,7 @@
 #include "bar/placement/OmRcBarReference.h"
 #include "core/DatabaseUtilities.h"
 #include "cuts/OmRcBarCut.h"
+#include "cutview/BarCutsByPlacement.h"
 #include "cutview/FrameCorners.h"
 #include "cutview/Miradex.h"
 #include "description/OmShBarDescription.h"
@@ -265,32 +266,61 @@ bool UpdateBatch::fitFrame(Miradex& view) {
         kept.database = view.database();
     }
     const RecordedArray<AcDbObjectId>& list = view.barCutIds;
-    // Measures the kept cut again; false when the union is to be made
-    // again from every cut.
+    // Measures the kept cut again and adds it to the union.
     std::unordered_set<AcDbObjectId, ObjectIdHash> unmeasured;
-    const auto measure = [&](AcDbObjectId id, KeptBarCutExtents::Cut& cut, bool isNew) {
-        const bool unionKept = isNew || kept.barCuts.remove(cut.extents);
+    const auto measure = [&](AcDbObjectId id, KeptBarCutExtents::Cut& cut) {
         const std::optional<AcDbExtents> measured = measureBarCut(id);
         cut.extents = measured.value_or(AcDbExtents());
         if (!measured)
             unmeasured.insert(id);
-        if (unionKept)
-            kept.barCuts.add(cut.extents);
-        return unionKept;
+        kept.barCuts.add(cut.extents);
     };
+    // The cuts that left or joined the list since the last fit, as the index
+    // of the view's cuts found them, wherever in the list.
+    std::vector<AcDbObjectId> left;
+    std::vector<AcDbObjectId> joined;
+    const bool listChangesKnown = BarCutsByPlacement::instance().takeListChanges(
+        view,
+        [this](AcDbObjectId barCutId, AcDbObjectId& placementId) {
+            return useRegistered(registry, &ObjectOpenRegistry::getBarCut, barCutId, AcDb::kForRead,
+                                 /*openErased=*/false, [&](OmRcBarCut& barCut) {
+                                     placementId = barCut.getPlacementId();
+                                 });
+        },
+        &left, &joined);
     bool unionKept = true;
-    if (kept.listRead && list.reshapeCount() == kept.listReshapes &&
-        list.length() >= kept.listLength) {
-        // The list as the last fit read it, and cuts appended since: the
-        // changed cuts and the appended ones are measured.
+    const bool appendedOnly = kept.listRead && list.reshapeCount() == kept.listReshapes &&
+                              list.length() >= kept.listLength;
+    if (appendedOnly || (kept.listRead && listChangesKnown)) {
+        // The list as the last fit read it, and cuts appended since, or the
+        // cuts that left and joined it: the changed cuts and those that
+        // joined are measured, those that left taken out. What the cuts
+        // measured now add goes into the union before what they and the
+        // cuts that left gave is taken out: a cut made anew where an erased
+        // one was keeps the bound that one reached, and the union stands.
+        std::vector<AcDbExtents> takenOut;
+        for (const AcDbObjectId id : left)
+            if (const auto found = kept.cuts.find(id); found != kept.cuts.end()) {
+                takenOut.push_back(found->second.extents);
+                kept.cuts.erase(found);
+            }
         for (const AcDbObjectId id : kept.changed)
-            if (const auto found = kept.cuts.find(id); found != kept.cuts.end())
-                unionKept = measure(id, found->second, /*isNew=*/false) && unionKept;
-        for (int i = kept.listLength; i < list.length(); ++i) {
-            auto [entry, isNew] = kept.cuts.try_emplace(list[i]);
+            if (const auto found = kept.cuts.find(id); found != kept.cuts.end()) {
+                takenOut.push_back(found->second.extents);
+                measure(id, found->second);
+            }
+        const auto measureJoined = [&](AcDbObjectId id) {
+            auto [entry, isNew] = kept.cuts.try_emplace(id);
             if (isNew)
-                unionKept = measure(list[i], entry->second, /*isNew=*/true) && unionKept;
-        }
+                measure(id, entry->second);
+        };
+        if (appendedOnly)
+            for (int i = kept.listLength; i < list.length(); ++i)
+                measureJoined(list[i]);
+        else
+            std::ranges::for_each(joined, measureJoined);
+        for (const AcDbExtents& extents : takenOut)
+            unionKept = kept.barCuts.remove(extents) && unionKept;
     } else {
         const unsigned fit = ++kept.fits;
         size_t listed = 0;
@@ -302,7 +332,7 @@ bool UpdateBatch::fitFrame(Miradex& view) {
             cut.listedIn = fit;
             ++listed;
             if (isNew || kept.changed.contains(id))
-                measure(id, cut, /*isNew=*/true);
+                measure(id, cut);
         }
         if (listed != kept.cuts.size())
             std::erase_if(kept.cuts,

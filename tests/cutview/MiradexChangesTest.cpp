@@ -8,6 +8,7 @@
 #include "bar/definition/OmRcBarDefinition.h"
 #include "cuts/OmRcBarCut.h"
 #include "cuts/RowCutExplodeStyles.h"
+#include "cutview/BarCutsByPlacement.h"
 #include "cutview/CutViewClasses.h"
 #include "cutview/Miradex.h"
 #include "cutview/MiradexMark.h"
@@ -25,8 +26,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cwchar>
+#include <iterator>
 #include <set>
 #include <string>
 #include <utility>
@@ -601,6 +604,110 @@ TEST_F(MiradexChanges, AddingABarCutKeepsNoMoreForALongerList) {
     const size_t few = keptFor(3);
     EXPECT_GT(few, 0u);
     EXPECT_EQ(keptFor(3000), few);
+}
+
+// The index of the view's bar cuts by placement, kept from one reading of
+// the list to the next, answers for every placement as a walk of the whole
+// list does, and tells the cuts that left the list and joined it, after
+// each kind of change: cuts appended, one erased out of the middle, put
+// back by an undo and taken again by the redo, one given another
+// placement, and the list replaced whole in another order.
+TEST_F(MiradexChanges, TheIndexOfCutsByPlacementAnswersAsAWalkOfTheWholeList) {
+    {
+        AcDbObjectPointer<Miradex> view(viewId, AcDb::kForWrite);
+        view->barCutIds.removeAll();
+    }
+    const std::vector<AcDbObjectId> placements{placementId,
+                                               drawing.addPlacement(definitionId, formworkCutId),
+                                               drawing.addPlacement(definitionId, formworkCutId)};
+    std::vector<AcDbObjectId> cuts;
+    for (int i = 0; i < 7; ++i)
+        cuts.push_back(addListedCut(placements[i % 3]));
+    BarCutsByPlacement& index = BarCutsByPlacement::instance();
+    // The list the index last handed the changes of, for the cuts that left
+    // it and joined it since.
+    std::vector<AcDbObjectId> before;
+    bool firstReading = true;
+    const auto expectAsWalk = [&](const char* after) {
+        SCOPED_TRACE(after);
+        AcDbObjectPointer<Miradex> view(viewId, AcDb::kForRead);
+        std::vector<AcDbObjectId> left;
+        std::vector<AcDbObjectId> joined;
+        const bool told = index.takeListChanges(
+            *view.object(),
+            [](AcDbObjectId id, AcDbObjectId& placement) {
+                AcDbObjectPointer<OmRcBarCut> cut(id, AcDb::kForRead);
+                placement = cut.openStatus() == Acad::eOk ? cut->getPlacementId() : AcDbObjectId();
+                return cut.openStatus() == Acad::eOk;
+            },
+            &left, &joined);
+        EXPECT_EQ(told, !firstReading) << "the changes are told from the second reading on";
+        const std::vector<AcDbObjectId> listed = listOf(view->barCutIds);
+        const std::set<AcDbObjectId> now(listed.begin(), listed.end());
+        const std::set<AcDbObjectId> then(before.begin(), before.end());
+        if (told) {
+            std::vector<AcDbObjectId> gone;
+            std::ranges::set_difference(then, now, std::back_inserter(gone));
+            EXPECT_EQ(left, gone);
+            for (const AcDbObjectId id : listed)
+                if (!then.contains(id))
+                    EXPECT_NE(std::ranges::find(joined, id), joined.end()) << "a cut that joined";
+            for (const AcDbObjectId id : joined)
+                EXPECT_TRUE(now.contains(id)) << "a cut told as joined is listed";
+        }
+        firstReading = false;
+        before = listed;
+        for (const AcDbObjectId placement : placements) {
+            std::vector<AcDbObjectId> walked;
+            for (const AcDbObjectId id : listed) {
+                AcDbObjectPointer<OmRcBarCut> cut(id, AcDb::kForRead);
+                if (cut.openStatus() == Acad::eOk && cut->getPlacementId() == placement)
+                    walked.push_back(id);
+            }
+            std::vector<AcDbObjectId> answered;
+            for (const AcDbObjectId id : index.cutsOf(viewId, placement))
+                if (!id.isErased())
+                    answered.push_back(id);
+            EXPECT_EQ(answered, walked);
+        }
+    };
+    expectAsWalk("the first reading");
+    cuts.push_back(addListedCut(placements[0]));
+    cuts.push_back(addListedCut(placements[1]));
+    expectAsWalk("two appended");
+
+    UndoRecorder& recorder = UndoRecorder::instance();
+    recorder.beginGroup(&drawing.db, L"ERASE");
+    {
+        AcDbObjectPointer<Miradex> view(viewId, AcDb::kForWrite);
+        AcDbObjectPointer<OmRcBarCut> cut(cuts[3], AcDb::kForWrite);
+        ASSERT_EQ(cut->erase(), Acad::eOk);
+        ASSERT_TRUE(view->barCutIds.remove(cuts[3]));
+    }
+    recorder.endGroup();
+    expectAsWalk("one erased out of the middle");
+    ASSERT_EQ(recorder.undo(&drawing.db, 1).skippedObjects, 0);
+    ASSERT_EQ(barCuts(), cuts);
+    expectAsWalk("its undo");
+    ASSERT_EQ(recorder.redo(&drawing.db).skippedObjects, 0);
+    expectAsWalk("the redo");
+
+    {
+        AcDbObjectPointer<OmRcBarCut> cut(cuts[1], AcDb::kForWrite);
+        cut->setBarReferenceId(placements[2]);
+    }
+    expectAsWalk("one given another placement");
+
+    {
+        AcDbObjectPointer<Miradex> view(viewId, AcDb::kForWrite);
+        AcDbObjectIdArray replaced;
+        for (auto it = cuts.rbegin(); it != cuts.rend(); ++it)
+            if (*it != cuts[5])
+                replaced.append(*it);
+        view->barCutIds = replaced;
+    }
+    cuts.push_back(addListedCut(placements[2]));
+    expectAsWalk("the list replaced in another order");
 }
 
 // ---- The end-of-command update ------------------------------------------------

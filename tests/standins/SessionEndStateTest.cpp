@@ -86,6 +86,8 @@ TEST_F(SessionEndStateTest, EachCommandSavesWhatARegenMakesAndTheRegenIsNoUndoSt
          L"1 \"\" 3850,150 3600,150"},
         {"view B turned by 90", L"ROTATE", L"Miradex", 1, L"7000,-6000 90"},
         {"view A turned by 30", L"ROTATE", L"Miradex", 0, L"7000,-3000 30"},
+        {"the row exploded", L"EXPLODE", L"OmRcBarRowReference", 0, L""},
+        {"the row erased", L"ERASE", L"OmRcBarRowReference", 0, L""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
