@@ -190,8 +190,17 @@ void EntityExtentsIndex::readExtents(std::uint32_t position, AcDbObjectId id) {
         return;
     const AcGePoint3d& min = extents.minPoint();
     const AcGePoint3d& max = extents.maxPoint();
-    const double low[3] = {min.x, min.y, min.z};
-    const double high[3] = {max.x, max.y, max.z};
+    double low[3] = {min.x, min.y, min.z};
+    double high[3] = {max.x, max.y, max.z};
+    // Boxes flat in one axis, as all of a plan's stretch points are, have
+    // no volume, and the tree's splits, which weigh volumes, would group
+    // them blindly: a slack on every axis gives each box the volume of
+    // its extent in the others. A wider box only asks more.
+    for (int axis = 0; axis < 3; ++axis) {
+        const double wider = widening(low[axis], high[axis]);
+        low[axis] -= wider;
+        high[axis] += wider;
+    }
     std::copy(low, low + 3, slot.min);
     std::copy(high, high + 3, slot.max);
     slot.inTree = true;
