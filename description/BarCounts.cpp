@@ -178,19 +178,21 @@ int countBarsInCutViews(int& count, const AcDbObjectId& barCutId, int barIndex,
                      L"" __TIME__, kDescriptionLibraryPath);
         return Acad::eNotThatKindOfClass;
     }
+    // Only the cuts of the definition's placements can show its bars: the
+    // others stay closed, and the view's list is read in its order only when
+    // the definition has a cut besides this one.
+    std::vector<AcDbObjectId> ofDefinition = cutsOfDefinition(definitionId);
+    std::erase(ofDefinition, barCutId);
     AcDbObjectIdArray viewCuts;
     {
         AcDbObjectPointer<Miradex> view(viewIds[0], AcDb::kForRead);
         if (view.openStatus() != Acad::eOk)
             return view.openStatus();
-        view->getBarCutIds(&viewCuts);
+        if (!ofDefinition.empty())
+            view->getBarCutIds(&viewCuts);
     }
-    // Only the cuts of the definition's placements can show its bars: the
-    // others stay closed, in the view's order still.
-    const std::vector<AcDbObjectId> ofDefinition = cutsOfDefinition(definitionId);
     for (AcDbObjectId id : viewCuts) {
-        if (!std::ranges::binary_search(ofDefinition, id) || id == barCutId || id.isNull() ||
-            !id.isValid())
+        if (!std::ranges::binary_search(ofDefinition, id) || id.isNull() || !id.isValid())
             continue;
         Acad::ErrorStatus status = Acad::eOk;
         const int bars = barsOfOtherCutAt(id, definitionId, reference, &status);
