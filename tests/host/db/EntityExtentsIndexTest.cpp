@@ -5,7 +5,8 @@
 // and in planes seen from aside. An entity open for write is in every
 // answer until it closes. The index of stretch points answers as the walk
 // over every entity's stretch points, which may lie off what the entity
-// draws, and STRETCH finds an entity by such a point.
+// draws, and STRETCH finds an entity by such a point; a placed ring shows
+// other stretch points as the view turns, and the index reads them anew.
 #include "host/db/AcDbBlockTableRecord.h"
 
 #include "host/db/AcDbArc.h"
@@ -17,8 +18,10 @@
 #include "host/db/AcDbLine.h"
 #include "host/db/AcDbObjectPointer.h"
 #include "host/db/AcDbText.h"
+#include "host/ed/ActiveViewport.h"
 #include "host/ed/EntityPicker.h"
 #include "host/ed/Transcript.h"
+#include "tests/support/BeamWithCutView.h"
 #include "tests/support/ScriptSession.h"
 #include "tests/support/TempFolder.h"
 
@@ -280,6 +283,45 @@ TEST_F(EntityExtentsIndexTest, StretchPointsAnswerAsTheWalkWhereTheyLieOffWhatIs
         }
         expectTheStretchWalksAnswers(step.name);
     }
+}
+
+/// Bars placed with the real modules.
+class StretchPointsOfBarsTest : public omrc::test::CutViewModulesSession {
+protected:
+    void TearDown() override {
+        hostActiveViewport() = ActiveViewport();
+        CutViewModulesSession::TearDown();
+    }
+};
+
+TEST_F(StretchPointsOfBarsTest, APlacedRingIsFoundByThePointsTheViewShowsAfterTheViewTurns) {
+    const Run made = runScript(L"SETVAR MEASUREMENT 1\nOMRCUNITS 1000\n"
+                               L"PLINE 7000,0 7600,0 7600,600 7000,600 Close\n"
+                               L"OMRCCUT B-B 1 [7300,0]\nOMRCFORMWORK 2000 Beam [7300,0]\n"
+                               L"OMRCRING 8 4 100\nOMRCPLACE 4 7300,300 7301,300\n");
+    ASSERT_TRUE(made.isOk) << toUtf8(made.diagnostic);
+    const AcGeMatrix3d plan;
+    std::vector<Question> cells;
+    for (double x = 7140.3; x < 7450; x += 25.0)
+        for (double y = 140.3; y < 450; y += 25.0)
+            cells.push_back(
+                {"plan cell", plan, AcGePoint2d(x, y), AcGePoint2d(x + 20.0, y + 20.0)});
+    // A ring shows its first vertex and its centre to a viewer it faces, and
+    // its two edges across the view to one who sees it edge-on.
+    std::vector<std::vector<AcDbObjectId>> walkedAlong;
+    for (const AcGeVector3d& view : {AcGeVector3d(0, 0, 1), AcGeVector3d(0, -1, 0)}) {
+        hostActiveViewport().viewDirection = view;
+        SCOPED_TRACE(view.y);
+        for (const Question& cell : cells) {
+            SCOPED_TRACE(cell.min.x + 1000 * cell.min.y);
+            const std::vector<AcDbObjectId> walked = walkedStretchAnswer(cell);
+            EXPECT_EQ(currentSpaceEntityIdsStretchedIn(cell.toPlane, cell.min, cell.max), walked);
+            walkedAlong.push_back(walked);
+        }
+    }
+    const auto half = walkedAlong.begin() + static_cast<std::ptrdiff_t>(cells.size());
+    EXPECT_FALSE(std::equal(walkedAlong.begin(), half, half, walkedAlong.end()))
+        << "the ring shows other stretch points as the view turns";
 }
 
 } // namespace
