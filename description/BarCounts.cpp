@@ -3,6 +3,8 @@
 // A door up to cutview/ (LAYERS.md): bars are counted over the bar cuts of a view.
 #include "description/BarCounts.h"
 
+#include "bar/definition/OmRcBarDefinition.h"
+#include "bar/placement/OmRcBarReference.h"
 #include "core/ErrorReports.h"
 #include "core/UnitsAndInputs.h"
 #include "cuts/OmRcBarCut.h"
@@ -14,6 +16,7 @@
 #include "host/ge/AcGeContext.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -134,6 +137,31 @@ int barsOfOtherCutAt(AcDbObjectId id, AcDbObjectId definitionId, const Pose& ref
     return same ? 1 : 0;
 }
 
+/// The bar cuts of the placements of definition `definitionId`, which are
+/// every cut that may show it, in ascending order of their ids: the
+/// placements its owner cuts hold (each owner answers from its index by
+/// definition) and the cuts each lists. None when the definition does not
+/// open.
+std::vector<AcDbObjectId> cutsOfDefinition(AcDbObjectId definitionId) {
+    std::vector<AcDbObjectId> cuts;
+    AcDbObjectIdArray placementIds;
+    {
+        AcDbObjectPointer<OmRcBarDefinition> definition(definitionId, AcDb::kForRead);
+        if (definition.openStatus() != Acad::eOk)
+            return cuts;
+        definition->collectPlacementIds(placementIds);
+    }
+    for (const AcDbObjectId placementId : placementIds) {
+        AcDbObjectPointer<OmRcBarReference> placement(placementId, AcDb::kForRead);
+        if (placement.openStatus() != Acad::eOk)
+            continue;
+        if (const AcDbObjectIdArray* listed = placement->getCutIds())
+            cuts.insert(cuts.end(), listed->begin(), listed->end());
+    }
+    std::ranges::sort(cuts);
+    return cuts;
+}
+
 } // namespace
 
 int countBarsInCutViews(int& count, const AcDbObjectId& barCutId, int barIndex,
@@ -150,15 +178,21 @@ int countBarsInCutViews(int& count, const AcDbObjectId& barCutId, int barIndex,
                      L"" __TIME__, kDescriptionLibraryPath);
         return Acad::eNotThatKindOfClass;
     }
+    // Only the cuts of the definition's placements can show its bars: the
+    // others stay closed, and the view's list is read in its order only when
+    // the definition has a cut besides this one.
+    std::vector<AcDbObjectId> ofDefinition = cutsOfDefinition(definitionId);
+    std::erase(ofDefinition, barCutId);
     AcDbObjectIdArray viewCuts;
     {
         AcDbObjectPointer<Miradex> view(viewIds[0], AcDb::kForRead);
         if (view.openStatus() != Acad::eOk)
             return view.openStatus();
-        view->getBarCutIds(&viewCuts);
+        if (!ofDefinition.empty())
+            view->getBarCutIds(&viewCuts);
     }
     for (AcDbObjectId id : viewCuts) {
-        if (id == barCutId || id.isNull() || !id.isValid())
+        if (!std::ranges::binary_search(ofDefinition, id) || id.isNull() || !id.isValid())
             continue;
         Acad::ErrorStatus status = Acad::eOk;
         const int bars = barsOfOtherCutAt(id, definitionId, reference, &status);

@@ -32,11 +32,11 @@ std::vector<int> CutPlacementIndex::candidates(const OmRcFormworkCut& cut,
     if (watched.insert(database).second)
         database->addReactor(this);
     Cut& known = cuts[cut.objectId()];
-    if (known.database == nullptr || known.listReshapes != list.reshapeCount() ||
-        known.read > list.length()) {
-        forget(cut.objectId(), known);
-        known = Cut();
+    if (known.database == nullptr) {
         known.database = database;
+        known.listReshapes = list.reshapeCount();
+    } else if (known.listReshapes != list.reshapeCount() || known.read > list.length()) {
+        followReshape(cut, known);
         known.listReshapes = list.reshapeCount();
     }
     readFrom(cut, known);
@@ -51,31 +51,111 @@ std::vector<int> CutPlacementIndex::candidates(const OmRcFormworkCut& cut,
 
 void CutPlacementIndex::readFrom(const OmRcFormworkCut& cut, Cut& known) {
     const RecordedArray<AcDbObjectId>& list = cut.barReferences;
-    for (; known.read < list.length(); ++known.read) {
-        const AcDbObjectId placementId = list[known.read];
-        AcDbObjectPointer<OmRcBarReference> placement(placementId, AcDb::kForRead);
-        // A placement listed twice, or one that does not open now, is a
-        // candidate for every definition.
-        if (placement.openStatus() != Acad::eOk || known.placed.contains(placementId)) {
-            known.unread.push_back(known.read);
+    const int start = known.read;
+    for (; known.read < list.length(); ++known.read)
+        readAt(cut, known, known.read);
+    known.listed.insert(known.listed.end(), list.begin() + start, list.begin() + known.read);
+}
+
+namespace {
+
+/// Takes `position` out of the ascending `positions`.
+void dropPosition(std::vector<int>& positions, int position) {
+    const auto at = std::lower_bound(positions.begin(), positions.end(), position);
+    if (at != positions.end() && *at == position)
+        positions.erase(at);
+}
+
+/// Moves the positions from `from` on by `shift` in the ascending `positions`.
+void shiftFrom(std::vector<int>& positions, int from, int shift) {
+    for (auto at = std::lower_bound(positions.begin(), positions.end(), from);
+         at != positions.end(); ++at)
+        *at += shift;
+}
+
+} // namespace
+
+void CutPlacementIndex::followReshape(const OmRcFormworkCut& cut, Cut& known) {
+    const RecordedArray<AcDbObjectId>& list = cut.barReferences;
+    const std::vector<AcDbObjectId>& before = known.listed;
+    const int oldLength = static_cast<int>(before.size());
+    const int newLength = list.length();
+    // What the list shares with the one read, from its start and from its
+    // end: an undo, an erase or a relaying changes a few entries between.
+    int head = 0;
+    while (head < oldLength && head < newLength && before[head] == list[head])
+        ++head;
+    int tail = 0;
+    while (tail < oldLength - head && tail < newLength - head &&
+           before[oldLength - 1 - tail] == list[newLength - 1 - tail])
+        ++tail;
+    const int goneEnd = oldLength - tail;
+    const int newEnd = newLength - tail;
+    for (int position = head; position < goneEnd; ++position) {
+        const AcDbObjectId placementId = before[position];
+        const auto placed = known.placed.find(placementId);
+        if (placed == known.placed.end() || placed->second.second != position) {
+            dropPosition(known.unread, position);
             continue;
         }
-        const AcDbObjectId definitionId = placement->getDefinitionId();
-        known.byDefinition[definitionId].push_back(known.read);
-        known.placed.emplace(placementId, std::make_pair(definitionId, known.read));
-        cutsOf.emplace(placementId, cut.objectId());
+        const AcDbObjectId definitionId = placed->second.first;
+        std::vector<int>& positions = known.byDefinition[definitionId];
+        dropPosition(positions, position);
+        if (positions.empty())
+            known.byDefinition.erase(definitionId);
+        known.placed.erase(placed);
+        forgetPlacement(placementId, cut.objectId());
     }
+    if (const int shift = newEnd - goneEnd; shift != 0) {
+        for (auto& [definitionId, positions] : known.byDefinition)
+            shiftFrom(positions, goneEnd, shift);
+        shiftFrom(known.unread, goneEnd, shift);
+        for (auto& [placementId, placed] : known.placed)
+            if (placed.second >= goneEnd)
+                placed.second += shift;
+    }
+    for (int position = head; position < newEnd; ++position)
+        readAt(cut, known, position);
+    known.listed.erase(known.listed.begin() + head, known.listed.begin() + goneEnd);
+    known.listed.insert(known.listed.begin() + head, list.begin() + head, list.begin() + newEnd);
+    known.read = newLength;
+}
+
+void CutPlacementIndex::readAt(const OmRcFormworkCut& cut, Cut& known, int position) {
+    const AcDbObjectId placementId = cut.barReferences[position];
+    AcDbObjectPointer<OmRcBarReference> placement(placementId, AcDb::kForRead);
+    // Read in the list's order, a position goes last.
+    const auto insert = [position](std::vector<int>& positions) {
+        if (positions.empty() || positions.back() < position)
+            positions.push_back(position);
+        else
+            positions.insert(std::lower_bound(positions.begin(), positions.end(), position),
+                             position);
+    };
+    // A placement listed twice, or one that does not open now, is a
+    // candidate for every definition.
+    if (placement.openStatus() != Acad::eOk || known.placed.contains(placementId)) {
+        insert(known.unread);
+        return;
+    }
+    const AcDbObjectId definitionId = placement->getDefinitionId();
+    insert(known.byDefinition[definitionId]);
+    known.placed.emplace(placementId, std::make_pair(definitionId, position));
+    cutsOf.emplace(placementId, cut.objectId());
+}
+
+void CutPlacementIndex::forgetPlacement(AcDbObjectId placementId, AcDbObjectId cutId) {
+    const auto [first, last] = cutsOf.equal_range(placementId);
+    for (auto it = first; it != last; ++it)
+        if (it->second == cutId) {
+            cutsOf.erase(it);
+            return;
+        }
 }
 
 void CutPlacementIndex::forget(AcDbObjectId cutId, const Cut& known) {
-    for (const auto& [placementId, placed] : known.placed) {
-        const auto [first, last] = cutsOf.equal_range(placementId);
-        for (auto it = first; it != last; ++it)
-            if (it->second == cutId) {
-                cutsOf.erase(it);
-                break;
-            }
-    }
+    for (const auto& [placementId, placed] : known.placed)
+        forgetPlacement(placementId, cutId);
 }
 
 void CutPlacementIndex::objectModified(const AcDbDatabase*, const AcDbObject* object) {

@@ -43,6 +43,9 @@ private:
         std::uint64_t listReshapes = 0;
         /// How many entries of the list were read.
         int read = 0;
+        /// The entries read, as the list held them, to find what a reshape
+        /// changed.
+        std::vector<AcDbObjectId> listed;
         /// The positions of the placements of each definition, ascending.
         std::unordered_map<AcDbObjectId, std::vector<int>, ObjectIdHash> byDefinition;
         /// The definition and position of each placement read.
@@ -55,6 +58,16 @@ private:
 
     /// Reads the entries of `cut`'s list from `known.read` on.
     void readFrom(const OmRcFormworkCut& cut, Cut& known);
+    /// Follows `cut`'s list after a change other than appends: the entries
+    /// it shares with the list read, from its start and from its end, keep
+    /// what was read of them (their positions moved); those between are
+    /// read again.
+    void followReshape(const OmRcFormworkCut& cut, Cut& known);
+    /// Reads the entry at `position` of `cut`'s list into `known` among
+    /// those read.
+    void readAt(const OmRcFormworkCut& cut, Cut& known, int position);
+    /// Takes the placement out of `cutsOf` under the cut `cutId`.
+    void forgetPlacement(AcDbObjectId placementId, AcDbObjectId cutId);
     /// Takes the placements of `known`, the cut `cutId`, out of `cutsOf`.
     void forget(AcDbObjectId cutId, const Cut& known);
 

@@ -363,14 +363,21 @@ Acad::ErrorStatus OmRcBarReference::collectEditPoints(AcGePoint3dArray& points,
         return es;
     AcGeMatrix3d placement;
     getBarPlacement(0, &placement);
-    AcGeVector3d view;
-    getViewDirection(&view);
     AcDbObjectPointer<OmRcBarDefinition> definition(definitionId, AcDb::kForRead);
     if (definition.openStatus() != Acad::eOk)
         return definition.openStatus();
-    Acad::ErrorStatus status = Acad::eOk;
-    if (getFamilyGripPoints(definition.object(), placement, vertices, view, points, &status))
+    // Only a special family's points turn with the view, and the current
+    // view is read through the drawing's viewport table: a generic bar,
+    // whose stretch points the host reads again after each change, does
+    // without it.
+    if (hasSpatialGrips(definition.object()) ||
+        definition->isKindOf(OmRcBarDefinitionRing::desc())) {
+        AcGeVector3d view;
+        getViewDirection(&view);
+        Acad::ErrorStatus status = Acad::eOk;
+        getFamilyGripPoints(definition.object(), placement, vertices, view, points, &status);
         return status;
+    }
     definition.close();
 
     const int n = vertices.length();

@@ -49,17 +49,17 @@ void drawEntities(AcDbDatabase* database, const std::vector<AcDbObjectId>& ids,
     }
 }
 
-/// Brings model space's index for picks, once a pick or a crossing polygon
-/// made it, up to what the display drew, as the display keeps what it
-/// shows: the next pick or crossing polygon asks it without first reading
-/// what the command changed.
+/// Brings model space's indexes for picks and stretches, once a pick, a
+/// crossing polygon or a stretch made them, up to what the display drew, as
+/// the display keeps what it shows: the next question asks them without
+/// first reading what the command changed.
 void updateIndex(AcDbDatabase* database, const std::vector<AcDbObjectId>& drawn) {
     AcDbBlockTableRecord* space = nullptr;
     if (acdbOpenObject(space,
                        AcDbSymbolTable::lookUpRecord(database->blockTableId(), L"*Model_Space"),
                        AcDb::kForRead) != Acad::eOk)
         return;
-    updateIndexForPicks(*space, drawn);
+    updateSpaceIndexes(*space, drawn);
     space->close();
 }
 

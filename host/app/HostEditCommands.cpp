@@ -18,10 +18,12 @@
 #include "host/ed/AcEdInput.h"
 #include "host/ed/AcEdUserInput.h"
 #include "host/ed/ActiveViewport.h"
+#include "host/ed/CurrentUcs.h"
 #include "host/ed/EntityPicker.h"
 #include "host/ed/SelectionSets.h"
 #include "host/ed/Transcript.h"
 #include "host/ge/AcGeCircArc3d.h"
+#include "host/ge/AcGePoint2d.h"
 #include "host/ge/AcGeVector2d.h"
 #include "host/ge/TypedGeometry.h"
 #include "host/gi/RecordingDraw.h"
@@ -819,7 +821,15 @@ void stretchCommand() {
                                 std::max(a.y, b.y)};
     std::vector<AcDbObjectId> ids;
     std::vector<AcDbIntArray> indices;
-    for (const AcDbObjectId id : currentSpaceEntityIds()) {
+    AcGeMatrix3d ucs;
+    // Only the entities whose stretch points the space's index puts near
+    // the window are asked for them, in drawing order.
+    const std::vector<AcDbObjectId> near =
+        acdbUcsMatrix(ucs)
+            ? currentSpaceEntityIdsStretchedIn(ucs.inverse(), AcGePoint2d(window.minX, window.minY),
+                                               AcGePoint2d(window.maxX, window.maxY))
+            : std::vector<AcDbObjectId>{};
+    for (const AcDbObjectId id : near) {
         AcDbIntArray inside = stretchPointsInside(id, window);
         if (inside.isEmpty())
             continue;

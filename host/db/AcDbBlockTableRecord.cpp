@@ -98,8 +98,8 @@ Acad::ErrorStatus AcDbBlockTableRecord::applyPartialUndo(AcDbDwgFiler* filer, Ac
     if (change == kEntityAppended && !entities.empty() && entities.back() == id) {
         writeListRecord(undoFiler(), kEntityTakenOff, id);
         ungroupLast();
-        if (extentsIndex)
-            extentsIndex->dropLast(id, entities.size());
+        for (const auto& index : extentsIndexes)
+            index->dropLast(id, entities.size());
         entities.pop_back();
         return Acad::eOk;
     }
@@ -200,34 +200,48 @@ Acad::ErrorStatus AcDbBlockTableRecord::getEntityIdsOfClass(const AcRxClass* ent
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbBlockTableRecord::getEntityIdsSeenIn(ExtentsReader readBox,
-                                                           const AcGeMatrix3d& toPlane,
-                                                           const AcGePoint2d& min,
-                                                           const AcGePoint2d& max,
-                                                           AcDbObjectIdArray& ids) const {
+Acad::ErrorStatus AcDbBlockTableRecord::getEntityIdsSeenIn(
+    ExtentsReader readBox, const AcGeMatrix3d& toPlane, const AcGePoint2d& min,
+    const AcGePoint2d& max, AcDbObjectIdArray& ids, const AcGeVector3d& viewDirection) const {
     assertReadEnabled();
     ids.setLogicalLength(0);
     if (readBox == nullptr)
         return Acad::eInvalidInput;
     for (const std::uint32_t position :
-         extentsIndexNow(readBox).positionsSeenIn(entities, toPlane, min, max))
+         extentsIndexNow(readBox, viewDirection).positionsSeenIn(entities, toPlane, min, max))
         ids.append(entities[position]);
     return Acad::eOk;
 }
 
-void AcDbBlockTableRecord::updateEntityExtents(ExtentsReader readBox,
-                                               std::span<const AcDbObjectId> drawn) const {
+void AcDbBlockTableRecord::keepEntityExtents(ExtentsReader readBox,
+                                             const AcGeVector3d& viewDirection) const {
     assertReadEnabled();
-    if (extentsIndex && extentsIndex->isFollowing() && extentsIndex->readsBoxesBy(readBox))
-        extentsIndex->updateDrawn(entities, drawn);
+    if (readBox != nullptr)
+        extentsIndexNow(readBox, viewDirection).update(entities);
 }
 
-EntityExtentsIndex& AcDbBlockTableRecord::extentsIndexNow(ExtentsReader readBox) const {
-    if (extentsIndex && (!extentsIndex->isFollowing() || !extentsIndex->readsBoxesBy(readBox)))
-        extentsIndex.reset();
-    if (!extentsIndex)
-        extentsIndex = std::make_unique<EntityExtentsIndex>(database(), readBox);
-    return *extentsIndex;
+void AcDbBlockTableRecord::updateEntityExtents(ExtentsReader readBox,
+                                               std::span<const AcDbObjectId> drawn,
+                                               const AcGeVector3d& viewDirection) const {
+    assertReadEnabled();
+    for (const auto& index : extentsIndexes)
+        if (index->isFollowing() && index->readsBoxesBy(readBox) &&
+            index->readsAlong(viewDirection))
+            index->updateDrawn(entities, drawn);
+}
+
+EntityExtentsIndex& AcDbBlockTableRecord::extentsIndexNow(ExtentsReader readBox,
+                                                          const AcGeVector3d& viewDirection) const {
+    for (const auto& index : extentsIndexes)
+        if (index->isFollowing() && index->readsBoxesBy(readBox) &&
+            index->readsAlong(viewDirection))
+            return *index;
+    std::erase_if(extentsIndexes, [readBox](const auto& index) {
+        return !index->isFollowing() || index->readsBoxesBy(readBox);
+    });
+    extentsIndexes.push_back(
+        std::make_unique<EntityExtentsIndex>(database(), readBox, viewDirection));
+    return *extentsIndexes.back();
 }
 
 Acad::ErrorStatus AcDbBlockTableRecord::dwgOutFields(AcDbDwgFiler* filer) const {
@@ -245,7 +259,7 @@ Acad::ErrorStatus AcDbBlockTableRecord::dwgInFields(AcDbDwgFiler* filer) {
         return es;
     db::readOwnedIds(filer, entities);
     forgetGroups();
-    extentsIndex.reset();
+    extentsIndexes.clear();
     return filer->filerStatus();
 }
 

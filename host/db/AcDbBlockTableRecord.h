@@ -7,6 +7,7 @@
 #pragma once
 
 #include "host/db/AcDbSymbolTableRecord.h"
+#include "host/ge/AcGeVector3d.h"
 
 #include <cstdint>
 #include <memory>
@@ -50,28 +51,40 @@ class AcDbBlockTableRecord : public AcDbSymbolTableRecord {
                                           bool includeErased = false) const;
     /// How the block's index of its entities' extents reads an entity's box
     /// (the entity open for read): false when it has none, and the entity is
-    /// then in every answer.
+    /// then in every answer; true with an empty box when it has nothing to
+    /// place, and it is then in none.
     using ExtentsReader = bool (*)(AcDbEntity& entity, AcDbExtents* box);
     /// The ids of the live entities whose boxes, mapped by `toPlane` and seen
     /// in its X and Y, may meet the rectangle from `min` to `max`, in the
     /// order appended: every entity with a point of its box that the plane
     /// puts in the rectangle is among them, and so is every entity without a
-    /// box or open for write. The block keeps the boxes `readBox` gives in an
-    /// R-tree, made at the first call and kept as entities are appended,
-    /// taken off and opened for write, so that an answer costs what lies
-    /// near the rectangle, not what the block holds; another reader makes
-    /// it anew. (A facility of this host, for picks and crossing polygons.)
+    /// box or open for write. The block keeps the boxes `readBox` gives, as
+    /// seen along `viewDirection` (the zero vector for boxes that do not
+    /// depend on the view), in an R-tree, made at the first call and kept as
+    /// entities are appended, taken off and opened for write, so that an
+    /// answer costs what lies near the rectangle, not what the block holds;
+    /// it keeps one such index for each reader, and one read along another
+    /// view is made anew. (A facility of this host, for picks, crossing
+    /// polygons and stretches.)
     Acad::ErrorStatus getEntityIdsSeenIn(ExtentsReader readBox, const AcGeMatrix3d& toPlane,
                                          const AcGePoint2d& min, const AcGePoint2d& max,
-                                         AcDbObjectIdArray& ids) const;
-    /// Reads again, in that index when the block has one under `readBox` (a
-    /// block never asked has none), the boxes of the entities of `drawn`
-    /// that changed since the index last read them; the other changed
-    /// entities are read at the next question. The host's display does so
-    /// for what it drew at the end of a command, so that a pick finds only
-    /// its own work to do, and the reading, right after the display's draw,
-    /// finds every entity up to date: it changes nothing a draw would.
-    void updateEntityExtents(ExtentsReader readBox, std::span<const AcDbObjectId> drawn) const;
+                                         AcDbObjectIdArray& ids,
+                                         const AcGeVector3d& viewDirection = {}) const;
+    /// Makes the index of the boxes `readBox` gives along `viewDirection`
+    /// when the block has none, reading every entity's box, so that the
+    /// first question finds it kept; an index of it read along another view
+    /// is made anew.
+    void keepEntityExtents(ExtentsReader readBox, const AcGeVector3d& viewDirection = {}) const;
+    /// Reads again, in the index of `readBox` along `viewDirection` when the
+    /// block has one (a block never asked has none), the boxes of the
+    /// entities of `drawn` that changed since the index last read them; the
+    /// other changed entities are read at the next question. The host's
+    /// display does so for what it drew at the end of a command, so that a
+    /// question finds only its own work to do, and the reading, right after
+    /// the display's draw, finds every entity up to date: it changes nothing
+    /// a draw would.
+    void updateEntityExtents(ExtentsReader readBox, std::span<const AcDbObjectId> drawn,
+                             const AcGeVector3d& viewDirection = {}) const;
     /// Whether an entity of the block has no object loaded: of no class, it
     /// is in no answer of getEntityIdsOfClass, while an iterator visits it.
     bool hasEntitiesNotLoaded() const;
@@ -115,10 +128,13 @@ private:
     // `groupedCount` entities; null stands for objects not loaded when grouped.
     mutable std::vector<std::pair<const AcRxClass*, std::vector<std::uint32_t>>> classGroups;
     mutable size_t groupedCount = 0;
-    /// The index of the entities' extents under `readBox`, made when there
-    /// is none.
-    EntityExtentsIndex& extentsIndexNow(ExtentsReader readBox) const;
+    /// The index of the entities' extents under `readBox` along
+    /// `viewDirection`, made when there is none; one of that reader along
+    /// another view, or one whose database said goodbye, goes.
+    EntityExtentsIndex& extentsIndexNow(ExtentsReader readBox,
+                                        const AcGeVector3d& viewDirection) const;
 
-    // The entities' extents, from the first question on.
-    mutable std::unique_ptr<EntityExtentsIndex> extentsIndex;
+    // The entities' extents, one index for each reader, from its first
+    // question on.
+    mutable std::vector<std::unique_ptr<EntityExtentsIndex>> extentsIndexes;
 };

@@ -122,8 +122,9 @@ private:
     AcDbDatabase* database;
 };
 
-EntityExtentsIndex::EntityExtentsIndex(AcDbDatabase* database, BoxReader readBox)
-    : readBox(readBox), tree(std::make_unique<Tree>()),
+EntityExtentsIndex::EntityExtentsIndex(AcDbDatabase* database, BoxReader readBox,
+                                       const AcGeVector3d& viewDirection)
+    : readBox(readBox), viewDirection(viewDirection), tree(std::make_unique<Tree>()),
       follower(std::make_unique<Follower>(*this, database)) {}
 
 EntityExtentsIndex::~EntityExtentsIndex() = default;
@@ -134,6 +135,11 @@ bool EntityExtentsIndex::isFollowing() const {
 
 bool EntityExtentsIndex::readsBoxesBy(BoxReader reader) const {
     return readBox == reader;
+}
+
+bool EntityExtentsIndex::readsAlong(const AcGeVector3d& direction) const {
+    return viewDirection.x == direction.x && viewDirection.y == direction.y &&
+           viewDirection.z == direction.z;
 }
 
 void EntityExtentsIndex::markChanged(const AcDbStub* stub) {
@@ -166,7 +172,7 @@ void EntityExtentsIndex::readExtents(std::uint32_t position, AcDbObjectId id) {
     AcDbEntity* entity = nullptr;
     const Acad::ErrorStatus es = acdbOpenAcDbEntity(entity, id, AcDb::kForRead);
     AcDbExtents extents;
-    const bool hasExtents = es == Acad::eOk && readBox(*entity, &extents) && !extents.isEmpty();
+    const bool hasExtents = es == Acad::eOk && readBox(*entity, &extents);
     if (es == Acad::eOk)
         entity->close();
     if (es == Acad::eWasOpenForWrite || es == Acad::eObjectBusy) {
@@ -180,10 +186,21 @@ void EntityExtentsIndex::readExtents(std::uint32_t position, AcDbObjectId id) {
         always.insert(position);
         return;
     }
+    if (extents.isEmpty())
+        return;
     const AcGePoint3d& min = extents.minPoint();
     const AcGePoint3d& max = extents.maxPoint();
-    const double low[3] = {min.x, min.y, min.z};
-    const double high[3] = {max.x, max.y, max.z};
+    double low[3] = {min.x, min.y, min.z};
+    double high[3] = {max.x, max.y, max.z};
+    // Boxes flat in one axis, as all of a plan's stretch points are, have
+    // no volume, and the tree's splits, which weigh volumes, would group
+    // them blindly: a slack on every axis gives each box the volume of
+    // its extent in the others. A wider box only asks more.
+    for (int axis = 0; axis < 3; ++axis) {
+        const double wider = widening(low[axis], high[axis]);
+        low[axis] -= wider;
+        high[axis] += wider;
+    }
     std::copy(low, low + 3, slot.min);
     std::copy(high, high + 3, slot.max);
     slot.inTree = true;

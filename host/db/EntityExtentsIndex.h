@@ -1,6 +1,6 @@
 // The extents of a block's entities in an R-tree (host-internal), so that a
-// pick or a crossing polygon asks only what lies near it instead of every
-// entity of the block.
+// pick, a crossing polygon or a stretch's window asks only what lies near it
+// instead of every entity of the block.
 //
 // The index follows the block's list by position: positions past the last
 // one indexed are new entities, and the block says when its last entity
@@ -9,18 +9,21 @@
 // so), which the database tells its reactors; the index marks the entity
 // then and reads its box again once it is closed: when the display has just
 // drawn it at the end of a command, or else at the next question. An entity
-// still open for write, or whose box cannot be had (none, or an empty one),
-// is in every answer.
+// still open for write, or whose box cannot be had, is in every answer; one
+// whose reader finds nothing to place (an empty box) is in none.
 //
-// An entity's box comes from the reader the index is made with: the editor
-// gives the box of what the entity draws, which a pick measures and a
-// crossing polygon compares.
+// An entity's box comes from the reader the index is made with, as seen
+// along a view direction when the reader's boxes depend on the view: the
+// editor gives the box of what the entity draws, which a pick measures and
+// a crossing polygon compares, and the box of its stretch points, which a
+// stretch's crossing window compares.
 #pragma once
 
 #include "host/db/AcDbDatabaseReactor.h"
 #include "host/db/AcDbObjectId.h"
 #include "host/ge/AcGeMatrix3d.h"
 #include "host/ge/AcGePoint2d.h"
+#include "host/ge/AcGeVector3d.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -36,13 +39,18 @@ class AcDbStub;
 
 class EntityExtentsIndex {
 public:
-    /// Reads the box of an entity open for read: false when it has none.
+    /// Reads the box of an entity open for read: false when it has none
+    /// (the entity may lie anywhere); true with an empty box when the entity
+    /// has nothing to place (it lies nowhere).
     using BoxReader = bool (*)(AcDbEntity& entity, AcDbExtents* box);
 
     /// An index of the entities `database` holds in one block, each under
-    /// the box `readBox` gives; empty until the first update. It follows the
-    /// database's changes until the database says goodbye.
-    EntityExtentsIndex(AcDbDatabase* database, BoxReader readBox);
+    /// the box `readBox` gives when the view looks along `viewDirection`
+    /// (the zero vector for boxes that do not depend on the view); empty
+    /// until the first update. It follows the database's changes until the
+    /// database says goodbye.
+    EntityExtentsIndex(AcDbDatabase* database, BoxReader readBox,
+                       const AcGeVector3d& viewDirection);
     ~EntityExtentsIndex();
     EntityExtentsIndex(const EntityExtentsIndex&) = delete;
     EntityExtentsIndex& operator=(const EntityExtentsIndex&) = delete;
@@ -71,6 +79,9 @@ public:
     /// and the index must not be asked again.
     bool isFollowing() const;
     bool readsBoxesBy(BoxReader reader) const;
+    /// Whether the boxes were read as seen along `direction`: exactly so, as
+    /// a stretch point may turn on a slight change of the view.
+    bool readsAlong(const AcGeVector3d& direction) const;
 
 private:
     class Tree;
@@ -87,6 +98,7 @@ private:
     struct Slot {
         bool inTree = false;
         /// In every answer: no extents, or not readable at the last reading.
+        /// Neither this nor inTree: in no answer.
         bool always = false;
         bool changed = false;
         /// The box as the tree holds it, to take it out again.
@@ -95,6 +107,7 @@ private:
     };
 
     BoxReader readBox;
+    AcGeVector3d viewDirection;
     std::unique_ptr<Tree> tree;
     std::unique_ptr<Follower> follower;
     std::vector<Slot> slots;

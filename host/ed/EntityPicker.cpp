@@ -422,16 +422,35 @@ std::vector<AcDbObjectId> currentSpaceEntities(AcDbDatabase& db) {
                            });
 }
 
-/// The live entities of the current space that the block's index finds
-/// near the rectangle from `min` to `max` of the plane `toPlane` maps
-/// them to, in drawing order.
-std::vector<AcDbObjectId> currentSpaceEntitiesSeenIn(AcDbDatabase& db, const AcGeMatrix3d& toPlane,
-                                                     const AcGePoint2d& min,
-                                                     const AcGePoint2d& max) {
+/// The box of the stretch points of `entity` as the view looks now: empty,
+/// so that no window finds it, when it gives none or cannot give them.
+bool stretchPointsReach(AcDbEntity& entity, AcDbExtents* box) {
+    AcGePoint3dArray points;
+    if (entity.getStretchPoints(points) == Acad::eOk)
+        for (const AcGePoint3d& point : points)
+            box->addPoint(point);
+    return true;
+}
+
+/// The view the stretch points are read along.
+AcGeVector3d stretchView() {
+    return hostActiveViewport().viewDirection;
+}
+
+/// The live entities of the current space that the block's index of the
+/// boxes `readBox` gives along `view` finds near the rectangle from `min` to
+/// `max` of the plane `toPlane` maps them to, in drawing order. The indexes
+/// for picks and for stretches are made together.
+std::vector<AcDbObjectId>
+currentSpaceEntitiesSeenIn(AcDbDatabase& db, AcDbBlockTableRecord::ExtentsReader readBox,
+                           const AcGeVector3d& view, const AcGeMatrix3d& toPlane,
+                           const AcGePoint2d& min, const AcGePoint2d& max) {
     return askCurrentSpace(
         db, [&](const AcDbBlockTableRecord& space, std::vector<AcDbObjectId>& ids) {
+            space.keepEntityExtents(&reachOf);
+            space.keepEntityExtents(&stretchPointsReach, stretchView());
             AcDbObjectIdArray found;
-            if (space.getEntityIdsSeenIn(&reachOf, toPlane, min, max, found) == Acad::eOk)
+            if (space.getEntityIdsSeenIn(readBox, toPlane, min, max, found, view) == Acad::eOk)
                 ids.assign(found.asArrayPtr(), found.asArrayPtr() + found.length());
         });
 }
@@ -455,15 +474,26 @@ bool pickReachOf(AcDbEntity& entity, AcDbExtents* box) {
     return reachOf(entity, box);
 }
 
-void updateIndexForPicks(const AcDbBlockTableRecord& block, std::span<const AcDbObjectId> drawn) {
+void updateSpaceIndexes(const AcDbBlockTableRecord& block, std::span<const AcDbObjectId> drawn) {
     block.updateEntityExtents(&reachOf, drawn);
+    block.updateEntityExtents(&stretchPointsReach, drawn, stretchView());
 }
 
 std::vector<AcDbObjectId> currentSpaceEntityIdsSeenIn(const AcGeMatrix3d& toPlane,
                                                       const AcGePoint2d& min,
                                                       const AcGePoint2d& max) {
     AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
-    return db != nullptr ? currentSpaceEntitiesSeenIn(*db, toPlane, min, max)
+    return db != nullptr
+               ? currentSpaceEntitiesSeenIn(*db, &reachOf, AcGeVector3d(), toPlane, min, max)
+               : std::vector<AcDbObjectId>{};
+}
+
+std::vector<AcDbObjectId> currentSpaceEntityIdsStretchedIn(const AcGeMatrix3d& toPlane,
+                                                           const AcGePoint2d& min,
+                                                           const AcGePoint2d& max) {
+    AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
+    return db != nullptr ? currentSpaceEntitiesSeenIn(*db, &stretchPointsReach, stretchView(),
+                                                      toPlane, min, max)
                          : std::vector<AcDbObjectId>{};
 }
 
@@ -481,8 +511,9 @@ std::optional<PickHit> findEntityAt(const AcGePoint3d& point) {
     double best = kFar;
     // Only what lies near the pick is drawn and measured, in drawing order,
     // so that the entity on top still wins a tie.
-    for (AcDbObjectId id : currentSpaceEntitiesSeenIn(*db, measure.viewPlane(), measure.reachMin(),
-                                                      measure.reachMax())) {
+    for (AcDbObjectId id :
+         currentSpaceEntitiesSeenIn(*db, &reachOf, AcGeVector3d(), measure.viewPlane(),
+                                    measure.reachMin(), measure.reachMax())) {
         Adesk::Int32 marker = 0;
         const double d = measureEntity(id, measure, marker);
         if (d <= best && d <= measure.aperture) {

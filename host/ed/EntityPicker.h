@@ -62,9 +62,9 @@ std::vector<AcDbObjectId> currentSpaceEntityIds();
 bool pickReachOf(AcDbEntity& entity, AcDbExtents* box);
 
 /// Reads again the boxes of the entities of `drawn` that changed, in
-/// `block`'s index of those boxes when a pick or a crossing polygon has made one: the
-/// display does so for what it drew at the end of a command.
-void updateIndexForPicks(const AcDbBlockTableRecord& block, std::span<const AcDbObjectId> drawn);
+/// `block`'s indexes for picks and for stretches when a question has made
+/// them: the display does so for what it drew at the end of a command.
+void updateSpaceIndexes(const AcDbBlockTableRecord& block, std::span<const AcDbObjectId> drawn);
 
 /// The live entities of the current space (as for findEntityAt) whose
 /// boxes (pickReachOf), mapped by `toPlane` and seen in its X and Y, may meet the
@@ -75,6 +75,19 @@ void updateIndexForPicks(const AcDbBlockTableRecord& block, std::span<const AcDb
 std::vector<AcDbObjectId> currentSpaceEntityIdsSeenIn(const AcGeMatrix3d& toPlane,
                                                       const AcGePoint2d& min,
                                                       const AcGePoint2d& max);
+
+/// The live entities of the current space (as for findEntityAt) with a
+/// stretch point that `toPlane` may put in the rectangle from `min` to
+/// `max` (its X and Y), in drawing order: the space's index of the boxes of
+/// the entities' stretch points answers, so the answer costs what lies near
+/// the rectangle. A stretch point may lie off what the entity draws (an
+/// arc's centre), so the boxes for picks cannot answer. The index is made
+/// at the first pick, crossing polygon or stretch of a drawing, with the
+/// index for picks, and kept as it is; one read along another view is read
+/// anew, as placed bars show their stretch points as the view sees them.
+std::vector<AcDbObjectId> currentSpaceEntityIdsStretchedIn(const AcGeMatrix3d& toPlane,
+                                                           const AcGePoint2d& min,
+                                                           const AcGePoint2d& max);
 
 /// What a scripted pick selects: by handle, the live entity of that handle
 /// in the working database, without a marker (its point is not measured);

@@ -3,6 +3,8 @@
 // lines of a description.
 #include "description/BarCounts.h"
 
+#include "bar/definition/OmRcBarDefinition.h"
+#include "bar/placement/OmRcBarReference.h"
 #include "cuts/OmRcBarRowCut.h"
 #include "cutview/Miradex.h"
 #include "tests/support/CutDrawing.h"
@@ -36,19 +38,39 @@ public:
 
 class BarCountsTest : public CutTest {
 protected:
-    /// Puts the cut into the drawing and into the view.
+    void SetUp() override {
+        CutTest::SetUp();
+        // As placing the bar does: its definition knows the formwork cut
+        // that holds the placement.
+        AcDbObjectPointer<OmRcBarDefinition> definition(definitionId, AcDb::kForWrite);
+        ASSERT_EQ(definition->addOwnerId(formworkCutId), Acad::eOk);
+    }
+
+    /// Puts the cut into the drawing and into the view, and lists it on its
+    /// placement, as the view's making does.
     AcDbObjectId addToView(OmRcBarCut* cut) {
         cut->setCutViewId(viewId);
         cut->diameter = 0.01;
+        const AcDbObjectId placementOfCut = cut->getPlacementId();
         const AcDbObjectId id = appendToModelSpace(cut);
         AcDbObjectPointer<Miradex> view(viewId, AcDb::kForWrite);
         view->addBarCut(id);
+        AcDbObjectPointer<OmRcBarReference> placement(placementOfCut, AcDb::kForWrite);
+        EXPECT_EQ(placement->appendCutId(id), 1);
         return id;
     }
     AcDbObjectId addSingle(const AcGeMatrix3d& placement) {
-        return addToView(new OmRcBarCut(definitionId, placementId, formworkCutId, &placement,
-                                        AcGePlane(), AcGePlane(), AcGeVector3d::kZAxis,
-                                        AcDbObjectId()));
+        return addSingleOf(placementId, placement);
+    }
+    /// A cut of the bar of placement `of`.
+    AcDbObjectId addSingleOf(AcDbObjectId of, const AcGeMatrix3d& placement) {
+        AcDbObjectId drawn;
+        {
+            AcDbObjectPointer<OmRcBarReference> bar(of, AcDb::kForRead);
+            drawn = bar->getDefinitionId();
+        }
+        return addToView(new OmRcBarCut(drawn, of, formworkCutId, &placement, AcGePlane(),
+                                        AcGePlane(), AcGeVector3d::kZAxis, AcDbObjectId()));
     }
     /// A row cut of bars with the matrices given; none for a bar without.
     AcDbObjectId addRow(const std::vector<std::optional<AcGeMatrix3d>>& bars) {
@@ -114,6 +136,24 @@ TEST_F(BarCountsTest, OtherCutsAtThePlaceCountWhenTurnedOnlyAsTheRulesAllow) {
     EXPECT_EQ(countAt(reference, 0, &found), 1 + 1 + 2);
     EXPECT_EQ(std::vector<AcDbObjectId>(found.begin(), found.end()),
               (std::vector<AcDbObjectId>{mirrored, row}));
+}
+
+TEST_F(BarCountsTest, CutsOfEveryPlacementOfTheDefinitionCountAndNoOthers) {
+    const AcDbObjectId reference = addSingle(kIdentity);
+    const AcDbObjectId again = drawing.addPlacement(definitionId, formworkCutId);
+    const AcDbObjectId otherBar = drawing.addBar({{0, 0, 0}, {2, 0, 0}});
+    {
+        AcDbObjectPointer<OmRcBarDefinition> other(otherBar, AcDb::kForWrite);
+        ASSERT_EQ(other->addOwnerId(formworkCutId), Acad::eOk);
+    }
+    const AcDbObjectId other = drawing.addPlacement(otherBar, formworkCutId);
+    addSingleOf(other, kIdentity);
+    const AcDbObjectId ofAgain = addSingleOf(again, kIdentity);
+    addSingleOf(again, kAside);
+    AcDbObjectIdArray found;
+    EXPECT_EQ(countAt(reference, 0, &found), 2);
+    EXPECT_EQ(std::vector<AcDbObjectId>(found.begin(), found.end()),
+              (std::vector<AcDbObjectId>{ofAgain}));
 }
 
 TEST_F(BarCountsTest, ACutWithoutExactlyOneViewIsReported) {

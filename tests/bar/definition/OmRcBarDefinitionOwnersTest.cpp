@@ -120,8 +120,10 @@ TEST(OmRcBarDefinitionOwners, CollectsThePlacementsOfItsOwnerCuts) {
 // The placements of a definition in a cut, which the cut keeps indexed
 // between questions, are those a walk of the cut's whole list finds, after
 // each change a drawing sees: a placement given another definition, one
-// appended, one taken off the list, one erased and brought back, one held
-// open for write, one listed by a second cut.
+// appended, one taken off the list, one given another definition as the
+// list is reshaped (the index reads a reshaped list again, opening only the
+// placements new to it), one erased and brought back, one held open for
+// write, one listed by a second cut.
 TEST(OmRcBarDefinitionOwners, APlacementsIndexAnswersAsAWalkOfTheCutAfterEachChange) {
     BarUsersDrawing drawing;
     const AcDbObjectId one = drawing.addDefinition(makeBar({{0, 0, 0}, {1, 0, 0}}, L"1"));
@@ -178,6 +180,17 @@ TEST(OmRcBarDefinitionOwners, APlacementsIndexAnswersAsAWalkOfTheCutAfterEachCha
          [&] {
              list(cutId, rows[0], false);
              list(cutId, rows[0], true);
+         }},
+        {"a placement taken off, given the other definition and listed again at once",
+         [&] {
+             list(cutId, rows[5], false);
+             setDefinition(rows[5], one);
+             list(cutId, rows[5], true);
+         }},
+        {"one given the other definition as another is taken off",
+         [&] {
+             setDefinition(rows[2], two);
+             list(cutId, rows[3], false);
          }},
         {"a placement erased", [&] { drawing.erase(rows[4]); }},
         {"and brought back", [&] { drawing.erase(rows[4], /*erasing=*/false); }},

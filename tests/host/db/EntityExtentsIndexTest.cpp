@@ -3,7 +3,10 @@
 // box does: through appends, moves, erases, UNDO and REDO, an append taken
 // off the list and put back, and a drawing saved and opened again, in plan
 // and in planes seen from aside. An entity open for write is in every
-// answer until it closes.
+// answer until it closes. The index of stretch points answers as the walk
+// over every entity's stretch points, which may lie off what the entity
+// draws, and STRETCH finds an entity by such a point; a placed ring shows
+// other stretch points as the view turns, and the index reads them anew.
 #include "host/db/AcDbBlockTableRecord.h"
 
 #include "host/db/AcDbArc.h"
@@ -13,8 +16,12 @@
 #include "host/db/AcDbExtents.h"
 #include "host/db/AcDbHostApplicationServices.h"
 #include "host/db/AcDbLine.h"
+#include "host/db/AcDbObjectPointer.h"
 #include "host/db/AcDbText.h"
+#include "host/ed/ActiveViewport.h"
 #include "host/ed/EntityPicker.h"
+#include "host/ed/Transcript.h"
+#include "tests/support/BeamWithCutView.h"
 #include "tests/support/ScriptSession.h"
 #include "tests/support/TempFolder.h"
 
@@ -23,6 +30,7 @@
 #include <algorithm>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -52,9 +60,9 @@ bool meets(const AcDbExtents& box, const Question& question) {
            maxY >= question.min.y;
 }
 
-/// The answer of the walk over every live entity of model space: those whose
-/// box meets the rectangle, and those that have none.
-std::vector<AcDbObjectId> walkedAnswer(const Question& question) {
+/// The live entities of model space that `finds` finds, each given to it
+/// open for read.
+template <typename Finds> std::vector<AcDbObjectId> walk(Finds finds) {
     std::vector<AcDbObjectId> found;
     for (const AcDbObjectId id : omrc::test::modelSpaceIds()) {
         AcDbEntity* entity = nullptr;
@@ -62,12 +70,33 @@ std::vector<AcDbObjectId> walkedAnswer(const Question& question) {
             ADD_FAILURE() << "an entity of model space does not open";
             continue;
         }
-        AcDbExtents box;
-        if (!pickReachOf(*entity, &box) || meets(box, question))
+        if (finds(*entity))
             found.push_back(id);
         entity->close();
     }
     return found;
+}
+
+/// The answer of the walk over every live entity of model space: those whose
+/// box meets the rectangle, and those that have none.
+std::vector<AcDbObjectId> walkedAnswer(const Question& question) {
+    return walk([&](AcDbEntity& entity) {
+        AcDbExtents box;
+        return !pickReachOf(entity, &box) || meets(box, question);
+    });
+}
+
+/// The walk for a stretch's window: the entities with stretch points whose
+/// box meets the rectangle.
+std::vector<AcDbObjectId> walkedStretchAnswer(const Question& question) {
+    return walk([&](AcDbEntity& entity) {
+        AcGePoint3dArray points;
+        AcDbExtents box;
+        if (entity.getStretchPoints(points) == Acad::eOk)
+            for (const AcGePoint3d& point : points)
+                box.addPoint(point);
+        return !box.isEmpty() && meets(box, question);
+    });
 }
 
 /// The index's answer for the working drawing's model space.
@@ -111,6 +140,12 @@ std::vector<Question> questions() {
     return asked;
 }
 
+/// A step of a session: a script to run (none at the start), and its name.
+struct Step {
+    const char* name;
+    std::wstring script;
+};
+
 class EntityExtentsIndexTest : public omrc::test::ScriptSession {
 protected:
     void SetUp() override {
@@ -125,13 +160,37 @@ protected:
         appendToModelSpace(new AcDbText(AcGePoint3d(60, 60, 0), L"", AcDbObjectId(), 2.5));
     }
 
-    void expectTheWalksAnswers(const char* step) {
+    /// Runs the step's script, when it has one: false when it fails.
+    bool ran(const Step& step) {
+        if (step.script.empty())
+            return true;
+        const Run run = runScript(step.script);
+        EXPECT_TRUE(run.isOk) << step.name << ": "
+                              << std::string(run.diagnostic.begin(), run.diagnostic.end());
+        return run.isOk;
+    }
+
+    /// Asks every question of `index` and of `walked`, which must agree.
+    template <typename Index, typename Walk>
+    void expectTheWalksAnswers(const char* step, Index index, Walk walked) {
         SCOPED_TRACE(step);
         for (const Question& question : questions()) {
             SCOPED_TRACE(question.name);
             SCOPED_TRACE(question.min.x + 1000 * question.min.y);
-            EXPECT_EQ(indexAnswer(question), walkedAnswer(question));
+            EXPECT_EQ(index(question), walked(question));
         }
+    }
+    void expectTheWalksAnswers(const char* step) {
+        expectTheWalksAnswers(step, indexAnswer, walkedAnswer);
+    }
+    void expectTheStretchWalksAnswers(const char* step) {
+        expectTheWalksAnswers(
+            step,
+            [](const Question& question) {
+                return currentSpaceEntityIdsStretchedIn(question.toPlane, question.min,
+                                                        question.max);
+            },
+            walkedStretchAnswer);
     }
 
     AcDbObjectId line;
@@ -143,10 +202,6 @@ TEST_F(EntityExtentsIndexTest, AnswersAsTheWalkThroughEditsUndoRedoAndAReopenedD
     TempFolder folder;
     const std::wstring file = L"\"" + (folder.path() / "kept.cdwg").wstring() + L"\"";
     using omrc::test::handlePick;
-    struct Step {
-        const char* name;
-        std::wstring script;
-    };
     const Step steps[] = {
         {"AsDrawn", L""},
         {"LineAppended", L"LINE 40,40 45,52 \"\""},
@@ -164,11 +219,7 @@ TEST_F(EntityExtentsIndexTest, AnswersAsTheWalkThroughEditsUndoRedoAndAReopenedD
         {"ThatMoveUndone", L"U"},
     };
     for (const Step& step : steps) {
-        if (!step.script.empty()) {
-            const Run run = runScript(step.script);
-            ASSERT_TRUE(run.isOk) << step.name << ": "
-                                  << std::string(run.diagnostic.begin(), run.diagnostic.end());
-        }
+        ASSERT_TRUE(ran(step));
         expectTheWalksAnswers(step.name);
     }
 }
@@ -198,6 +249,79 @@ TEST_F(EntityExtentsIndexTest, AnEntityOpenForWriteIsInEveryAnswerUntilItCloses)
     EXPECT_TRUE(holdsLine(newPlace));
     EXPECT_FALSE(holdsLine(oldPlace));
     EXPECT_FALSE(holdsLine(elsewhere));
+}
+
+TEST_F(EntityExtentsIndexTest, StretchPointsAnswerAsTheWalkWhereTheyLieOffWhatIsDrawn) {
+    // An arc of a wide circle: its centre, a stretch point, lies far from
+    // what it draws, and a window around the centre alone stretches it.
+    const AcDbObjectId wide = appendToModelSpace(new AcDbArc(AcGePoint3d(10, 30, 0),
+                                                             /*radius=*/40.0, /*startAngle=*/0.0,
+                                                             /*endAngle=*/0.3));
+    using omrc::test::handlePick;
+    const Step steps[] = {
+        {"AsDrawn", L""},
+        {"StretchedByItsCentre", L"STRETCH 8,28 12,32 0,0 5,5"},
+        {"StretchUndone", L"U"},
+        {"StretchRedone", L"REDO"},
+        {"ArcAppended", L"ARC 60,0 62,6 60,12"},
+        {"Moved", L"MOVE [" + handlePick(arc) + L"] 0,0 -20,15"},
+        {"MoveUndone", L"U"},
+        {"Erased", L"ERASE [" + handlePick(wide) + L"]"},
+        {"EraseUndone", L"U"},
+        {"Copied", L"COPY [" + handlePick(wide) + L"] 0,0 0,-25"},
+        {"CopyUndone", L"U"},
+        {"CopyRedone", L"REDO"},
+    };
+    for (const Step& step : steps) {
+        hostTranscript().clear();
+        ASSERT_TRUE(ran(step));
+        if (std::string_view(step.name) == "StretchedByItsCentre") {
+            EXPECT_NE(hostTranscript().text().find(L"1 found\n"), std::wstring::npos)
+                << "the window holds the arc's centre alone";
+            AcDbObjectPointer<AcDbArc> moved(wide, AcDb::kForRead);
+            EXPECT_TRUE(moved->center().isEqualTo(AcGePoint3d(15, 35, 0)));
+        }
+        expectTheStretchWalksAnswers(step.name);
+    }
+}
+
+/// Bars placed with the real modules.
+class StretchPointsOfBarsTest : public omrc::test::CutViewModulesSession {
+protected:
+    void TearDown() override {
+        hostActiveViewport() = ActiveViewport();
+        CutViewModulesSession::TearDown();
+    }
+};
+
+TEST_F(StretchPointsOfBarsTest, APlacedRingIsFoundByThePointsTheViewShowsAfterTheViewTurns) {
+    const Run made = runScript(L"SETVAR MEASUREMENT 1\nOMRCUNITS 1000\n"
+                               L"PLINE 7000,0 7600,0 7600,600 7000,600 Close\n"
+                               L"OMRCCUT B-B 1 [7300,0]\nOMRCFORMWORK 2000 Beam [7300,0]\n"
+                               L"OMRCRING 8 4 100\nOMRCPLACE 4 7300,300 7301,300\n");
+    ASSERT_TRUE(made.isOk) << toUtf8(made.diagnostic);
+    const AcGeMatrix3d plan;
+    std::vector<Question> cells;
+    for (double x = 7140.3; x < 7450; x += 25.0)
+        for (double y = 140.3; y < 450; y += 25.0)
+            cells.push_back(
+                {"plan cell", plan, AcGePoint2d(x, y), AcGePoint2d(x + 20.0, y + 20.0)});
+    // A ring shows its first vertex and its centre to a viewer it faces, and
+    // its two edges across the view to one who sees it edge-on.
+    std::vector<std::vector<AcDbObjectId>> walkedAlong;
+    for (const AcGeVector3d& view : {AcGeVector3d(0, 0, 1), AcGeVector3d(0, -1, 0)}) {
+        hostActiveViewport().viewDirection = view;
+        SCOPED_TRACE(view.y);
+        for (const Question& cell : cells) {
+            SCOPED_TRACE(cell.min.x + 1000 * cell.min.y);
+            const std::vector<AcDbObjectId> walked = walkedStretchAnswer(cell);
+            EXPECT_EQ(currentSpaceEntityIdsStretchedIn(cell.toPlane, cell.min, cell.max), walked);
+            walkedAlong.push_back(walked);
+        }
+    }
+    const auto half = walkedAlong.begin() + static_cast<std::ptrdiff_t>(cells.size());
+    EXPECT_FALSE(std::equal(walkedAlong.begin(), half, half, walkedAlong.end()))
+        << "the ring shows other stretch points as the view turns";
 }
 
 } // namespace

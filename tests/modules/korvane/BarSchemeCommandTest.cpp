@@ -21,6 +21,7 @@
 #include <iterator>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -199,7 +200,11 @@ TEST_F(EveryKindOfBarTest, TheSchedulesCountsAddUpToTheBarsPlaced) {
         L"OMRCBAR 12 5 0,0 100,0 \"\"\n"
         L"OMRCBAR 8 9 0,100 0,0 100,0 100,100 \"\"\n"
         L"OMRCBAR 10 6 0,0 150,0 \"\"\n");
-    fileDefinitionIn(db(), makeSpring(0.1, {{0.05, 0.3}}, L"15"));
+    // Built as filing a definition builds it: a spring's shape is made from
+    // its sections by the rebuild, which the drawing's filing runs.
+    auto spring = makeSpring(0.1, {{0.05, 0.3}}, L"15");
+    spring->rebuildGeometry(/*check=*/false, /*lengthsOnly=*/false);
+    fileDefinitionIn(db(), std::move(spring));
     // One bar each: straight, bent, stirrup, ring, spring.
     run(L"OMRCPLACE 1 7050,50 7051,50\n"
         L"OMRCPLACE 3 7050,550 7050,549\n"
