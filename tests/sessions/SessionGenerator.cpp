@@ -6,6 +6,7 @@
 
 #include "bar/placement/OmRcBarReference.h"
 #include "core/DictionaryUtilities.h"
+#include "core/UnitsAndInputs.h"
 
 #include "host/db/AcDbEntity.h"
 #include "host/db/AcDbExtents.h"
@@ -333,7 +334,10 @@ std::wstring SessionGenerator::fileBar() {
         do
             along = random.between(121, 200) * 100;
         while (!longLengths.insert(along).second && longLengths.size() < 80);
-        if (goesOn)
+        // The box comes only when the bar is too long in the units the
+        // drawing has now: OMRCUNITS may have set smaller ones than the
+        // session's, in which the bar reads shorter.
+        if (goesOn && perMetre >= UnitsAndInputs().sizeFactor() * (1 - 1e-9))
             after += boxAnswer({L"Yes", L"No"});
     }
     along += fraction();
