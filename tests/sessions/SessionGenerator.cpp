@@ -6,6 +6,7 @@
 
 #include "bar/placement/OmRcBarReference.h"
 #include "core/DictionaryUtilities.h"
+#include "core/UnitsAndInputs.h"
 
 #include "host/db/AcDbEntity.h"
 #include "host/db/AcDbExtents.h"
@@ -31,15 +32,6 @@ const std::wstring kBarCut = L"OmRcBarCut";
 const std::wstring kRowCut = L"OmRcBarRowCut";
 const std::wstring kSummary = L"Korvane";
 const std::wstring kDescription = L"OmShBarDescription";
-
-std::wstring number(double value) {
-    const long rounded = std::lround(value);
-    return std::to_wstring(rounded);
-}
-
-std::wstring point(double x, double y) {
-    return number(x) + L"," + number(y);
-}
 
 /// A section lies in a plane across the drawing's: its box has no width
 /// in X or in Y.
@@ -99,15 +91,81 @@ uint64_t SessionRandom::next() {
     return z ^ (z >> 31);
 }
 
-SessionGenerator::SessionGenerator(uint64_t seed) : random(seed) {
-    // Most sessions work in millimetres, as a user sets up a drawing.
-    if (!random.oneIn(8)) {
+SessionGenerator::SessionGenerator(uint64_t seed) : random(seed), unitRandom(seed ^ 0x0A17CE5u) {
+    // Five sessions in eight work in whole millimetres; the others in
+    // metres or centimetres, with fractions of a millimetre one time in
+    // two, or in millimetres with fractions.
+    switch (unitRandom.below(8)) {
+    case 0:
+        perMetre = 1;
+        isFractional = unitRandom.oneIn(2);
+        break;
+    case 1:
+        perMetre = 100;
+        isFractional = unitRandom.oneIn(2);
+        break;
+    case 2:
+        isFractional = true;
+        break;
+    default:
+        break;
+    }
+    // Most sessions in millimetres set their unit, as a user sets up a
+    // drawing; the others always do.
+    if (!random.oneIn(8) || perMetre != 1000) {
+        const std::wstring units = L"OMRCUNITS " + std::to_wstring(static_cast<int>(perMetre));
         plan({[](const auto&) { return std::wstring(L"SETVAR MEASUREMENT 1"); },
-              [](const auto&) { return std::wstring(L"OMRCUNITS 1000"); }});
+              [=](const auto&) { return units; }});
     }
 }
 
-std::wstring SessionGenerator::next(const std::vector<SeenEntity>& drawing) {
+std::wstring SessionGenerator::length(double millimetres) const {
+    if (perMetre == 1000 && !isFractional)
+        return std::to_wstring(std::lround(millimetres));
+    // Tenths of a millimetre, or whole ones, in drawing units: as many
+    // decimals as a tenth of a millimetre takes in them.
+    const double tenths =
+        isFractional ? std::round(millimetres * 10) : 10 * std::round(millimetres);
+    const int decimals = 1 + static_cast<int>(std::lround(std::log10(1000 / perMetre)));
+    wchar_t text[64];
+    std::swprintf(text, 64, L"%.*f", decimals, tenths * perMetre / 10000);
+    std::wstring written = text;
+    while (written.back() == L'0')
+        written.pop_back();
+    if (written.back() == L'.')
+        written.pop_back();
+    return written == L"-0" ? L"0" : written;
+}
+
+double SessionGenerator::fraction() {
+    if (!isFractional)
+        return 0;
+    // A half mostly, as a user types 12.5; now and then another tenth.
+    return unitRandom.oneIn(2) ? 0.5 : static_cast<double>(unitRandom.below(10)) / 10;
+}
+
+std::vector<SeenEntity> SessionGenerator::inMillimetres(std::vector<SeenEntity> drawing) const {
+    const double factor = 1000 / perMetre;
+    if (factor == 1)
+        return drawing;
+    for (SeenEntity& entity : drawing)
+        for (double* bound :
+             {&entity.minX, &entity.minY, &entity.minZ, &entity.maxX, &entity.maxY, &entity.maxZ})
+            *bound *= factor;
+    return drawing;
+}
+
+std::pair<double, double> SessionGenerator::millimetresOf(const std::wstring& written) const {
+    // Read back as written, so that a point moved from it moves from what
+    // the command was given.
+    const size_t comma = written.find(L',');
+    const double factor = 1000 / perMetre;
+    return {std::stod(written.substr(0, comma)) * factor,
+            std::stod(written.substr(comma + 1)) * factor};
+}
+
+std::wstring SessionGenerator::next(const std::vector<SeenEntity>& seen) {
+    const std::vector<SeenEntity> drawing = inMillimetres(seen);
     ++commands;
     notes.clear();
     if (!planned.empty()) {
@@ -194,17 +252,17 @@ std::wstring SessionGenerator::wall() {
     // A wall's elevation at a place of its own, made a formwork cut and
     // then an element, as three commands; now and then the element waits.
     const int number = ++elements;
-    const double x = (number - 1) * 8000 + random.between(0, 400);
-    const double y = random.between(-300, 300);
-    const double width = random.between(20, 60) * 100;
-    const double height = random.between(3, 8) * 100;
+    const double x = (number - 1) * 8000 + random.between(0, 400) + fraction();
+    const double y = random.between(-300, 300) + fraction();
+    const double width = random.between(20, 60) * 100 + fraction();
+    const double height = random.between(3, 8) * 100 + fraction();
     const std::wstring name = L"W" + std::to_wstring(number);
     const int type = random.oneIn(5) ? 0 : 1;
-    const int depth = random.between(2, 6) * 50;
+    const double depth = random.between(2, 6) * 50 + fraction();
     plan({[=](const auto&) { return L"OMRCCUT " + name + L" " + std::to_wstring(type) + L" L"; }});
     if (!random.oneIn(6))
-        plan({[=](const auto&) {
-            return L"OMRCFORMWORK " + std::to_wstring(depth) + L" " + name + L" L";
+        plan({[=, this](const auto&) {
+            return L"OMRCFORMWORK " + length(depth) + L" " + name + L" L";
         }});
     return L"PLINE " + point(x, y) + L" " + point(x + width, y) + L" " +
            point(x + width, y + height) + L" " + point(x, y + height) + L" Close";
@@ -216,9 +274,9 @@ std::wstring SessionGenerator::cutOfCurves(const std::vector<SeenEntity>& drawin
         curve && random.oneIn(2))
         return L"OMRCCUT C" + std::to_wstring(commands) + L" " +
                std::to_wstring(random.between(0, 3)) + L" [" + *curve + L"]";
-    const double x = random.between(0, 30) * 100;
-    const double y = random.between(-20, -5) * 100;
-    plan({[=](const auto&) {
+    const double x = random.between(0, 30) * 100 + fraction();
+    const double y = random.between(-20, -5) * 100 + fraction();
+    plan({[=, this](const auto&) {
               return L"ARC " + point(x, y) + L" " + point(x + 150, y + 150) + L" " +
                      point(x + 300, y);
           },
@@ -232,17 +290,17 @@ std::wstring SessionGenerator::cutOfCurves(const std::vector<SeenEntity>& drawin
 
 std::wstring SessionGenerator::fileBar() {
     const int diameters[] = {8, 10, 12, 16, 20};
-    const int diameter = diameters[random.below(5)];
+    const double diameter = diameters[random.below(5)] + fraction();
     const bool reuse = !items.empty() && random.oneIn(8);
     const int number = reuse ? items[random.below(items.size())] : nextItem;
-    const std::wstring head = std::to_wstring(diameter) + L" " + std::to_wstring(number) + L" ";
+    const std::wstring head = length(diameter) + L" " + std::to_wstring(number) + L" ";
     notes.push_back([this, number] {
         if (std::find(items.begin(), items.end(), number) == items.end())
             items.push_back(number);
         nextItem = std::max(nextItem, number + 1);
     });
-    double length = random.between(5, 50) * 100;
-    const double leg = random.between(1, 8) * 50;
+    double along = random.between(5, 50) * 100;
+    const double leg = random.between(1, 8) * 50 + fraction();
     // A number held already opens a clash dialog, asked before a bar too
     // long asks its message box; the box comes only when the clash frees the
     // number. Each is answered one of the ways it takes, or left unanswered.
@@ -274,28 +332,32 @@ std::wstring SessionGenerator::fileBar() {
     if (isLong) {
         // A shape of its own, so that no equal bar answers in place of the box.
         do
-            length = random.between(121, 200) * 100;
-        while (!longLengths.insert(length).second && longLengths.size() < 80);
-        if (goesOn)
+            along = random.between(121, 200) * 100;
+        while (!longLengths.insert(along).second && longLengths.size() < 80);
+        // The box comes only when the bar is too long in the units the
+        // drawing has now: OMRCUNITS may have set smaller ones than the
+        // session's, in which the bar reads shorter.
+        if (goesOn && perMetre >= UnitsAndInputs().sizeFactor() * (1 - 1e-9))
             after += boxAnswer({L"Yes", L"No"});
     }
+    along += fraction();
     // A ring and a stirrup are never too long.
     switch (isLong ? 2 + random.below(3) : random.below(5)) {
     case 0:
-        return L"OMRCRING " + head + std::to_wstring(random.between(2, 8) * 100) + after;
+        return L"OMRCRING " + head + length(random.between(2, 8) * 100 + fraction()) + after;
     case 1:
         // A closed stirrup.
         return L"OMRCBAR " + head + L"0,0 " + point(leg, 0) + L" " + point(leg, 2 * leg) + L" " +
                point(0, 2 * leg) + L" 0,0 \"\"" + after;
     case 2:
         // An L-bar.
-        return L"OMRCBAR " + head + point(0, leg) + L" 0,0 " + point(length, 0) + L" \"\"" + after;
+        return L"OMRCBAR " + head + point(0, leg) + L" 0,0 " + point(along, 0) + L" \"\"" + after;
     case 3:
         // A U-bar.
-        return L"OMRCBAR " + head + point(0, leg) + L" 0,0 " + point(length, 0) + L" " +
-               point(length, leg) + L" \"\"" + after;
+        return L"OMRCBAR " + head + point(0, leg) + L" 0,0 " + point(along, 0) + L" " +
+               point(along, leg) + L" \"\"" + after;
     default:
-        return L"OMRCBAR " + head + L"0,0 " + point(length, 0) + L" \"\"" + after;
+        return L"OMRCBAR " + head + L"0,0 " + point(along, 0) + L" \"\"" + after;
     }
 }
 
@@ -306,8 +368,8 @@ std::wstring SessionGenerator::place(const std::vector<SeenEntity>& drawing) {
     for (const SeenEntity& entity : drawing)
         if (entity.className == kFormworkCut && entity.hasBox && !isSection(entity))
             cut = &entity;
-    double x = random.between(0, 40) * 100;
-    double y = random.between(0, 5) * 100;
+    double x = random.between(0, 40) * 100 + fraction();
+    double y = random.between(0, 5) * 100 + fraction();
     if (cut != nullptr && !random.oneIn(6)) {
         x = cut->minX + 50 +
             static_cast<double>(
@@ -318,7 +380,7 @@ std::wstring SessionGenerator::place(const std::vector<SeenEntity>& drawing) {
     }
     std::wstring origin = point(x, y);
     if (random.oneIn(4))
-        origin += L"," + number(-random.between(1, 5) * 50);
+        origin += L"," + length(-random.between(1, 5) * 50);
     const double angles[][2] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}, {1, 1}};
     const auto& turn = angles[random.below(5)];
     std::wstring along = point(x + turn[0], y + turn[1]);
@@ -337,38 +399,38 @@ std::wstring SessionGenerator::row(const std::vector<SeenEntity>& drawing) {
     // The path: along the bar's place, straight, bent or an arc.
     const double x = placed->hasBox ? placed->minX : 0;
     const double y = placed->hasBox ? placed->minY + random.between(-2, 4) * 50 : 0;
-    const double length = random.between(6, 40) * 100;
+    const double along = random.between(6, 40) * 100 + fraction();
     std::wstring path;
     switch (random.below(4)) {
     case 0:
-        path = L"PLINE " + point(x, y) + L" Arc " + point(x + length / 2, y - length / 4) + L" " +
-               point(x + length, y) + L" \"\"";
+        path = L"PLINE " + point(x, y) + L" Arc " + point(x + along / 2, y - along / 4) + L" " +
+               point(x + along, y) + L" \"\"";
         break;
     case 1:
-        path = L"PLINE " + point(x, y) + L" " + point(x, y + length / 2) + L" " +
-               point(x + length / 2, y + length / 2) + L" \"\"";
+        path = L"PLINE " + point(x, y) + L" " + point(x, y + along / 2) + L" " +
+               point(x + along / 2, y + along / 2) + L" \"\"";
         break;
     case 2:
-        path = L"PLINE " + point(x, y) + L" " + point(x, y + length) + L" \"\"";
+        path = L"PLINE " + point(x, y) + L" " + point(x, y + along) + L" \"\"";
         break;
     default:
-        path = L"PLINE " + point(x, y) + L" " + point(x + length, y) + L" \"\"";
+        path = L"PLINE " + point(x, y) + L" " + point(x + along, y) + L" \"\"";
         break;
     }
     // Offsets, the turn of the bars, hiding and the groups, as the row's
     // prompts ask them; the groups fit the path.
-    std::wstring answers = L" " + std::to_wstring(random.between(0, 2) * 25) + L" " +
-                           std::to_wstring(random.between(0, 2) * 25) + L" ";
+    std::wstring answers = L" " + length(random.between(0, 2) * 25 + fraction()) + L" " +
+                           length(random.between(0, 2) * 25 + fraction()) + L" ";
     if (random.oneIn(4))
         answers += L"Fixed " + std::to_wstring(random.between(-2, 9) * 40) + L" ";
     answers += std::to_wstring(random.between(0, 4)) + L" " +
-               (random.oneIn(3) ? L"1 " + std::to_wstring(random.between(0, 3) * 20) + L" "
+               (random.oneIn(3) ? L"1 " + length(random.between(0, 3) * 20 + fraction()) + L" "
                                 : std::wstring(L"0 0 "));
     const int groups = random.oneIn(3) ? random.between(2, 3) : 1;
     for (int group = 0; group < groups; ++group) {
         const int count = random.between(1, 8);
-        const int spacing = std::max(25, static_cast<int>(length) / (count * groups + 1) / 25 * 25);
-        answers += std::to_wstring(count) + L" " + std::to_wstring(spacing) + L" ";
+        const int spacing = std::max(25, static_cast<int>(along) / (count * groups + 1) / 25 * 25);
+        answers += std::to_wstring(count) + L" " + length(spacing + fraction()) + L" ";
     }
     answers += L"\"\"";
     // The path is the polyline just drawn: picked by its handle.
@@ -412,7 +474,7 @@ std::wstring SessionGenerator::section(const std::vector<SeenEntity>& drawing) {
             (cut == nullptr || random.oneIn(3)))
             cut = &entity;
     if (cut == nullptr)
-        return L"OMRCSECTION 0,0 0,100";
+        return L"OMRCSECTION " + point(0, 0) + L" " + point(0, 100);
     const double x = cut->minX + (cut->maxX - cut->minX) * random.between(1, 9) / 10;
     if (random.oneIn(4)) {
         // Along the element instead of across it.
@@ -430,10 +492,12 @@ std::wstring SessionGenerator::currentFormwork(const std::vector<SeenEntity>& dr
         // Made actual, the section takes a bar standing across the element,
         // then the user turns back to the world.
         const int placed = item();
-        plan(
-            {[=](const auto&) { return L"OMRCPLACE " + std::to_wstring(placed) + L" 38,38 39,38"; },
-             [](const auto&) { return std::wstring(L"UCS W"); },
-             [](const auto&) { return std::wstring(L"PLAN W"); }});
+        plan({[=, this](const auto&) {
+                  return L"OMRCPLACE " + std::to_wstring(placed) + L" " + point(38, 38) + L" " +
+                         point(39, 38);
+              },
+              [](const auto&) { return std::wstring(L"UCS W"); },
+              [](const auto&) { return std::wstring(L"PLAN W"); }});
     }
     return L"OMRCCURRENTFORMWORK [" + chosen->pick + L"]";
 }
@@ -447,16 +511,17 @@ std::wstring SessionGenerator::cutView(const std::vector<SeenEntity>& drawing) {
         return section(drawing);
     const SeenEntity& cut = *sections[random.below(sections.size())];
     const std::wstring name(1, static_cast<wchar_t>(L'A' + views++ % 26));
-    const double x = random.between(0, 30) * 500;
-    const double y = -2500 - random.between(0, 8) * 500;
+    const double x = random.between(0, 30) * 500 + fraction();
+    const double y = -2500 - random.between(0, 8) * 500 + fraction();
     std::wstring cuts = cut.pick;
     if (random.oneIn(5))
         if (const auto other = pickOf(drawing, {kFormworkCut}))
             cuts += L" " + *other;
     return L"OMRCMAKECUTVIEW scale=1 sectionName=" + name +
            L" titleShown=1 scaleTextShown=1 titlePrefix=Section \"titleBody=" + name + L" - " +
-           name + L"\" titleTextHeight=50 !GenCutView " + cuts + L" \"\" " + point(x, y) + L" " +
-           std::to_wstring(random.oneIn(4) ? 90 : 0) + L" " + point(x, y - 800) + L" 0 0";
+           name + L"\" titleTextHeight=" + length(50) + L" !GenCutView " + cuts + L" \"\" " +
+           point(x, y) + L" " + std::to_wstring(random.oneIn(4) ? 90 : 0) + L" " +
+           point(x, y - 800) + L" 0 0";
 }
 
 std::wstring SessionGenerator::viewOfView(const std::vector<SeenEntity>& drawing) {
@@ -472,8 +537,8 @@ std::wstring SessionGenerator::viewOfView(const std::vector<SeenEntity>& drawing
     return L"OMRCMAKECUTVIEW " + point(x, view->maxY + 50) + L" " + point(x, view->minY - 50) +
            L" " + point(depth, middle) + L" sectionName=" + name +
            L" titleShown=1 titlePrefix=Section \"titleBody=" + name + L" - " + name +
-           L"\" titleTextHeight=50 labelTextHeight=50 1 " + point(at, below) + L" 0 " +
-           point(at, below - 700) + L" 0";
+           L"\" titleTextHeight=" + length(50) + L" labelTextHeight=" + length(50) + L" 1 " +
+           point(at, below) + L" 0 " + point(at, below - 700) + L" 0";
 }
 
 std::wstring SessionGenerator::description(const std::vector<SeenEntity>& drawing) {
@@ -509,8 +574,8 @@ std::wstring SessionGenerator::scheme(const std::vector<SeenEntity>& drawing) {
 }
 
 std::wstring SessionGenerator::extract(const std::vector<SeenEntity>&) {
-    const double x = random.between(0, 20) * 500;
-    const double y = 2000 + random.between(0, 6) * 500;
+    const double x = random.between(0, 20) * 500 + fraction();
+    const double y = 2000 + random.between(0, 6) * 500 + fraction();
     // Mostly an item placed: an item never placed has no summary to make.
     const int chosen = placedItems.empty() || random.oneIn(6)
                            ? item()
@@ -617,14 +682,14 @@ std::wstring SessionGenerator::viewDrawing(const std::vector<SeenEntity>& drawin
 }
 
 std::wstring SessionGenerator::plainCurve() {
-    const double x = random.between(0, 40) * 100;
-    const double y = random.between(-30, 20) * 100;
+    const double x = random.between(0, 40) * 100 + fraction();
+    const double y = random.between(-30, 20) * 100 + fraction();
     switch (random.below(4)) {
     case 0:
-        return L"CIRCLE " + point(x, y) + L" " + std::to_wstring(random.between(1, 20) * 25);
+        return L"CIRCLE " + point(x, y) + L" " + length(random.between(1, 20) * 25 + fraction());
     case 1:
         return L"ELLIPSE " + point(x, y) + L" " + point(x + random.between(1, 10) * 100, y) + L" " +
-               std::to_wstring(random.between(1, 10) * 20);
+               length(random.between(1, 10) * 20 + fraction());
     case 2:
         return L"ARC " + point(x, y) + L" " + point(x + 200, y + random.between(1, 4) * 50) + L" " +
                point(x + 400, y);
@@ -651,7 +716,7 @@ std::wstring SessionGenerator::view() {
         return L"UCS Previous";
     case 4:
         return L"UCS " + point(random.between(0, 40) * 100, 0) + L",0 " +
-               point(random.between(0, 40) * 100, 0) + L",-1 " +
+               point(random.between(0, 40) * 100, 0) + L"," + length(-1) + L" " +
                point(random.between(0, 40) * 100, 1) + L",0";
     case 5: {
         const wchar_t* answers[] = {L"\"\"", L"Current", L"World"};
@@ -767,9 +832,7 @@ std::wstring SessionGenerator::grip(const std::vector<SeenEntity>& drawing) {
     const double dx = random.between(-6, 6) * 50;
     const double dy = random.between(-4, 4) * 50;
     const std::wstring base = pointNear(*entity);
-    const size_t comma = base.find(L',');
-    const double bx = std::stod(base.substr(0, comma));
-    const double by = std::stod(base.substr(comma + 1));
+    const auto [bx, by] = millimetresOf(base);
     return L"GRIP_STRETCH " + entity->pick + L" " + std::to_wstring(random.between(0, 3)) +
            L" \"\" " + base + L" " + point(bx + dx, by + dy);
 }
@@ -790,9 +853,7 @@ std::wstring SessionGenerator::hostEdit(const std::vector<SeenEntity>& drawing) 
     const std::wstring selection = selectionOf(drawing);
     const SeenEntity* near = entityOf(drawing, {});
     const std::wstring base = near != nullptr ? pointNear(*near) : L"0,0";
-    const size_t comma = base.find(L',');
-    const double bx = std::stod(base.substr(0, comma));
-    const double by = std::stod(base.substr(comma + 1));
+    const auto [bx, by] = millimetresOf(base);
     switch (random.below(8)) {
     case 0:
     case 1:

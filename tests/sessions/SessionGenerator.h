@@ -12,6 +12,13 @@
 // handle, points lie on or near them, and most answers are those a user
 // would give; some commands come in odd orders, picking anything.
 //
+// A session works in one unit, drawn from a source of its own: most in
+// whole millimetres, some in metres (OMRCUNITS 1: a diameter of 0.012),
+// centimetres (OMRCUNITS 100) or millimetres with fractions (12.5). The
+// generator reckons in millimetres throughout: what it reads from the
+// drawing is turned into millimetres, and every length it writes goes out
+// in the session's drawing units.
+//
 // The same seed gives the same session as long as the commands do the same:
 // the generator looks at the drawing between commands.
 #pragma once
@@ -69,6 +76,11 @@ public:
     /// the plan it belonged to.
     void ran(bool isRun);
 
+    /// The session's drawing units in a metre (OMRCUNITS), and whether its
+    /// lengths carry fractions of a millimetre.
+    double unitsPerMetre() const { return perMetre; }
+    bool hasFractions() const { return isFractional; }
+
 private:
     using Step = std::function<std::wstring(const std::vector<SeenEntity>&)>;
     /// What a command notes once it ran (an item filed, a file saved).
@@ -109,6 +121,18 @@ private:
     std::wstring undo();
     std::wstring file();
 
+    // Lengths.
+    /// A length in millimetres as the session writes it, in drawing units.
+    std::wstring length(double millimetres) const;
+    std::wstring point(double x, double y) const { return length(x) + L"," + length(y); }
+    /// A fraction of a millimetre to add to a length drawn whole: none in a
+    /// session of whole millimetres, where it draws nothing.
+    double fraction();
+    /// The drawing's boxes in millimetres.
+    std::vector<SeenEntity> inMillimetres(std::vector<SeenEntity> drawing) const;
+    /// A point as `point` wrote it, back in millimetres.
+    std::pair<double, double> millimetresOf(const std::wstring& written) const;
+
     // Answers.
     /// A pick by handle of an entity of one of `classes` (any entity when
     /// empty), the newest one when asked; nothing when there is none.
@@ -132,6 +156,11 @@ private:
     std::wstring summaryFields();
 
     SessionRandom random;
+    /// The session's unit and its fractions: a source of their own, so that
+    /// a session in whole millimetres draws the commands it always drew.
+    SessionRandom unitRandom;
+    double perMetre = 1000;
+    bool isFractional = false;
     std::deque<Step> planned;
     bool isPlanned = false;
     std::vector<Note> notes;

@@ -7,18 +7,25 @@
 #include "tests/support/EditorFixture.h"
 #include "tests/support/ScriptSession.h"
 
+#include "bar/definition/OmRcBarDefinition.h"
+#include "core/DictionaryUtilities.h"
+#include "core/UnitsAndInputs.h"
+
 #include "host/app/DrawingSession.h"
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbHostApplicationServices.h"
+#include "host/db/AcDbObjectPointer.h"
 #include "host/ed/Transcript.h"
 #include "host/win/Utf8Text.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cwctype>
 #include <fstream>
 #include <memory>
+#include <regex>
 #include <sstream>
 #include <utility>
 
@@ -186,8 +193,8 @@ Saved saveNow(DrawingForm form, const std::filesystem::path& path) {
 } // namespace
 
 const std::vector<std::string>& checkNames() {
-    static const std::vector<std::string> names = {"drawn", "forms",  "undo",    "redo",
-                                                   "idle",  "reopen", "refused", "replay"};
+    static const std::vector<std::string> names = {"drawn",  "forms",   "undo",   "redo",   "idle",
+                                                   "reopen", "refused", "replay", "account"};
     return names;
 }
 
@@ -516,8 +523,64 @@ std::optional<Finding> SessionRunner::formsAgree(const std::vector<uint8_t>& bin
     return std::nullopt;
 }
 
+std::optional<Finding> SessionRunner::accountHolds(const std::wstring& command,
+                                                   const std::string& said,
+                                                   const Forms& after) const {
+    const std::wstring name = commandName(command);
+    const bool isFiling = name == L"OMRCBAR" || name == L"OMRCRING";
+    const std::vector<std::wstring> words = wordsOf(command);
+    // Items filed as new bars: in the dictionary, with the diameter given.
+    static const std::regex filed(R"(Item (\S+) filed as item (-?\d+) \(state 1: a new bar\))");
+    for (auto each = std::sregex_iterator(said.begin(), said.end(), filed);
+         each != std::sregex_iterator(); ++each) {
+        const std::string line = (*each)[0];
+        AcDbObjectId id;
+        if (getDefinitionIdByNumber(std::stoi((*each)[2]), &id, L"OMRC_BAR_DICT") != Acad::eOk)
+            return found("account", "\"" + line + "\", but the bar dictionary holds no item " +
+                                        std::string((*each)[2]));
+        if (!isFiling || words.size() < 2)
+            continue;
+        AcDbObjectPointer<AcDbObject> object(id, AcDb::kForRead);
+        const OmRcBarDefinition* definition =
+            object.openStatus() == Acad::eOk ? OmRcBarDefinition::cast(object.object()) : nullptr;
+        if (definition == nullptr)
+            return found("account", "\"" + line + "\", but its item opens as no bar definition");
+        // Both in drawing units: the definition holds metres.
+        const double given = std::wcstod(words[1].c_str(), nullptr);
+        const double held = definition->getDiameter() * UnitsAndInputs().sizeFactor();
+        if (!(std::abs(held - given) <= 1e-9 * std::abs(given)))
+            return found("account", "\"" + line + "\", given the diameter " + toUtf8(words[1]) +
+                                        ", but the item's definition has " + std::to_string(held) +
+                                        " in drawing units");
+    }
+    // An item given up leaves the drawing as it was.
+    static const std::regex givenUp(R"(Item (\S+) is not filed: given up by the answer above)");
+    if (std::smatch match; std::regex_search(said, match, givenUp) && after != before)
+        return formsDiffer("account", "\"" + match.str(0) + "\", but the drawing changed", before,
+                           after);
+    // No to a message box of the filing commands gives the item up: the
+    // script's refusal says so when the answer is refused.
+    if (!isFiling)
+        return std::nullopt;
+    for (size_t no = said.find("[answer 7]"); no != std::string::npos;
+         no = said.find("[answer 7]", no + 1)) {
+        const size_t box = said.rfind("[message box ", no);
+        const size_t dialog = said.rfind("[dialog ", no);
+        if (box == std::string::npos || (dialog != std::string::npos && dialog > box))
+            continue;
+        const std::string why = commands.empty() ? std::string() : toUtf8(commands.back().why);
+        if (said.find("is not filed", no) == std::string::npos &&
+            why.find("is not filed") == std::string::npos)
+            return found("account", "a message box of " + toUtf8(name) +
+                                        " answered No, and the item is not said to be given up");
+    }
+    return std::nullopt;
+}
+
 std::optional<Finding> SessionRunner::check(const std::wstring& command) {
     const std::wstring name = commandName(command);
+    // What the command said, before the checks run commands of their own.
+    const std::string said = toUtf8(hostTranscript().text());
     std::optional<Finding> finding;
     const auto keep = [&finding](std::optional<Finding> found) {
         if (!finding)
@@ -576,6 +639,7 @@ std::optional<Finding> SessionRunner::check(const std::wstring& command) {
                       comparableContainer(binary.bytes)};
     if (after != before || name == L"OPEN")
         keep(formsAgree(binary.bytes, dxf.bytes));
+    keep(accountHolds(command, said, after));
 
     timed(L"SVGOUT look.svg");
     timed(L"REGEN");

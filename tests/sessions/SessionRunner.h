@@ -19,7 +19,13 @@
 //             drawing as it was, every section, in both forms, and keeps no
 //             undo step: U after it undoes the command before;
 //   replay    a session replayed from a script runs as it was written: each
-//             command is refused where it is marked so, and only there.
+//             command is refused where it is marked so, and only there;
+//   account   what a command says of the bars it filed holds in the drawing:
+//             an item it says is filed as a new bar is in the bar
+//             dictionary, with the diameter OMRCBAR or OMRCRING was given;
+//             one it says is given up left the drawing as it was; and a
+//             message box of OMRCBAR or OMRCRING answered No gives the item
+//             up.
 //
 // A command may be chained to the next: the two run back to back, without
 // a check (nor a picture, a REGEN, U or REDO) between them; the checks run
@@ -161,6 +167,10 @@ private:
     /// as that other file.
     std::optional<Finding> formsAgree(const std::vector<uint8_t>& binary,
                                       const std::vector<uint8_t>& dxf);
+    /// Whether what `command` said (`said`, its transcript) of the bars it
+    /// filed holds in the drawing it left (`after`).
+    std::optional<Finding> accountHolds(const std::wstring& command, const std::string& said,
+                                        const Forms& after) const;
     std::optional<Finding> formsDiffer(const std::string& check, const std::string& lead,
                                        const Forms& expected, const Forms& actual) const;
     Forms formsNow();
