@@ -180,9 +180,10 @@ Adesk::Boolean AcDbArc::subWorldDraw(AcGiWorldDraw* worldDraw) {
 }
 
 Acad::ErrorStatus AcDbArc::dwgOutFields(AcDbDwgFiler* filer) const {
-    return dwgOutWithEntityFields(filer, [this](auto& out) {
-        db::writeReals(out, arcCenter, arcRadius, arcNormal, db::radiansDxfHolds(start),
-                       db::radiansDxfHolds(end));
+    const bool isKept = database() == nullptr;
+    return dwgOutWithEntityFields(filer, [this, isKept](auto& out) {
+        db::writeReals(out, arcCenter, arcRadius, arcNormal, db::radiansDxfHolds(start, isKept),
+                       db::radiansDxfHolds(end, isKept));
     });
 }
 

@@ -29,12 +29,14 @@ constexpr Adesk::Int16 kHorizontalMask = 0xFF;
 } // namespace
 
 Acad::ErrorStatus AcDbText::dwgOutFields(AcDbDwgFiler* filer) const {
-    return dwgOutWithEntityFields(filer, [this](auto& out) {
-        db::writeReals(out, textPosition, alignment);
+    const bool isKept = database() == nullptr;
+    return dwgOutWithEntityFields(filer, [this, isKept](auto& out) {
+        db::writeReals(out, db::pointDxfHolds(textPosition, textNormal, isKept),
+                       db::pointDxfHolds(alignment, textNormal, isKept));
         out.writeString(text.c_str());
         out.writeHardPointerId(style);
-        db::writeReals(out, textHeight, db::radiansDxfHolds(textRotation), textWidthFactor,
-                       db::radiansDxfHolds(textOblique), textNormal);
+        db::writeReals(out, textHeight, db::radiansDxfHolds(textRotation, isKept), textWidthFactor,
+                       db::radiansDxfHolds(textOblique, isKept), textNormal);
         out.writeInt16(static_cast<Adesk::Int16>(horizontal | generationFlags << kFlagsShift));
         out.writeInt16(static_cast<Adesk::Int16>(vertical));
     });

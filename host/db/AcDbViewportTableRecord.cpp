@@ -42,6 +42,22 @@ bool isUsableView(double height, double width, double lens, const AcGeVector3d& 
            std::isfinite(direction.y) && std::isfinite(direction.z) && !direction.isZeroLength();
 }
 
+/// The width the DXF form, which keeps the width over the height, reads
+/// back as itself: a width read from that ratio, made again from it until
+/// it stays, which a few rounds reach. Both forms hold this width, so that
+/// a view saved in one and read from the other saves the same.
+double widthBothFormsHold(double width, double height) {
+    constexpr int kMostRounds = 4;
+    double held = width;
+    for (int round = 0; round < kMostRounds; ++round) {
+        const double again = height * (held / height);
+        if (again == held || !std::isfinite(again) || !(again > 0.0))
+            break;
+        held = again;
+    }
+    return held;
+}
+
 } // namespace
 
 ACRX_DEFINE_HOST_MEMBERS(AcDbViewportTableRecord, AcDbSymbolTableRecord, L"VPORT",
@@ -168,7 +184,7 @@ Acad::ErrorStatus AcDbViewportTableRecord::dwgOutFields(AcDbDwgFiler* filer) con
     filer->writePoint2d(upperRight);
     filer->writePoint2d(centre);
     filer->writeDouble(viewHeight);
-    filer->writeDouble(viewWidth);
+    filer->writeDouble(widthBothFormsHold(viewWidth, viewHeight));
     filer->writePoint3d(viewTarget);
     filer->writeVector3d(direction);
     filer->writeDouble(db::radiansDxfHolds(twist));
@@ -300,7 +316,7 @@ Acad::ErrorStatus AcDbViewportTableRecord::dxfInFields(AcDbDxfFiler* filer) {
     });
     if (es != Acad::eOk)
         return es;
-    const double readWidth = readHeight * aspectRatio;
+    const double readWidth = widthBothFormsHold(readHeight * aspectRatio, readHeight);
     if (!isUsableView(readHeight, readWidth, readLens, readDirection))
         return Acad::eInvalidInput;
     lowerLeft = readLowerLeft;

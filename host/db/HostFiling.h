@@ -56,11 +56,13 @@ inline double toDegrees(double radians) {
 /// writes the same degrees again.
 double toRadians(double degrees);
 /// The radians a DXF file, which holds degrees, gives back for `radians`:
-/// the binary form writes these, so that a drawing saved in one form and
-/// read from the other holds the same angle.
-inline double radiansDxfHolds(double radians) {
+/// the binary form writes these for an entity of the drawing, so that a
+/// drawing saved in one form and read from the other holds the same angle.
+/// An entity kept inside another object (`isKept`) goes into the DXF form
+/// as its owner writes it, and keeps its own radians.
+inline double radiansDxfHolds(double radians, bool isKept = false) {
     const double degrees = toDegrees(radians);
-    return std::isfinite(degrees) ? toRadians(degrees) : radians;
+    return std::isfinite(degrees) && !isKept ? toRadians(degrees) : radians;
 }
 
 /// The point or vector a DXF item holds.
@@ -87,6 +89,14 @@ inline AcGeVector3d usableNormal(const AcGeVector3d& normal) {
 /// A world point in the object coordinate system of `normal`, and back.
 AcGePoint3d worldToEcs(const AcGePoint3d& point, const AcGeVector3d& normal);
 AcGePoint3d ecsToWorld(const AcGePoint3d& point, const AcGeVector3d& normal);
+/// The world point a DXF file, which holds object coordinates, gives back
+/// for `point`: the binary form writes it for an entity of the drawing, as
+/// radiansDxfHolds an angle; one kept inside another object (`isKept`)
+/// keeps its own.
+inline AcGePoint3d pointDxfHolds(const AcGePoint3d& point, const AcGeVector3d& normal,
+                                 bool isKept) {
+    return isKept ? point : ecsToWorld(worldToEcs(point, normal), normal);
+}
 
 /// A list of owned objects: UInt32 count, then each as a hard ownership id;
 /// a file filer leaves out the erased ones, as the file leaves out their
