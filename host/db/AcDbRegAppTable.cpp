@@ -7,6 +7,7 @@
 #include "host/db/AcDbDxfFiler.h"
 #include "host/db/AcDbHostApplicationServices.h"
 #include "host/db/AcDbObjectPointer.h"
+#include "host/db/HostFiling.h"
 #include "host/rx/AcRxClass.h"
 #include "host/rx/AdsDefs.h"
 
@@ -35,13 +36,25 @@ bool AcDbRegAppTableRecord::isPermanent() const {
 
 Acad::ErrorStatus AcDbRegAppTableRecord::dwgOutFields(AcDbDwgFiler* filer) const {
     assertReadEnabled();
-    return AcDbSymbolTableRecord::dwgOutFields(filer);
+    if (Acad::ErrorStatus es = AcDbSymbolTableRecord::dwgOutFields(filer); es != Acad::eOk)
+        return es;
+    // Flags a DXF file brought follow the name, so that the drawing read
+    // from the binary form writes them again; a record without any is
+    // written as before.
+    if (dxfFlags != 0)
+        filer->writeInt16(dxfFlags);
+    return filer->filerStatus();
 }
 
 Acad::ErrorStatus AcDbRegAppTableRecord::dwgInFields(AcDbDwgFiler* filer) {
     if (filer->filerType() != AcDb::kIdXlateFiler)
         assertWriteEnabled();
-    return AcDbSymbolTableRecord::dwgInFields(filer);
+    if (Acad::ErrorStatus es = AcDbSymbolTableRecord::dwgInFields(filer); es != Acad::eOk)
+        return es;
+    dxfFlags = 0;
+    if (db::bytesLeft(filer) >= static_cast<Adesk::Int64>(sizeof(Adesk::Int16)))
+        filer->readInt16(&dxfFlags);
+    return filer->filerStatus();
 }
 
 Acad::ErrorStatus AcDbRegAppTableRecord::dxfOutFields(AcDbDxfFiler* filer) const {

@@ -10,8 +10,9 @@ class AcDbRegAppTableRecord : public AcDbSymbolTableRecord {
 
     AcDbRegAppTableRecord() = default;
 
-    /// DWG: the name alone. DXF: 100 "AcDbRegAppTableRecord", 2 name, 70
-    /// flags (0 unless a file brought others, which are kept for DXF).
+    /// DWG: the name, then the flags when a DXF file brought any. DXF: 100
+    /// "AcDbRegAppTableRecord", 2 name, 70 flags (0 unless a file brought
+    /// others, which are kept).
     Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
     Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
     Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
