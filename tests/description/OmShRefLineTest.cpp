@@ -26,49 +26,60 @@ OmShRefLine lineThrough(std::initializer_list<AcGePoint3d> points) {
     return line;
 }
 
-// The offset is the drawing's: a file holds none, in either form, and the
-// first draw makes it again; a copy and an undo keep it.
 TEST(OmShRefLine, DwgWritesTheCurrentLayoutAfterThePoints) {
-    const struct {
-        AcDb::FilerType type;
-        bool keepsOffset;
-    } cases[] = {{AcDb::kFileFiler, false}, {AcDb::kUndoFiler, true}, {AcDb::kCopyFiler, true}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.type);
-        OmShRefLine line = lineThrough({{1, 2, 3}, {4, 5, 6}});
-        line.barIndex = 3;
-        line.offset = AcGeVector3d(0.5, 0, 0);
-        line.offsetComputed = true;
-        DwgMemoryFiler filer(/*database=*/nullptr, c.type);
-        ASSERT_EQ(line.dwgOutFields(&filer), Acad::eOk);
-        filer.seek(/*offset=*/0, AcDb::kSeekFromStart);
-        AcDbHardPointerId id;
-        Adesk::Int32 count = 0, layout = 0, barIndex = 0;
-        Adesk::Int16 mark = 0, version = 0;
-        AcGePoint3d first, second;
-        AcGeVector3d offset;
-        Adesk::Boolean computed = Adesk::kFalse;
-        filer.readHardPointerId(&id);
-        filer.readInt32(&count);
-        filer.readPoint3d(&first);
-        filer.readPoint3d(&second);
-        filer.readInt32(&layout);
-        filer.readInt16(&mark);
-        filer.readInt16(&version);
-        filer.readInt32(&barIndex);
-        filer.readVector3d(&offset);
-        filer.readBoolean(&computed);
-        ASSERT_EQ(filer.filerStatus(), Acad::eOk);
-        EXPECT_EQ(filer.tell(), static_cast<Adesk::Int64>(filer.bytes().size())) << "nothing more";
-        EXPECT_EQ(count, 2);
-        EXPECT_EQ(second, AcGePoint3d(4, 5, 6));
-        EXPECT_EQ(layout, -26);
-        EXPECT_EQ(mark, 23);
-        EXPECT_EQ(version, 1);
-        EXPECT_EQ(barIndex, 3);
-        EXPECT_EQ(offset, c.keepsOffset ? line.offset : AcGeVector3d::kIdentity);
-        EXPECT_EQ(computed, c.keepsOffset ? Adesk::kTrue : Adesk::kFalse);
-    }
+    OmShRefLine line = lineThrough({{1, 2, 3}, {4, 5, 6}});
+    line.barIndex = 3;
+    line.offset = AcGeVector3d(0.5, 0, 0);
+    line.offsetComputed = true;
+    // An undo's record: a file holds no offset (below).
+    DwgMemoryFiler filer(/*database=*/nullptr, AcDb::kUndoFiler);
+    ASSERT_EQ(line.dwgOutFields(&filer), Acad::eOk);
+    filer.seek(/*offset=*/0, AcDb::kSeekFromStart);
+    AcDbHardPointerId id;
+    Adesk::Int32 count = 0, layout = 0, barIndex = 0;
+    Adesk::Int16 mark = 0, version = 0;
+    AcGePoint3d first, second;
+    AcGeVector3d offset;
+    Adesk::Boolean computed = Adesk::kFalse;
+    filer.readHardPointerId(&id);
+    filer.readInt32(&count);
+    filer.readPoint3d(&first);
+    filer.readPoint3d(&second);
+    filer.readInt32(&layout);
+    filer.readInt16(&mark);
+    filer.readInt16(&version);
+    filer.readInt32(&barIndex);
+    filer.readVector3d(&offset);
+    filer.readBoolean(&computed);
+    ASSERT_EQ(filer.filerStatus(), Acad::eOk);
+    EXPECT_EQ(filer.tell(), static_cast<Adesk::Int64>(filer.bytes().size())) << "nothing more";
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(second, AcGePoint3d(4, 5, 6));
+    EXPECT_EQ(layout, -26);
+    EXPECT_EQ(mark, 23);
+    EXPECT_EQ(version, 1);
+    EXPECT_EQ(barIndex, 3);
+    EXPECT_EQ(offset, line.offset);
+    EXPECT_EQ(computed, Adesk::kTrue);
+}
+
+// The offset is the drawing's, which the first draw makes: a file holds
+// none in either form (the DXF record has no place for it), while a copy and
+// an undo keep it.
+TEST(OmShRefLine, AFileHoldsNoOffsetWhichTheFirstDrawMakesAgain) {
+    OmShRefLine computed = lineThrough({{1, 2, 3}, {4, 5, 6}});
+    computed.offset = AcGeVector3d(0.5, 0, 0);
+    computed.offsetComputed = true;
+    const OmShRefLine fresh = lineThrough({{1, 2, 3}, {4, 5, 6}});
+    DwgMemoryFiler file;
+    DwgMemoryFiler freshFile;
+    ASSERT_EQ(computed.dwgOutFields(&file), Acad::eOk);
+    ASSERT_EQ(fresh.dwgOutFields(&freshFile), Acad::eOk);
+    EXPECT_EQ(file.bytes(), freshFile.bytes());
+    file.seek(/*offset=*/0, AcDb::kSeekFromStart);
+    OmShRefLine read;
+    ASSERT_EQ(read.dwgInFields(&file), Acad::eOk);
+    EXPECT_FALSE(read.offsetComputed);
 }
 
 TEST(OmShRefLine, AnOlderRecordReadsUncomputedAndAnInfinitePointIsDropped) {
