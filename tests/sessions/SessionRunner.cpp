@@ -84,25 +84,43 @@ std::string recordWhereTextsPart(const std::string& expected, const std::string&
     return expected.substr(name, expected.find('\n', name) - name);
 }
 
-std::string whereBytesPart(const std::vector<uint8_t>& expected,
-                           const std::vector<uint8_t>& actual) {
+/// Where two containers part: the first byte of the content that differs
+/// (the head's length and checksum differ with any byte, so the content
+/// tells more), unless the heads part before them; and the handle of the
+/// object record that holds it, if one does.
+struct ContainerPart {
+    size_t at = 0;
+    std::optional<uint64_t> handle;
+};
+ContainerPart whereContainersPart(const std::vector<uint8_t>& expected,
+                                  const std::vector<uint8_t>& actual) {
+    constexpr size_t kLengthAt = 16;
+    constexpr size_t kHeadSize = 28;
     const auto left =
         std::mismatch(expected.begin(), expected.end(), actual.begin(), actual.end()).first;
-    // The head's length and checksum differ with any byte: where the
-    // content parts tells more.
     const auto content =
-        std::mismatch(expected.begin() + std::min<size_t>(expected.size(), 28), expected.end(),
-                      actual.begin() + std::min<size_t>(actual.size(), 28), actual.end())
+        std::mismatch(expected.begin() + std::min(expected.size(), kHeadSize), expected.end(),
+                      actual.begin() + std::min(actual.size(), kHeadSize), actual.end())
             .first;
-    const size_t at =
-        static_cast<size_t>((left - expected.begin() < 16 ? left : content) - expected.begin());
-    const std::optional<uint64_t> handle = test::containerRecordHandleAt(expected, at);
-    char record[40] = "";
-    if (handle)
-        std::snprintf(record, sizeof record, ", in the record of h:%llX",
-                      static_cast<unsigned long long>(*handle));
-    return "at byte " + std::to_string(at) + " of " + std::to_string(expected.size()) + " (" +
-           std::to_string(actual.size()) + " found" + record + ")";
+    const auto at = static_cast<size_t>(
+        (static_cast<size_t>(left - expected.begin()) < kLengthAt ? left : content) -
+        expected.begin());
+    return {at, test::containerRecordHandleAt(expected, at)};
+}
+
+/// A record's handle as a DXF file writes it.
+std::string handleText(uint64_t handle) {
+    char text[24];
+    std::snprintf(text, sizeof text, "%llX", static_cast<unsigned long long>(handle));
+    return text;
+}
+
+std::string whereBytesPart(const std::vector<uint8_t>& expected,
+                           const std::vector<uint8_t>& actual) {
+    const ContainerPart part = whereContainersPart(expected, actual);
+    return "at byte " + std::to_string(part.at) + " of " + std::to_string(expected.size()) + " (" +
+           std::to_string(actual.size()) + " found" +
+           (part.handle ? ", in the record of h:" + handleText(*part.handle) : std::string()) + ")";
 }
 
 /// A container's bytes as they can be compared across an undo: handles
@@ -505,18 +523,15 @@ std::optional<Finding> SessionRunner::formsAgree(const std::vector<uint8_t>& bin
             return textsDiffer("forms", lead + ", differs", std::string(dxf.begin(), dxf.end()),
                                std::string(again.begin(), again.end()));
         // The record's type, from the DXF saved with it.
-        const std::string where = whereBytesPart(binary, again);
-        const size_t named = where.find("record of h:");
         std::string type;
-        if (named != std::string::npos) {
-            const std::string handle =
-                "\n  5\n" + where.substr(named + 12, where.find(')', named) - named - 12) + "\n";
+        if (const std::optional<uint64_t> handle = whereContainersPart(binary, again).handle) {
             const std::string text(dxf.begin(), dxf.end());
-            const size_t at = text.find(handle);
+            const size_t at = text.find("\n  5\n" + handleText(*handle) + "\n");
             const size_t start = at == std::string::npos ? at : text.rfind('\n', at - 1);
             if (start != std::string::npos)
                 type = text.substr(start + 1, at - start - 1);
         }
+        const std::string where = whereBytesPart(binary, again);
         return found("forms", lead + ", differs " + where + (type.empty() ? "" : ", a " + type),
                      type.empty() ? "container" : type);
     }
