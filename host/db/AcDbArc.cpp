@@ -180,10 +180,10 @@ Adesk::Boolean AcDbArc::subWorldDraw(AcGiWorldDraw* worldDraw) {
 }
 
 Acad::ErrorStatus AcDbArc::dwgOutFields(AcDbDwgFiler* filer) const {
-    const bool isKept = database() == nullptr;
-    return dwgOutWithEntityFields(filer, [this, isKept](auto& out) {
-        db::writeReals(out, arcCenter, arcRadius, arcNormal, db::radiansDxfHolds(start, isKept),
-                       db::radiansDxfHolds(end, isKept));
+    const bool isFile = db::writesDrawingFile(filer, *this);
+    return dwgOutWithEntityFields(filer, [this, isFile](auto& out) {
+        db::writeReals(out, db::pointDxfHolds(arcCenter, arcNormal, isFile), arcRadius, arcNormal,
+                       db::radiansDxfHolds(start, isFile), db::radiansDxfHolds(end, isFile));
     });
 }
 

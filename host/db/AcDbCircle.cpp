@@ -131,8 +131,10 @@ Adesk::Boolean AcDbCircle::subWorldDraw(AcGiWorldDraw* worldDraw) {
 }
 
 Acad::ErrorStatus AcDbCircle::dwgOutFields(AcDbDwgFiler* filer) const {
-    return dwgOutWithEntityFields(filer, [this](auto& out) {
-        db::writeReals(out, circleCenter, circleRadius, circleNormal);
+    const bool isFile = db::writesDrawingFile(filer, *this);
+    return dwgOutWithEntityFields(filer, [this, isFile](auto& out) {
+        db::writeReals(out, db::pointDxfHolds(circleCenter, circleNormal, isFile), circleRadius,
+                       circleNormal);
     });
 }
 

@@ -84,8 +84,9 @@ Acad::ErrorStatus AcDbSolid::dwgOutFields(AcDbDwgFiler* filer) const {
     assertReadEnabled();
     if (Acad::ErrorStatus es = AcDbEntity::dwgOutFields(filer); es != Acad::eOk)
         return es;
+    const bool isFile = db::writesDrawingFile(filer, *this);
     for (const AcGePoint3d& corner : corners)
-        filer->writePoint3d(corner);
+        filer->writePoint3d(db::pointDxfHolds(corner, solidNormal, isFile));
     filer->writeVector3d(solidNormal);
     filer->writeDouble(solidThickness);
     return filer->filerStatus();

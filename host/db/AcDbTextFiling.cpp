@@ -29,14 +29,14 @@ constexpr Adesk::Int16 kHorizontalMask = 0xFF;
 } // namespace
 
 Acad::ErrorStatus AcDbText::dwgOutFields(AcDbDwgFiler* filer) const {
-    const bool isKept = database() == nullptr;
-    return dwgOutWithEntityFields(filer, [this, isKept](auto& out) {
-        db::writeReals(out, db::pointDxfHolds(textPosition, textNormal, isKept),
-                       db::pointDxfHolds(alignment, textNormal, isKept));
+    const bool isFile = db::writesDrawingFile(filer, *this);
+    return dwgOutWithEntityFields(filer, [this, isFile](auto& out) {
+        db::writeReals(out, db::pointDxfHolds(textPosition, textNormal, isFile),
+                       db::pointDxfHolds(alignment, textNormal, isFile));
         out.writeString(text.c_str());
         out.writeHardPointerId(style);
-        db::writeReals(out, textHeight, db::radiansDxfHolds(textRotation, isKept), textWidthFactor,
-                       db::radiansDxfHolds(textOblique, isKept), textNormal);
+        db::writeReals(out, textHeight, db::radiansDxfHolds(textRotation, isFile), textWidthFactor,
+                       db::radiansDxfHolds(textOblique, isFile), textNormal);
         out.writeInt16(static_cast<Adesk::Int16>(horizontal | generationFlags << kFlagsShift));
         out.writeInt16(static_cast<Adesk::Int16>(vertical));
     });

@@ -144,7 +144,7 @@ Acad::ErrorStatus AcDbTextStyleTableRecord::dwgOutFields(AcDbDwgFiler* filer) co
     filer->writeUInt8(static_cast<Adesk::UInt8>(dxfFlags()));
     filer->writeDouble(size);
     filer->writeDouble(widthFactor);
-    filer->writeDouble(db::radiansDxfHolds(oblique));
+    filer->writeDouble(db::radiansDxfHolds(oblique, db::writesDrawingFile(filer, *this)));
     return filer->filerStatus();
 }
 

@@ -187,7 +187,7 @@ Acad::ErrorStatus AcDbViewportTableRecord::dwgOutFields(AcDbDwgFiler* filer) con
     filer->writeDouble(widthBothFormsHold(viewWidth, viewHeight));
     filer->writePoint3d(viewTarget);
     filer->writeVector3d(direction);
-    filer->writeDouble(db::radiansDxfHolds(twist));
+    filer->writeDouble(db::radiansDxfHolds(twist, db::writesDrawingFile(filer, *this)));
     filer->writeDouble(lens);
     filer->writeBool(perspective);
     return filer->filerStatus();

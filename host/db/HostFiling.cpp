@@ -116,6 +116,10 @@ bool isZPlaneIdentity() {
 
 } // namespace
 
+bool writesDrawingFile(const AcDbDwgFiler* filer, const AcDbObject& object) {
+    return filer->filerType() == AcDb::kFileFiler && object.database() != nullptr;
+}
+
 AcGePoint3d worldToEcs(const AcGePoint3d& point, const AcGeVector3d& normal) {
     if (isWorldZ(normal)) {
         // Adding zero turns a zero with a sign into one without, as the

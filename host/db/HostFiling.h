@@ -19,6 +19,7 @@
 #include <vector>
 
 class AcRxClass;
+class AcDbObject;
 
 class AcDbDatabase;
 
@@ -55,14 +56,19 @@ inline double toDegrees(double radians) {
 /// back through toDegrees, one of them, so that a drawing read from DXF
 /// writes the same degrees again.
 double toRadians(double degrees);
-/// The radians a DXF file, which holds degrees, gives back for `radians`:
-/// the binary form writes these for an entity of the drawing, so that a
-/// drawing saved in one form and read from the other holds the same angle.
-/// An entity kept inside another object (`isKept`) goes into the DXF form
-/// as its owner writes it, and keeps its own radians.
-inline double radiansDxfHolds(double radians, bool isKept = false) {
+/// Whether `filer` writes `object` into a file of its drawing. A file's
+/// binary form holds what the file's DXF form gives back for the object's
+/// angles and object coordinates (radiansDxfHolds, pointDxfHolds), so that a
+/// drawing saved in one form and read from the other saves the same. A copy
+/// or an undo record keeps the object's own values, and so does an entity
+/// kept inside another object: its owner's DXF record holds them as they are.
+bool writesDrawingFile(const AcDbDwgFiler* filer, const AcDbObject& object);
+
+/// The radians a DXF file, which holds degrees, gives back for `radians`;
+/// `radians` itself where the filer writes no file of the drawing.
+inline double radiansDxfHolds(double radians, bool isDrawingFile) {
     const double degrees = toDegrees(radians);
-    return std::isfinite(degrees) && !isKept ? toRadians(degrees) : radians;
+    return std::isfinite(degrees) && isDrawingFile ? toRadians(degrees) : radians;
 }
 
 /// The point or vector a DXF item holds.
@@ -90,12 +96,10 @@ inline AcGeVector3d usableNormal(const AcGeVector3d& normal) {
 AcGePoint3d worldToEcs(const AcGePoint3d& point, const AcGeVector3d& normal);
 AcGePoint3d ecsToWorld(const AcGePoint3d& point, const AcGeVector3d& normal);
 /// The world point a DXF file, which holds object coordinates, gives back
-/// for `point`: the binary form writes it for an entity of the drawing, as
-/// radiansDxfHolds an angle; one kept inside another object (`isKept`)
-/// keeps its own.
+/// for `point`, as radiansDxfHolds an angle.
 inline AcGePoint3d pointDxfHolds(const AcGePoint3d& point, const AcGeVector3d& normal,
-                                 bool isKept) {
-    return isKept ? point : ecsToWorld(worldToEcs(point, normal), normal);
+                                 bool isDrawingFile) {
+    return isDrawingFile ? ecsToWorld(worldToEcs(point, normal), normal) : point;
 }
 
 /// A list of owned objects: UInt32 count, then each as a hard ownership id;

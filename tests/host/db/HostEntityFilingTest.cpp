@@ -25,6 +25,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <numbers>
 #include <span>
 #include <string>
@@ -286,8 +287,20 @@ protected:
 
     AcDbEntity* newOfSameClass() const { return AcDbEntity::cast(source->isA()->create()); }
 
+    /// The entity as a DXF file of its drawing gives it back.
+    std::unique_ptr<AcDbEntity, void (*)(AcDbEntity*)> whatDxfGivesBack() const {
+        std::unique_ptr<AcDbEntity, void (*)(AcDbEntity*)> read(
+            newOfSameClass(), [](AcDbEntity* entity) { entity->close(); });
+        EXPECT_EQ(omrc::test::dxfRoundTrip(*source, *read), Acad::eOk);
+        return read;
+    }
+
     void expectSameFields(const AcDbEntity& copy, double tolerance) const {
-        const Fields expected = GetParam().fields(*source);
+        expectFieldsOf(copy, *source, tolerance);
+    }
+
+    void expectFieldsOf(const AcDbEntity& copy, const AcDbEntity& of, double tolerance) const {
+        const Fields expected = GetParam().fields(of);
         const Fields actual = GetParam().fields(copy);
         ASSERT_EQ(actual.numbers.size(), expected.numbers.size());
         for (size_t i = 0; i < expected.numbers.size(); ++i)
@@ -302,11 +315,14 @@ protected:
     AcDbEntity* source = nullptr;
 };
 
-TEST_P(HostEntityFilingTest, RoundTripsThroughTheBinaryFilerBitForBit) {
+// A file of the drawing gives back, bit for bit, what the file's DXF form
+// gives back, so that a drawing saved in one form and opened from the other
+// saves the same; a copy keeps the entity's own values (below).
+TEST_P(HostEntityFilingTest, RoundTripsThroughTheBinaryFilerBitForBitAsThroughDxf) {
     AcDbEntity* copy = newOfSameClass();
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(omrc::test::dwgRoundTrip(*source, *copy), Acad::eOk);
-    expectSameFields(*copy, /*tolerance=*/0.0);
+    expectFieldsOf(*copy, *whatDxfGivesBack(), /*tolerance=*/0.0);
     copy->close();
 }
 
@@ -349,7 +365,7 @@ TEST_P(HostEntityFilingTest, DirectAndInterfaceFilingGiveTheSameBytes) {
         AcDbEntity* copy = newOfSameClass();
         EXPECT_EQ(copy->dwgIn(reader), Acad::eOk);
         EXPECT_EQ(reader->tell(), static_cast<Adesk::Int64>(reader->bytes().size()));
-        expectSameFields(*copy, /*tolerance=*/0.0);
+        expectFieldsOf(*copy, *whatDxfGivesBack(), /*tolerance=*/0.0);
         copy->close();
     }
 }
