@@ -1,6 +1,7 @@
 // The drawing files of a database: saving and reading both forms.
 #include "host/db/AcDbDatabase.h"
 
+#include "host/db/AcDbRegAppTable.h"
 #include "host/db/DrawingFileAccess.h"
 #include "host/db/DrawingFileIo.h"
 #include "host/db/DrawingStructure.h"
@@ -42,6 +43,27 @@ Acad::ErrorStatus cutShortWhileRead(AcDbDatabase& db, std::wstring& message) {
     return Acad::eEndOfFile;
 }
 
+/// Registers the ACAD application in a drawing's application table that
+/// lacks it. No command can erase it, but another program may have taken it
+/// out of a file; the DXF writer would then make the record for its file
+/// alone, and a reader cannot tell such a record from the drawing's own
+/// newest one, so one form of the drawing would hold it and the other not.
+void registerAcad(AcDbDatabase& db) {
+    const AcDbObjectId tableId = db.regAppTableId();
+    if (tableId.isNull() || !AcDbSymbolTable::lookUpRecord(tableId, L"ACAD").isNull())
+        return;
+    AcDbRegAppTable* table = nullptr;
+    if (acdbOpenObject(table, tableId, AcDb::kForWrite) != Acad::eOk)
+        return;
+    auto* record = new AcDbRegAppTableRecord();
+    record->setName(L"ACAD");
+    if (table->add(record) == Acad::eOk)
+        record->close();
+    else
+        delete record;
+    table->close();
+}
+
 /// Reads the file `fileName` into `db` with `read(reader, file)`, a `Reader`
 /// made for each pass. An object whose values no drawing can hold makes the
 /// reader name it and refuse the drawing; it is read again without each
@@ -73,6 +95,8 @@ Acad::ErrorStatus readLeavingOut(AcDbDatabase& db, const ACHAR* fileName, std::w
             continue;
         losses.insert(losses.end(), reader.losses().begin(), reader.losses().end());
         appendLosses(es, losses, message);
+        if (es == Acad::eOk)
+            registerAcad(db);
         return es;
     }
 }
