@@ -275,14 +275,21 @@ private:
         /// move once kept.
         std::vector<std::pair<AcDbObjectId, std::uint32_t>> changesById;
     };
+    /// The history's copy of an object's stream, which the edits of its
+    /// records are replayed against.
+    struct Head {
+        /// As the history's place leaves it; none when the object is not there.
+        std::optional<std::vector<Adesk::UInt8>> stream;
+        /// How many records of the history keep their streams as edits of
+        /// the object's: the copy goes with the last of them.
+        size_t editedRecords = 0;
+    };
     struct History {
         std::vector<Group> undoable;
         /// Each entry is one undo: its groups, most recent first.
         std::vector<std::vector<Group>> redoable;
-        /// The stream of each object some record keeps as edits, as the
-        /// history's place leaves it (none when the object is not there):
-        /// what the edits of its records are replayed against.
-        std::map<AcDbObjectId, std::optional<std::vector<Adesk::UInt8>>> heads;
+        /// The copy of the stream of each object some record keeps as edits.
+        std::map<AcDbObjectId, Head> heads;
     };
 
     /// Starts the record of `id` in the open group, unless the object is
@@ -309,9 +316,9 @@ private:
     static bool isSameAttachments(const Attachments& x, AcDbObjectId extensionDictionary,
                                   const std::vector<AcDbObjectId>& reactors,
                                   const std::vector<OwnedDxfItem>& xdata);
-    /// Drops the groups undone, which `next`, the group kept after them,
-    /// makes unrecoverable, and the copies of streams only they needed.
-    static void dropRedoable(History& history, const Group& next);
+    /// Drops the groups undone, which a change after them makes
+    /// unrecoverable, and the copies of streams only they needed.
+    static void dropRedoable(History& history);
     /// Puts the object of `id` into `state`; false when it cannot be opened
     /// for write.
     bool restore(AcDbObjectId id, const State& state);
