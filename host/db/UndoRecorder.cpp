@@ -193,7 +193,7 @@ void UndoRecorder::endGroup(bool takeBack) {
     history.undoable.push_back(std::move(group));
 }
 
-void UndoRecorder::dropRedoable(History& history) {
+void UndoRecorder::dropRedoable(History& history) const {
     // The history's copy of an object's stream goes with the last record that
     // keeps its streams as edits of it: what the drop costs is what it drops,
     // however long the history that stays.
@@ -206,7 +206,31 @@ void UndoRecorder::dropRedoable(History& history) {
                     head != history.heads.end() && --head->second.editedRecords == 0)
                     history.heads.erase(head);
             }
+    letGoOfAdded(history.redoable);
     history.redoable.clear();
+}
+
+void UndoRecorder::letGoOfAdded(const std::vector<std::vector<Group>>& dropped) const {
+    // The groups after an undone one are undone too, so only the dropped
+    // groups know of what it added, and their undo left it erased: no
+    // replay can bring it back. The group ending now may hold it all the
+    // same (opened though erased), and so may an open. Every stub lets go
+    // of its object before any is deleted, as a drawing that closes does,
+    // so that a destructor finds none of the others half gone.
+    std::vector<AcDbObject*> unreachable;
+    for (const std::vector<Group>& undone : dropped)
+        for (const Group& group : undone)
+            for (const Change& change : group.changes) {
+                AcDbStub* const stub = change.id.stub();
+                AcDbObject* const object = AcDbStub::objectOf(stub);
+                if (change.before.stream || object == nullptr || !object->isErased() ||
+                    object->isReadEnabled() || stub->undoStamp >> 1 == groupNumber)
+                    continue;
+                stub->object = nullptr;
+                unreachable.push_back(object);
+            }
+    for (AcDbObject* object : unreachable)
+        delete object;
 }
 
 bool UndoRecorder::startsRecord(const AcDbObject* object, bool isEdit) {

@@ -47,7 +47,9 @@
 // in the end (an erase the object refused): U after it answers for it, so
 // REDO after that U must give back the state it left, not the state after a
 // command undone before it. What was undone stays for REDO only over groups
-// that just looked (a read, a save, a view).
+// that just looked (a read, a save, a view). The objects the dropped groups
+// added, which their undo left erased, are deleted then: no replay can reach
+// them any more. Their ids stay, erased.
 #pragma once
 
 #include "host/db/AcDbObjectId.h"
@@ -317,8 +319,12 @@ private:
                                   const std::vector<AcDbObjectId>& reactors,
                                   const std::vector<OwnedDxfItem>& xdata);
     /// Drops the groups undone, which a change after them makes
-    /// unrecoverable, and the copies of streams only they needed.
-    static void dropRedoable(History& history);
+    /// unrecoverable, the copies of streams only they needed and the objects
+    /// they added.
+    void dropRedoable(History& history) const;
+    /// Deletes the objects the `dropped` groups added that their undo left
+    /// erased; each stub stays, erased and without its object.
+    void letGoOfAdded(const std::vector<std::vector<Group>>& dropped) const;
     /// Puts the object of `id` into `state`; false when it cannot be opened
     /// for write.
     bool restore(AcDbObjectId id, const State& state);
