@@ -1,6 +1,9 @@
 // A drawing's database: it owns its objects and hands out their ids and
 // handles. Callers can rely on: every object added stays at its address until
-// the database is destroyed, erased or not; handles come from the handle
+// the database is destroyed, erased or not, but for one erased for good (an
+// object a command added, once U took the command back and a later change
+// ended its redo: its id stays, erased, and an open that takes erased
+// objects answers eWasPermanentlyErased); handles come from the handle
 // seed, one per object, and are never reused; the named-object dictionary
 // exists from construction; destroying the database deletes every object it
 // holds (open or not), after which its ids answer isValid() false. A default

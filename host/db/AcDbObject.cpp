@@ -177,6 +177,9 @@ Acad::ErrorStatus AcDbObject::openById(AcDbObject*& obj, AcDbObjectId id, AcDb::
                                        bool anyClass, bool layerLockRefuses) {
     obj = nullptr;
     AcDbObject* object = AcDbStub::objectOf(id.stub());
+    // An object erased for good (UndoRecorder::letGoOfAdded) keeps its stub.
+    if (object == nullptr && id.isErased())
+        return openErased ? Acad::eWasPermanentlyErased : Acad::eWasErased;
     if (object == nullptr)
         return Acad::eNullObjectId;
     if (object->erased && !openErased)

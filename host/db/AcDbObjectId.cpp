@@ -13,7 +13,7 @@ bool AcDbObjectId::isValid() const {
 }
 
 bool AcDbObjectId::isErased() const {
-    return isValid() && stubPointer->object != nullptr && stubPointer->objectErased;
+    return isValid() && stubPointer->objectErased;
 }
 
 AcRxClass* AcDbObjectId::objectClass() const {

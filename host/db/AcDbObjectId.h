@@ -29,7 +29,8 @@ public:
     /// Not null and belonging to a database that still exists.
     bool isValid() const;
 
-    /// True when the id's object exists and is erased.
+    /// True when the id's object is erased, or erased for good (no undo can
+    /// bring it back, and its object is gone).
     bool isErased() const;
 
     /// The class of the object behind the id, read without opening it, so

@@ -18,8 +18,8 @@ class AcDbDatabase;
 class AcDbObject;
 
 /// One object's entry in its database: the object (null until it is loaded
-/// or after it is gone), the database (null once the stub is dead) and the
-/// handle. Made and released by the database that owns it.
+/// or after it is gone, erased for good), the database (null once the stub
+/// is dead) and the handle. Made and released by the database that owns it.
 class AcDbStub {
 public:
     AcDbStub() = default;

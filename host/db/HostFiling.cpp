@@ -194,8 +194,7 @@ void writeOwnedIds(AcDbDwgFiler* filer, const std::vector<AcDbObjectId>& ids) {
         if (isUndo && undo.isLeftOutOfUndoStreams(id))
             return false;
         const AcDbStub* stub = id.stub();
-        return keepErased || stub == nullptr || !stub->objectErased || !stub->isLive() ||
-               stub->object == nullptr;
+        return keepErased || stub == nullptr || !stub->objectErased || !stub->isLive();
     };
     db::fileDwgFields(filer, [&](auto& out) {
         if constexpr (requires { out.holdUInt32(); }) {

@@ -12,7 +12,6 @@
 #include <cstring>
 #include <cwchar>
 #include <iterator>
-#include <set>
 #include <span>
 #include <unordered_map>
 #include <utility>
@@ -171,46 +170,67 @@ void UndoRecorder::endGroup(bool takeBack) {
         // for write what it draws, and leaves the redo as it was.
         if (const auto found = histories.find(database);
             found != histories.end() && editedInGroup && !replayedInGroup && !onlyLooks(group.name))
-            dropRedoable(found->second, Group{});
+            dropRedoable(found->second);
         return;
     }
     History& history = histories[database];
     for (Change& change : group.changes) {
-        if (std::vector<Adesk::UInt8> after; keepAsEdits(change, after))
-            history.heads[change.id] = std::move(after);
-        else if (const auto head = history.heads.find(change.id); head != history.heads.end())
-            head->second = change.after->stream;
-        // A record kept as edits, or of an object the history keeps a copy of, keeps its
-        // state after: the copy is what its redo and the later records' edits start from.
-        else
+        if (std::vector<Adesk::UInt8> after; keepAsEdits(change, after)) {
+            Head& head = history.heads[change.id];
+            head.stream = std::move(after);
+            ++head.editedRecords;
+        } else if (const auto head = history.heads.find(change.id); head != history.heads.end()) {
+            head->second.stream = change.after->stream;
+        } else {
+            // A record kept as edits, or of an object the history keeps a copy of, keeps
+            // its state after: the copy is what its redo and the later records' edits
+            // start from.
             change.takesAfterAtUndo = true;
+        }
     }
     letGoOfStatesAfter(group);
-    dropRedoable(history, group);
+    dropRedoable(history);
     history.undoable.push_back(std::move(group));
 }
 
-void UndoRecorder::dropRedoable(History& history, const Group& next) {
-    std::set<AcDbObjectId> edited;
+void UndoRecorder::dropRedoable(History& history) const {
+    // The history's copy of an object's stream goes with the last record that
+    // keeps its streams as edits of it: what the drop costs is what it drops,
+    // however long the history that stays.
     for (const std::vector<Group>& undone : history.redoable)
         for (const Group& group : undone)
-            for (const Change& change : group.changes)
-                if (change.edits)
-                    edited.insert(change.id);
+            for (const Change& change : group.changes) {
+                if (!change.edits)
+                    continue;
+                if (const auto head = history.heads.find(change.id);
+                    head != history.heads.end() && --head->second.editedRecords == 0)
+                    history.heads.erase(head);
+            }
+    letGoOfAdded(history.redoable);
     history.redoable.clear();
-    // The history's copy of an object's stream serves the edits of its
-    // records; the copies no record left needs go with the dropped ones.
-    const auto keepEdited = [&edited](const Group& group) {
-        for (const Change& change : group.changes)
-            if (change.edits)
-                edited.erase(change.id);
-    };
-    keepEdited(next);
-    for (auto group = history.undoable.begin(); group != history.undoable.end() && !edited.empty();
-         ++group)
-        keepEdited(*group);
-    for (const AcDbObjectId id : edited)
-        history.heads.erase(id);
+}
+
+void UndoRecorder::letGoOfAdded(const std::vector<std::vector<Group>>& dropped) const {
+    // The groups after an undone one are undone too, so only the dropped
+    // groups know of what it added, and their undo left it erased: no
+    // replay can bring it back. The group ending now may hold it all the
+    // same (opened though erased), and so may an open. Every stub lets go
+    // of its object before any is deleted, as a drawing that closes does,
+    // so that a destructor finds none of the others half gone.
+    std::vector<AcDbObject*> unreachable;
+    for (const std::vector<Group>& undone : dropped)
+        for (const Group& group : undone)
+            for (const Change& change : group.changes) {
+                AcDbStub* const stub = change.id.stub();
+                AcDbObject* const object = AcDbStub::objectOf(stub);
+                if (change.before.stream || object == nullptr || !object->isErased() ||
+                    object->isReadEnabled() || stub->undoStamp >> 1 == groupNumber)
+                    continue;
+                stub->object = nullptr;
+                unreachable.push_back(object);
+            }
+    for (AcDbObject* object : unreachable)
+        delete object;
 }
 
 bool UndoRecorder::startsRecord(const AcDbObject* object, bool isEdit) {
@@ -247,8 +267,8 @@ void UndoRecorder::recordState(AcDbObject* object, bool isEdit) {
     Change change{object->objectId(), *stateOf(object), {}, {}};
     if (const auto found = histories.find(recordingDatabase); found != histories.end())
         if (const auto head = found->second.heads.find(change.id);
-            head != found->second.heads.end() && head->second != change.before.stream) {
-            keepLastRecordWhole(found->second, change.id, head->second);
+            head != found->second.heads.end() && head->second.stream != change.before.stream) {
+            keepLastRecordWhole(found->second, change.id, head->second.stream);
             change.keepsWhole = true;
         }
     if (!current.partials.empty())
@@ -565,8 +585,10 @@ void UndoRecorder::keepLastRecordWhole(History& history, AcDbObjectId id,
         Change* change = findChange(*group, id);
         if (change == nullptr)
             continue;
-        if (change->edits && stream)
-            makeWhole(*change, *stream);
+        // The copy stays, the record's own no more: a later record may start
+        // from it.
+        if (change->edits && stream && makeWhole(*change, *stream))
+            --history.heads[id].editedRecords;
         return;
     }
 }
@@ -606,20 +628,22 @@ void UndoRecorder::putBackWhole(History& history, const Change& change, bool und
         if (!restore(change.id, wanted))
             ++replay.skippedObjects;
         if (head != history.heads.end())
-            head->second = wanted.stream;
+            head->second.stream = wanted.stream;
         return;
     }
     const StreamEdits& edits = *change.edits;
-    if (head == history.heads.end() || !head->second ||
-        fingerprintOf(*head->second) != (undoing ? edits.afterPrint : edits.beforePrint)) {
+    std::optional<std::vector<Adesk::UInt8>>* const copy =
+        head != history.heads.end() ? &head->second.stream : nullptr;
+    if (copy == nullptr || !*copy ||
+        fingerprintOf(**copy) != (undoing ? edits.afterPrint : edits.beforePrint)) {
         ++replay.changedObjects;
         return;
     }
     State state = wanted;
-    state.stream = (undoing ? edits.beforeFromAfter : edits.afterFromBefore).applyTo(*head->second);
+    state.stream = (undoing ? edits.beforeFromAfter : edits.afterFromBefore).applyTo(**copy);
     if (!restore(change.id, state))
         ++replay.skippedObjects;
-    head->second = std::move(state.stream);
+    *copy = std::move(state.stream);
 }
 
 void UndoRecorder::replayPartial(Partial& partial, Replay& replay) {

@@ -47,7 +47,9 @@
 // in the end (an erase the object refused): U after it answers for it, so
 // REDO after that U must give back the state it left, not the state after a
 // command undone before it. What was undone stays for REDO only over groups
-// that just looked (a read, a save, a view).
+// that just looked (a read, a save, a view). The objects the dropped groups
+// added, which their undo left erased, are deleted then: no replay can reach
+// them any more. Their ids stay, erased.
 #pragma once
 
 #include "host/db/AcDbObjectId.h"
@@ -275,14 +277,21 @@ private:
         /// move once kept.
         std::vector<std::pair<AcDbObjectId, std::uint32_t>> changesById;
     };
+    /// The history's copy of an object's stream, which the edits of its
+    /// records are replayed against.
+    struct Head {
+        /// As the history's place leaves it; none when the object is not there.
+        std::optional<std::vector<Adesk::UInt8>> stream;
+        /// How many records of the history keep their streams as edits of
+        /// the object's: the copy goes with the last of them.
+        size_t editedRecords = 0;
+    };
     struct History {
         std::vector<Group> undoable;
         /// Each entry is one undo: its groups, most recent first.
         std::vector<std::vector<Group>> redoable;
-        /// The stream of each object some record keeps as edits, as the
-        /// history's place leaves it (none when the object is not there):
-        /// what the edits of its records are replayed against.
-        std::map<AcDbObjectId, std::optional<std::vector<Adesk::UInt8>>> heads;
+        /// The copy of the stream of each object some record keeps as edits.
+        std::map<AcDbObjectId, Head> heads;
     };
 
     /// Starts the record of `id` in the open group, unless the object is
@@ -309,9 +318,13 @@ private:
     static bool isSameAttachments(const Attachments& x, AcDbObjectId extensionDictionary,
                                   const std::vector<AcDbObjectId>& reactors,
                                   const std::vector<OwnedDxfItem>& xdata);
-    /// Drops the groups undone, which `next`, the group kept after them,
-    /// makes unrecoverable, and the copies of streams only they needed.
-    static void dropRedoable(History& history, const Group& next);
+    /// Drops the groups undone, which a change after them makes
+    /// unrecoverable, the copies of streams only they needed and the objects
+    /// they added.
+    void dropRedoable(History& history) const;
+    /// Deletes the objects the `dropped` groups added that their undo left
+    /// erased; each stub stays, erased and without its object.
+    void letGoOfAdded(const std::vector<std::vector<Group>>& dropped) const;
     /// Puts the object of `id` into `state`; false when it cannot be opened
     /// for write.
     bool restore(AcDbObjectId id, const State& state);

@@ -675,6 +675,90 @@ TEST_F(UndoRecorderTest, AChangeAfterAnUndoEndsTheRedo) {
     EXPECT_EQ(stateOf(id), second);
 }
 
+// An object a command added and U took back is erased, held for REDO alone:
+// once a later command ends the redo, no replay can reach it, and the drawing
+// lets go of it, where a session of many commands and their undos would keep
+// every such object. Its id stays, erased. What the history or a caller can
+// still reach stays: an object the ending group opened though erased (its U
+// puts it back), one held open, and one the undo could not erase.
+TEST_F(UndoRecorderTest, WhatAnUndoneGroupAddedIsLetGoOnceItsRedoEnds) {
+    struct Case {
+        const char* name;
+        /// Held open for read through the undo, or from after it until the
+        /// redo has ended.
+        bool isHeldDuringUndo;
+        bool isHeldAfterUndo;
+        /// The group that ends the redo: it moves the other object, or only
+        /// opens it for write, and may open the added one, erased, to move it.
+        bool movesOther;
+        bool movesAdded;
+        bool isLetGo;
+    };
+    const Case cases[] = {
+        {"a change ends the redo", false, false, true, false, true},
+        {"an open for write that changed nothing ends the redo", false, false, false, false, true},
+        {"the group that ends the redo opened it, though erased", false, false, true, true, false},
+        {"held open when the redo ends", false, true, true, false, false},
+        {"open elsewhere, the undo left it as it was", true, false, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AcDbObjectId other = addProbe(1.0);
+        recorder.beginGroup(&db, L"ADD");
+        const AcDbObjectId added = addProbe(5.0);
+        moveTo(other, 2.0);
+        recorder.endGroup();
+        AcDbObject* holder = nullptr;
+        if (c.isHeldDuringUndo)
+            ASSERT_EQ(acdbOpenObject(holder, added, AcDb::kForRead), Acad::eOk);
+        recorder.undo(&db, 1);
+        if (c.isHeldDuringUndo)
+            holder->close();
+        if (c.isHeldAfterUndo)
+            ASSERT_EQ(acdbOpenObject(holder, added, AcDb::kForRead, /*openErased=*/true),
+                      Acad::eOk);
+        const auto otherBefore = stateOf(other);
+        const auto addedBefore = stateOf(added);
+
+        recorder.beginGroup(&db, L"NEXT");
+        if (c.movesOther) {
+            moveTo(other, 3.0);
+        } else {
+            AcDbObject* object = nullptr;
+            ASSERT_EQ(acdbOpenObject(object, other, AcDb::kForWrite), Acad::eOk);
+            object->close();
+        }
+        if (c.movesAdded) {
+            TestEntity* entity = nullptr;
+            ASSERT_EQ(acdbOpenObject(entity, added, AcDb::kForWrite, /*openErased=*/true),
+                      Acad::eOk);
+            entity->assertWriteEnabled();
+            entity->position.x = 8.0;
+            entity->close();
+        }
+        recorder.endGroup();
+        if (c.isHeldAfterUndo)
+            holder->close();
+
+        EXPECT_TRUE(recorder.redo(&db).groups.empty());
+        EXPECT_TRUE(added.isValid());
+        EXPECT_EQ(added.isErased(), !c.isHeldDuringUndo);
+        EXPECT_EQ(AcDbStub::objectOf(added.stub()) == nullptr, c.isLetGo);
+        AcDbObject* object = nullptr;
+        if (c.isLetGo) {
+            EXPECT_EQ(acdbOpenObject(object, added, AcDb::kForRead), Acad::eWasErased);
+            EXPECT_EQ(acdbOpenObject(object, added, AcDb::kForRead, /*openErased=*/true),
+                      Acad::eWasPermanentlyErased);
+        }
+        if (c.movesOther) {
+            EXPECT_EQ(recorder.undo(&db, 1).groups, std::vector<std::wstring>{L"NEXT"});
+            EXPECT_EQ(stateOf(other), otherBefore);
+            if (!c.isLetGo)
+                EXPECT_EQ(stateOf(added), addedBefore);
+        }
+    }
+}
+
 TEST_F(UndoRecorderTest, AnObjectOpenElsewhereIsLeftAndCounted) {
     const AcDbObjectId id = addProbe(1.0);
     recorder.beginGroup(&db, L"MOVE");
