@@ -63,6 +63,8 @@ public:
         values = array;
         ++changes;
         ++reshapes;
+        changedFrom = 0;
+        changedTo = length();
         return *this;
     }
 
@@ -77,6 +79,18 @@ public:
     /// the end: an equal count means the array is as it was, followed by
     /// the elements appended since.
     std::uint64_t reshapeCount() const { return reshapes; }
+    /// The positions, from `from` up to `to`, whose element or the element
+    /// before it changed since the last markUnchanged (every one while it
+    /// was never called): an element put in and the one after it, the
+    /// element that took the place of one taken out. A check of each
+    /// element and of its order against the one before it, read over these
+    /// alone, reads every element and every pair of neighbours that is new.
+    struct Span {
+        int from = 0;
+        int to = 0;
+    };
+    Span changedSpan() const { return {changedFrom, changedTo}; }
+    void markUnchanged() const { changedFrom = changedTo = 0; }
     int length() const { return values.length() - room; }
     bool isEmpty() const { return length() == 0; }
     bool contains(const T& value) const { return std::find(begin(), end(), value) != end(); }
@@ -115,6 +129,7 @@ public:
         const T copy = value;
         if (index != length())
             ++reshapes;
+        spanInserted(index);
         if (room > 0 && index <= length() / 2) {
             T* start = values.asArrayPtr() + --room;
             std::move(start + 1, start + 1 + index, start);
@@ -143,6 +158,7 @@ public:
         }
         ++changes;
         ++reshapes;
+        spanRemoved(index);
     }
     /// Removes the first `value`; false when there is none.
     bool remove(const T& value) {
@@ -213,6 +229,27 @@ private:
         return filer;
     }
 
+    /// Widens the changed span over an element put in at `index`, before the
+    /// array holds it, and the element after it. (The positions after
+    /// `index` move on by one; the span's start moves to `index` at most.)
+    void spanInserted(int index) {
+        changedFrom = changedFrom < changedTo ? std::min(changedFrom, index) : index;
+        const int to = changedTo > index ? changedTo + 1 : changedTo;
+        changedTo = std::min(std::max(to, index + 2), length() + 1);
+    }
+    /// Narrows the changed span over the element taken out at `index`, the
+    /// array without it, and widens it over the element now there.
+    void spanRemoved(int index) {
+        int to = changedTo > index ? changedTo - 1 : changedTo;
+        if (index < length()) {
+            changedFrom = changedFrom < changedTo ? std::min(changedFrom, index) : index;
+            to = std::max(to, index + 1);
+        }
+        if (changedFrom >= to)
+            changedFrom = to = 0;
+        changedTo = to;
+    }
+
     /// Moves the elements down over the room at the start.
     void closeRoom() const {
         if (room == 0)
@@ -230,4 +267,6 @@ private:
     mutable int room = 0;
     std::uint64_t changes = 0;
     std::uint64_t reshapes = 0;
+    mutable int changedFrom = 0;
+    mutable int changedTo = 0;
 };

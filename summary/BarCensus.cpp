@@ -46,6 +46,14 @@ protected:
     }
 };
 
+/// Counts `id` listed by one cut more in `listedTimes`; listed by none
+/// before, it joins `moved` (when given).
+template <class Times>
+void countListed(AcDbObjectId id, Times& listedTimes, std::set<AcDbObjectId>* moved) {
+    if (id.isValid() && ++listedTimes[id] == 1 && moved != nullptr)
+        moved->insert(id);
+}
+
 /// Takes `now` as a cut's list in place of `before`. `listedTimes` counts
 /// the cuts that list each placement; a placement that a cut lists now and
 /// none did, or that none lists any more, joins `moved` (when given).
@@ -64,8 +72,7 @@ void takeList(AcDbObjectIdArray& before, AcDbObjectIdArray now, Times& listedTim
         --nowEnd;
     }
     for (int i = first; i < nowEnd; ++i)
-        if (now[i].isValid() && ++listedTimes[now[i]] == 1 && moved != nullptr)
-            moved->insert(now[i]);
+        countListed(now[i], listedTimes, moved);
     for (int i = first; i < beforeEnd; ++i) {
         const auto times = before[i].isValid() ? listedTimes.find(before[i]) : listedTimes.end();
         if (times != listedTimes.end() && --times->second == 0) {
@@ -124,7 +131,7 @@ void BarCensus::readWhole(const OmRcFormwork& formwork, Formwork& read) const {
             const AcDbObjectId cutId = formwork.formworkCutAt(i);
             if (!followCut(cutId, read, nullptr))
                 isWhole = false;
-            const AcDbObjectIdArray& listed = read.cutLists[cutId];
+            const AcDbObjectIdArray& listed = read.cutLists[cutId].ids;
             makeRoomFor(placements, listed.length());
             for (const AcDbObjectId& id : listed)
                 if (id.isValid() && seen.insert(id))
@@ -165,23 +172,41 @@ bool BarCensus::followCutsOf(AcDbObjectId formworkId, Formwork& read,
         if (cuts.contains(cut->first)) {
             ++cut;
         } else {
-            takeList(cut->second, AcDbObjectIdArray(), read.listedTimes, moved);
+            takeList(cut->second.ids, AcDbObjectIdArray(), read.listedTimes, moved);
             cut = read.cutLists.erase(cut);
         }
     return opens;
 }
 
 bool BarCensus::followCut(AcDbObjectId cutId, Formwork& read, std::set<AcDbObjectId>* moved) const {
+    CutList& kept = read.cutLists[cutId];
     AcDbObjectIdArray now;
     bool opens = true;
     {
         AcDbObjectPointer<OmRcFormworkCut> cut(cutId, AcDb::kForNotify);
-        if (cut.openStatus() == Acad::eOk)
+        if (cut.openStatus() == Acad::eOk) {
+            const std::uint64_t reshapes = cut->barReferences.reshapeCount();
+            const int count = cut->barReferenceCount();
+            if (kept.reshapes == reshapes && kept.ids.length() <= count) {
+                // A placement placed in the cut is appended: the list is
+                // read past what was read of it, not copied and compared.
+                makeRoomFor(kept.ids, count - kept.ids.length());
+                for (int i = kept.ids.length(); i < count; ++i) {
+                    const AcDbObjectId id = cut->barReferenceAt(i);
+                    kept.ids.append(id);
+                    countListed(id, read.listedTimes, moved);
+                }
+                return true;
+            }
             cut->getBarReferences(&now);
-        else if (cut.openStatus() != Acad::eWasErased)
-            opens = false;
+            kept.reshapes = reshapes;
+        } else {
+            kept.reshapes.reset();
+            if (cut.openStatus() != Acad::eWasErased)
+                opens = false;
+        }
     }
-    takeList(read.cutLists[cutId], std::move(now), read.listedTimes, moved);
+    takeList(kept.ids, std::move(now), read.listedTimes, moved);
     return opens;
 }
 

@@ -11,7 +11,9 @@
 
 #include "host/db/AcDbObjectId.h"
 
+#include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <unordered_map>
 #include <vector>
@@ -75,6 +77,13 @@ public:
 
 private:
     using ByDefinition = std::map<AcDbObjectId, std::vector<Placed>>;
+    /// A cut's placements as read, and the reshapes of its list then (none
+    /// when the cut did not open): a list reshaped as often since, and no
+    /// shorter, holds them still, followed by the placements appended.
+    struct CutList {
+        AcDbObjectIdArray ids;
+        std::optional<std::uint64_t> reshapes;
+    };
     /// What the census read of one formwork.
     struct Formwork {
         ByDefinition placed;
@@ -83,7 +92,7 @@ private:
         bool isPartly = false;
         // Kept only by a census kept between counts, to follow changes:
         /// Each cut's placements as read.
-        std::map<AcDbObjectId, AcDbObjectIdArray> cutLists;
+        std::map<AcDbObjectId, CutList> cutLists;
         /// How many of the cuts list each placement.
         std::unordered_map<AcDbObjectId, int, ObjectIdHash> listedTimes;
         /// The definition each placement counted is counted under.
@@ -95,8 +104,9 @@ private:
     void readPlacement(AcDbObjectId placementId, Formwork& read) const;
     /// Takes what the formworks read hold of the changes heard since.
     void followChanges();
-    /// Reads the changed cut's list again; false when the cut did not open.
-    /// The placements it lists now and did not, or no more, join `moved`.
+    /// Reads the changed cut's list again, past what it read when the list
+    /// only grew at its end since; false when the cut did not open. The
+    /// placements it lists now and did not, or no more, join `moved`.
     bool followCut(AcDbObjectId cutId, Formwork& read, std::set<AcDbObjectId>* moved) const;
     /// Follows the cuts the changed formwork lists now; false when it did
     /// not open.

@@ -45,18 +45,17 @@ void OmRcBarItemsDef::relatedObjectErased(const AcDbObject*, Adesk::Boolean) {}
 
 std::wstring OmRcBarItemsDef::heldValueFault() const {
     HeldValues held(OmRcObject::heldValueFault());
-    // The numbers found to hold before, and unchanged since, hold still.
-    const bool isGrownOnly = heldReshapes == items.reshapeCount() && heldLength <= items.length();
-    for (int i = isGrownOnly ? heldLength : 0; i < items.length() && held.isHeld(); ++i) {
+    // The numbers found to hold before hold still where neither they nor
+    // their neighbours changed since.
+    const RecordedArray<int>::Span changed = items.changedSpan();
+    for (int i = changed.from; i < changed.to && held.isHeld(); ++i) {
         held.count(L"item number", items[i], 1, std::numeric_limits<Adesk::Int32>::max());
         if (i > 0 && !(items[i - 1] < items[i]))
             held.holds(false, L"its item " + std::to_wstring(items[i]) + L" follows item " +
                                   std::to_wstring(items[i - 1]) + L", where the numbers ascend");
     }
-    if (held.isHeld()) {
-        heldReshapes = items.reshapeCount();
-        heldLength = items.length();
-    }
+    if (held.isHeld())
+        items.markUnchanged();
     return std::move(held).fault();
 }
 

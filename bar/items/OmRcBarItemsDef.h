@@ -7,9 +7,6 @@
 #include "host/rx/AcArray.h"
 #include "host/rx/AcRxClass.h"
 
-#include <cstdint>
-#include <optional>
-
 /// The object "ITEMS" of "OMRC_BAR_DICT": the item numbers in use, each once,
 /// ascending. Read and changed only through OmRcItemsRegister; a file's list
 /// that its statement refuses is repaired as it is read.
@@ -45,9 +42,10 @@ class OmRcBarItemsDef : public OmRcObject {
     Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
     /// Item numbers, each a whole number from 1 as the items are, in
     /// ascending order and each once: the register's searches and bookings
-    /// rely on that order. A list that only grew at its end since it was
-    /// last found to hold is read from there on, so that filing a bar
-    /// costs the same however many items the register holds.
+    /// rely on that order. Of a list found to hold, only the numbers put in
+    /// since and those that follow a number put in or taken out are read
+    /// again, so that filing a bar costs the same however many items the
+    /// register holds, wherever its number goes.
     std::wstring heldValueFault() const override;
     /// Puts back a change of the list.
     Acad::ErrorStatus applyPartialUndo(AcDbDwgFiler* undoFiler, AcRxClass* classObj) override;
@@ -56,10 +54,6 @@ class OmRcBarItemsDef : public OmRcObject {
 
 private:
     Acad::ErrorStatus keepZeroTail(Adesk::Int32 missing);
-    /// The list's reshapes and length when its numbers were last found to
-    /// hold; none found yet while `heldReshapes` is unset.
-    mutable std::optional<std::uint64_t> heldReshapes;
-    mutable int heldLength = 0;
     /// A file's register whose numbers its statement refuses is repaired
     /// and named as the drawing opens: sorted, each kept once, those below 1
     /// dropped.

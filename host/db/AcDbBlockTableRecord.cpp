@@ -78,6 +78,7 @@ Acad::ErrorStatus AcDbBlockTableRecord::appendAcDbEntity(AcDbObjectId& entityId,
     entity->setOwnerId(objectId());
     writeListRecord(undoFiler(), kEntityAppended, entityId);
     entities.push_back(entityId);
+    groupAppended(entity->isA());
     return Acad::eOk;
 }
 
@@ -106,6 +107,7 @@ Acad::ErrorStatus AcDbBlockTableRecord::applyPartialUndo(AcDbDwgFiler* filer, Ac
     if (change == kEntityTakenOff) {
         writeListRecord(undoFiler(), kEntityAppended, id);
         entities.push_back(id);
+        groupAppended(id.objectClass());
         return Acad::eOk;
     }
     return Acad::eInvalidInput;
@@ -138,6 +140,16 @@ std::vector<std::uint32_t>& AcDbBlockTableRecord::groupOf(const AcRxClass* entit
         return classGroups.emplace_back(entityClass, std::vector<std::uint32_t>()).second;
     std::iter_swap(group, classGroups.end() - 1);
     return classGroups.back().second;
+}
+
+void AcDbBlockTableRecord::groupAppended(const AcRxClass* entityClass) const {
+    // Grouped as it comes while every entity before it is, so that the
+    // question after many appends does not group them all then.
+    const size_t last = entities.size() - 1;
+    if (groupedCount != last)
+        return;
+    groupOf(entityClass).push_back(static_cast<std::uint32_t>(last));
+    groupedCount = entities.size();
 }
 
 void AcDbBlockTableRecord::ungroupLast() const {

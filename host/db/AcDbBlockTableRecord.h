@@ -117,6 +117,9 @@ private:
     void groupEntities() const;
     /// The group of `entityClass`, made when there is none.
     std::vector<std::uint32_t>& groupOf(const AcRxClass* entityClass) const;
+    /// Groups the entity just appended, of `entityClass` (null when not
+    /// loaded), when every entity before it is grouped.
+    void groupAppended(const AcRxClass* entityClass) const;
     /// Drops the grouping after a change other than an append.
     void forgetGroups() const;
     /// Takes the last entity out of its group, when grouped, as it leaves

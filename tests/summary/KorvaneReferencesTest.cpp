@@ -227,6 +227,15 @@ TEST_F(KorvaneReferencesTest, ACountFollowsEachChangeOfWhatTheCountBeforeRead) {
         {"a placement of the other definition moved to this one",
          [&] { setDefinition(second, bar); }, 2.0},
         {"listed by a cut of the formwork", [&] { listIn(secondCut(), second); }, 3.0},
+        {"a placement of the other definition listed in its place",
+         [&] {
+             const AcDbObjectId placed = drawing.addPlacement(other, cut);
+             AcDbObjectPointer<OmRcFormworkCut> open(secondCut(), AcDb::kForWrite);
+             open->assertWriteEnabled();
+             open->barReferences.remove(second);
+             open->barReferences.append(placed);
+         },
+         2.0},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);

@@ -169,7 +169,8 @@ TEST_F(OmRcBarDefinitionHeldValues, TheItemRegisterHoldsAscendingItemNumbers) {
 
 TEST_F(OmRcBarDefinitionHeldValues, TheItemRegisterFoundHoldingNamesWhatAChangeBreaks) {
     // The register was found holding 1, 5, 9; then each change, the next
-    // statement reading what it changed.
+    // statement reading what it changed: the numbers put in and those that
+    // follow a number put in or taken out.
     const struct {
         const char* name;
         void (*change)(OmRcBarItemsDef& itemsDef);
@@ -183,6 +184,38 @@ TEST_F(OmRcBarDefinitionHeldValues, TheItemRegisterFoundHoldingNamesWhatAChangeB
         {"put in its middle out of order",
          [](OmRcBarItemsDef& itemsDef) { itemsDef.items.insertAt(1, 7); },
          L"its item 5 follows item 7, where the numbers ascend"},
+        {"put before the last in order",
+         [](OmRcBarItemsDef& itemsDef) { itemsDef.items.insertAt(2, 7); }, L""},
+        {"put before the last above it",
+         [](OmRcBarItemsDef& itemsDef) { itemsDef.items.insertAt(2, 10); },
+         L"its item 9 follows item 10, where the numbers ascend"},
+        {"put first above the next",
+         [](OmRcBarItemsDef& itemsDef) { itemsDef.items.insertAt(0, 6); },
+         L"its item 1 follows item 6, where the numbers ascend"},
+        {"the first taken out, then one put first above the next",
+         [](OmRcBarItemsDef& itemsDef) {
+             itemsDef.items.removeAt(0);
+             itemsDef.items.insertAt(0, 7);
+         },
+         L"its item 5 follows item 7, where the numbers ascend"},
+        {"put in above the next, then the first taken out",
+         [](OmRcBarItemsDef& itemsDef) {
+             itemsDef.items.insertAt(2, 10);
+             itemsDef.items.removeAt(0);
+         },
+         L"its item 9 follows item 10, where the numbers ascend"},
+        {"put in out of order, then the last taken out",
+         [](OmRcBarItemsDef& itemsDef) {
+             itemsDef.items.insertAt(1, 7);
+             itemsDef.items.removeAt(3);
+         },
+         L"its item 5 follows item 7, where the numbers ascend"},
+        {"put in out of order, then taken out again",
+         [](OmRcBarItemsDef& itemsDef) {
+             itemsDef.items.insertAt(1, 7);
+             itemsDef.items.removeAt(1);
+         },
+         L""},
         {"one taken out, then one appended below the last",
          [](OmRcBarItemsDef& itemsDef) {
              itemsDef.items.removeAt(2);
@@ -206,6 +239,7 @@ TEST_F(OmRcBarDefinitionHeldValues, TheItemRegisterFoundHoldingNamesWhatAChangeB
         ASSERT_EQ(items.heldValueFault(), L"");
         c.change(items);
         EXPECT_EQ(items.heldValueFault(), c.fault);
+        EXPECT_EQ(items.heldValueFault(), c.fault) << "a fault stands until it is put right";
     }
 }
 

@@ -205,6 +205,12 @@ TEST_F(AcDbBlockTableRecordTest, AnEntityWhoseObjectIsNotLoadedIsOfNoClassUntilI
     const AcDbObjectId secondLine = appendClosed(new AcDbLine());
     delete AcDbStub::objectOf(text.stub());
     ASSERT_EQ(AcDbStub::objectOf(text.stub()), nullptr);
+    // The block groups an entity as it is appended: its list read again,
+    // as a drawing's read brings it, is grouped anew at the first question.
+    DwgMemoryFiler filer(&db);
+    ASSERT_EQ(modelSpace->dwgOut(&filer), Acad::eOk);
+    filer.seek(/*offset=*/0, AcDb::kSeekFromStart);
+    ASSERT_EQ(modelSpace->dwgIn(&filer), Acad::eOk);
 
     EXPECT_TRUE(modelSpace->hasEntitiesNotLoaded());
     EXPECT_EQ(walk(/*skipDeleted=*/true), (Ids{line, text, secondLine}));
