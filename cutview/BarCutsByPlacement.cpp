@@ -4,34 +4,13 @@
 #include "cutview/BarCutsByPlacement.h"
 
 #include "bar/placement/OmRcBarReference.h"
+#include "core/IdListHeads.h"
 #include "cuts/OmRcBarCut.h"
 #include "cutview/Miradex.h"
 
 #include "host/db/AcDbDatabase.h"
 
 #include <algorithm>
-#include <cstring>
-#include <type_traits>
-
-namespace {
-
-/// How many ids two lists share from their start, compared a block of
-/// bytes at a time: a list of thousands of cuts is read at each change.
-std::size_t commonHead(const AcDbObjectId* a, std::size_t aLength, const AcDbObjectId* b,
-                       std::size_t bLength) {
-    static_assert(std::is_trivially_copyable_v<AcDbObjectId> &&
-                  sizeof(AcDbObjectId) == sizeof(AcDbStub*));
-    constexpr std::size_t kBlock = 64;
-    const std::size_t length = std::min(aLength, bLength);
-    std::size_t at = 0;
-    while (at + kBlock <= length && std::memcmp(a + at, b + at, kBlock * sizeof(*a)) == 0)
-        at += kBlock;
-    while (at < length && a[at] == b[at])
-        ++at;
-    return at;
-}
-
-} // namespace
 
 BarCutsByPlacement::~BarCutsByPlacement() {
     for (AcDbDatabase* database : watched)
