@@ -31,8 +31,9 @@ inline std::size_t commonTail(const AcDbObjectId* a, std::size_t aLength, const 
     constexpr std::size_t kBlock = 64;
     const std::size_t length = std::min({aLength, bLength, most});
     std::size_t at = 0;
-    while (at + kBlock <= length && std::memcmp(a + aLength - at - kBlock, b + bLength - at - kBlock,
-                                                kBlock * sizeof(*a)) == 0)
+    while (at + kBlock <= length &&
+           std::memcmp(a + aLength - at - kBlock, b + bLength - at - kBlock, kBlock * sizeof(*a)) ==
+               0)
         at += kBlock;
     while (at < length && a[aLength - 1 - at] == b[bLength - 1 - at])
         ++at;

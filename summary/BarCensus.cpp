@@ -5,6 +5,7 @@
 #include "bar/placement/OmRcBarReference.h"
 #include "core/ArrayGrowth.h"
 #include "core/DrawingWatch.h"
+#include "core/IdListHeads.h"
 #include "core/ObjectIdSet.h"
 #include "formwork/OmRcFormwork.h"
 #include "formwork/OmRcFormworkCut.h"
@@ -46,23 +47,24 @@ protected:
     }
 };
 
-/// Takes `now` as a cut's list in place of `before`. `listedTimes` counts
-/// the cuts that list each placement; a placement that a cut lists now and
-/// none did, or that none lists any more, joins `moved` (when given).
+/// Takes the list `now` (`nowLength` ids) as a cut's list in place of
+/// `before`. `listedTimes` counts the cuts that list each placement; a
+/// placement that a cut lists now and none did, or that none lists any
+/// more, joins `moved` (when given).
 template <class Times>
-void takeList(AcDbObjectIdArray& before, AcDbObjectIdArray now, Times& listedTimes,
+void takeList(AcDbObjectIdArray& before, const AcDbObjectId* now, int nowLength, Times& listedTimes,
               std::set<AcDbObjectId>* moved) {
     // A command adds or takes out a few placements: the lists are compared
-    // past their common start and end alone.
-    int first = 0;
-    int beforeEnd = before.length();
-    int nowEnd = now.length();
-    while (first < beforeEnd && first < nowEnd && before[first] == now[first])
-        ++first;
-    while (beforeEnd > first && nowEnd > first && before[beforeEnd - 1] == now[nowEnd - 1]) {
-        --beforeEnd;
-        --nowEnd;
-    }
+    // past their common start and end alone, and what lies between is
+    // replaced in place.
+    const auto beforeCount = static_cast<std::size_t>(before.length());
+    const auto nowCount = static_cast<std::size_t>(nowLength);
+    const std::size_t head = commonHead(before.asArrayPtr(), beforeCount, now, nowCount);
+    const std::size_t tail = commonTail(before.asArrayPtr(), beforeCount, now, nowCount,
+                                        std::min(beforeCount, nowCount) - head);
+    const int first = static_cast<int>(head);
+    const int beforeEnd = static_cast<int>(beforeCount - tail);
+    const int nowEnd = static_cast<int>(nowCount - tail);
     for (int i = first; i < nowEnd; ++i)
         if (now[i].isValid() && ++listedTimes[now[i]] == 1 && moved != nullptr)
             moved->insert(now[i]);
@@ -74,7 +76,22 @@ void takeList(AcDbObjectIdArray& before, AcDbObjectIdArray now, Times& listedTim
                 moved->insert(before[i]);
         }
     }
-    before = std::move(now);
+    const int length = before.length();
+    const int shift = nowEnd - beforeEnd;
+    if (shift > 0) {
+        // A list read whole keeps room for as many again, so that the
+        // placements appended after its first reading do not move it.
+        makeRoomFor(before, length == 0 ? 2 * shift : shift);
+        before.setLogicalLength(length + shift);
+    }
+    AcDbObjectId* items = before.asArrayPtr();
+    if (shift > 0)
+        std::copy_backward(items + beforeEnd, items + length, items + length + shift);
+    else if (shift < 0)
+        std::copy(items + beforeEnd, items + length, items + beforeEnd + shift);
+    std::copy(now + first, now + nowEnd, items + first);
+    if (shift < 0)
+        before.setLogicalLength(length + shift);
 }
 
 } // namespace
@@ -165,24 +182,23 @@ bool BarCensus::followCutsOf(AcDbObjectId formworkId, Formwork& read,
         if (cuts.contains(cut->first)) {
             ++cut;
         } else {
-            takeList(cut->second, AcDbObjectIdArray(), read.listedTimes, moved);
+            takeList(cut->second, nullptr, 0, read.listedTimes, moved);
             cut = read.cutLists.erase(cut);
         }
     return opens;
 }
 
 bool BarCensus::followCut(AcDbObjectId cutId, Formwork& read, std::set<AcDbObjectId>* moved) const {
-    AcDbObjectIdArray now;
-    bool opens = true;
-    {
-        AcDbObjectPointer<OmRcFormworkCut> cut(cutId, AcDb::kForNotify);
-        if (cut.openStatus() == Acad::eOk)
-            cut->getBarReferences(&now);
-        else if (cut.openStatus() != Acad::eWasErased)
-            opens = false;
+    AcDbObjectIdArray& listed = read.cutLists[cutId];
+    AcDbObjectPointer<OmRcFormworkCut> cut(cutId, AcDb::kForNotify);
+    if (cut.openStatus() == Acad::eOk) {
+        // Read where it lies; a cut without a list counts none.
+        takeList(listed, cut->barReferences.begin(), cut->barReferenceCount(), read.listedTimes,
+                 moved);
+        return true;
     }
-    takeList(read.cutLists[cutId], std::move(now), read.listedTimes, moved);
-    return opens;
+    takeList(listed, nullptr, 0, read.listedTimes, moved);
+    return cut.openStatus() == Acad::eWasErased;
 }
 
 void BarCensus::readPlacement(AcDbObjectId placementId, Formwork& read) const {
