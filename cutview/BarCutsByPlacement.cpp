@@ -116,6 +116,14 @@ bool BarCutsByPlacement::compare(View& known, const Miradex& view, const Placeme
     }
     for (; i < oldEnd && reshaped; ++i)
         leave(known, known.listed[i]);
+    if (known.listed.empty()) {
+        // A list read whole keeps the room it grew, for the cuts that join
+        // it next.
+        known.listed = std::move(listed);
+        known.keys = std::move(keys);
+        listed.clear();
+        keys.clear();
+    }
     known.listed.erase(known.listed.begin() + std::ptrdiff_t(start),
                        known.listed.begin() + std::ptrdiff_t(oldEnd));
     known.listed.insert(known.listed.begin() + std::ptrdiff_t(start), listed.begin(), listed.end());
