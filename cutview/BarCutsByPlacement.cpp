@@ -4,34 +4,13 @@
 #include "cutview/BarCutsByPlacement.h"
 
 #include "bar/placement/OmRcBarReference.h"
+#include "core/IdListHeads.h"
 #include "cuts/OmRcBarCut.h"
 #include "cutview/Miradex.h"
 
 #include "host/db/AcDbDatabase.h"
 
 #include <algorithm>
-#include <cstring>
-#include <type_traits>
-
-namespace {
-
-/// How many ids two lists share from their start, compared a block of
-/// bytes at a time: a list of thousands of cuts is read at each change.
-std::size_t commonHead(const AcDbObjectId* a, std::size_t aLength, const AcDbObjectId* b,
-                       std::size_t bLength) {
-    static_assert(std::is_trivially_copyable_v<AcDbObjectId> &&
-                  sizeof(AcDbObjectId) == sizeof(AcDbStub*));
-    constexpr std::size_t kBlock = 64;
-    const std::size_t length = std::min(aLength, bLength);
-    std::size_t at = 0;
-    while (at + kBlock <= length && std::memcmp(a + at, b + at, kBlock * sizeof(*a)) == 0)
-        at += kBlock;
-    while (at < length && a[at] == b[at])
-        ++at;
-    return at;
-}
-
-} // namespace
 
 BarCutsByPlacement::~BarCutsByPlacement() {
     for (AcDbDatabase* database : watched)
@@ -79,27 +58,29 @@ bool BarCutsByPlacement::compare(View& known, const Miradex& view, const Placeme
     // place; any other change is found by walking the lists side by side,
     // which compares ids alone where they agree.
     const bool reshaped = list.reshapeCount() != known.listReshapes || length < before;
-    std::vector<AcDbObjectId> listed;
-    std::vector<std::uint64_t> keys;
+    // What changed lies between the head and the tail both lists share:
+    // from `start` to `oldEnd` in the list read, to `newEnd` in the list
+    // now. Only that part is walked and replaced, in place.
     std::size_t start = before;
+    std::size_t oldEnd = before;
+    std::size_t newEnd = length;
     if (reshaped) {
         start = commonHead(known.listed.data(), before, list.begin(), length);
-        listed.reserve(length);
-        keys.reserve(length);
-        listed.assign(known.listed.begin(), known.listed.begin() + std::ptrdiff_t(start));
-        keys.assign(known.keys.begin(), known.keys.begin() + std::ptrdiff_t(start));
-    } else {
-        listed = std::move(known.listed);
-        keys = std::move(known.keys);
+        const std::size_t tail = commonTail(known.listed.data(), before, list.begin(), length,
+                                            std::min(before, length) - start);
+        oldEnd = before - tail;
+        newEnd = length - tail;
     }
+    std::vector<AcDbObjectId> listed;
+    std::vector<std::uint64_t> keys;
     // The cuts that joined, by their place in the new list; keyed once the
     // walk has met the cut after them.
     std::vector<std::size_t> joined;
     std::size_t i = start;
-    for (std::size_t j = start; j < length;) {
-        if (i < before && known.listed[i] == list[static_cast<int>(j)]) {
+    for (std::size_t j = start; j < newEnd;) {
+        if (i < oldEnd && known.listed[i] == list[static_cast<int>(j)]) {
             const std::size_t agree =
-                commonHead(known.listed.data() + i, before - i, list.begin() + j, length - j);
+                commonHead(known.listed.data() + i, oldEnd - i, list.begin() + j, newEnd - j);
             listed.insert(listed.end(), list.begin() + j, list.begin() + j + agree);
             keys.insert(keys.end(), known.keys.begin() + std::ptrdiff_t(i),
                         known.keys.begin() + std::ptrdiff_t(i + agree));
@@ -112,7 +93,7 @@ bool BarCutsByPlacement::compare(View& known, const Miradex& view, const Placeme
         if (found != known.cuts.end() && found->second.key != kUnlisted) {
             // Listed before: further on, and the cut met in the old list
             // left it; or met already, and the list holds it twice.
-            if (found->second.key == kJoining || i >= before || found->second.key < known.keys[i])
+            if (found->second.key == kJoining || i >= oldEnd || found->second.key < known.keys[i])
                 return false;
             leave(known, known.listed[i]);
             ++i;
@@ -133,8 +114,22 @@ bool BarCutsByPlacement::compare(View& known, const Miradex& view, const Placeme
         keys.push_back(0);
         ++j;
     }
-    for (; i < before && reshaped; ++i)
+    for (; i < oldEnd && reshaped; ++i)
         leave(known, known.listed[i]);
+    if (known.listed.empty()) {
+        // A list read whole keeps the room it grew, for the cuts that join
+        // it next.
+        known.listed = std::move(listed);
+        known.keys = std::move(keys);
+        listed.clear();
+        keys.clear();
+    }
+    known.listed.erase(known.listed.begin() + std::ptrdiff_t(start),
+                       known.listed.begin() + std::ptrdiff_t(oldEnd));
+    known.listed.insert(known.listed.begin() + std::ptrdiff_t(start), listed.begin(), listed.end());
+    known.keys.erase(known.keys.begin() + std::ptrdiff_t(start),
+                     known.keys.begin() + std::ptrdiff_t(oldEnd));
+    known.keys.insert(known.keys.begin() + std::ptrdiff_t(start), keys.begin(), keys.end());
 
     // The cuts that joined take keys between their neighbours'; where there
     // is no room between them, every listed cut is keyed afresh.
@@ -146,15 +141,13 @@ bool BarCutsByPlacement::compare(View& known, const Miradex& view, const Placeme
             ++n;
             ++end;
         }
-        const std::uint64_t low = at > 0 ? keys[at - 1] : 0;
-        const std::uint64_t room = end < length ? keys[end] - low : kKeyStep * (end - at + 1);
+        const std::uint64_t low = at > 0 ? known.keys[at - 1] : 0;
+        const std::uint64_t room = end < length ? known.keys[end] - low : kKeyStep * (end - at + 1);
         const std::uint64_t step = room / (end - at + 1);
         rekey = step == 0 || (end == length && low > kJoining - 1 - room);
         for (std::size_t k = at; k < end && !rekey; ++k)
-            keys[k] = low + step * (k - at + 1);
+            known.keys[k] = low + step * (k - at + 1);
     }
-    known.listed = std::move(listed);
-    known.keys = std::move(keys);
     if (rekey)
         for (std::size_t k = 0; k < length; ++k) {
             known.keys[k] = kKeyStep * (k + 1);

@@ -16,6 +16,7 @@
 #include "host/ge/AcGeContext.h"
 
 #include <algorithm>
+#include <set>
 #include <vector>
 
 namespace {
@@ -114,10 +115,11 @@ Acad::ErrorStatus referenceOfCut(AcDbObjectId barCutId, int barIndex, AcDbObject
 }
 
 /// The bars another bar cut `id` of the definition shows at the reference
-/// pose: a row cut's there, or 1 for a single bar at the pose (its Y axis
-/// either way); 0 for none, and a failed open's status in `*status`.
-int barsOfOtherCutAt(AcDbObjectId id, AcDbObjectId definitionId, const Pose& reference,
-                     Acad::ErrorStatus* status) {
+/// pose in the view `viewId`: a row cut's there, or 1 for a single bar at
+/// the pose (its Y axis either way); 0 for none or for a cut of another
+/// view, and a failed open's status in `*status`.
+int barsOfOtherCutAt(AcDbObjectId id, AcDbObjectId definitionId, AcDbObjectId viewId,
+                     const Pose& reference, Acad::ErrorStatus* status) {
     *status = Acad::eOk;
     AcDbObjectPointer<OmRcBarCut> other(id, AcDb::kForRead);
     if (other.openStatus() == Acad::eWasErased)
@@ -126,7 +128,9 @@ int barsOfOtherCutAt(AcDbObjectId id, AcDbObjectId definitionId, const Pose& ref
         *status = other.openStatus();
         return 0;
     }
-    if (other->barDefinitionId() != definitionId)
+    AcDbObjectIdArray otherViews;
+    other->getCutViewIds(&otherViews);
+    if (other->barDefinitionId() != definitionId || !otherViews.contains(viewId))
         return 0;
     if (auto* row = OmRcBarRowCut::cast(other.object()))
         return rowBarsAt(*row, reference);
@@ -138,10 +142,10 @@ int barsOfOtherCutAt(AcDbObjectId id, AcDbObjectId definitionId, const Pose& ref
 }
 
 /// The bar cuts of the placements of definition `definitionId`, which are
-/// every cut that may show it, in ascending order of their ids: the
-/// placements its owner cuts hold (each owner answers from its index by
-/// definition) and the cuts each lists. None when the definition does not
-/// open.
+/// every cut that may show it, each once, in the placements' order (as
+/// their owner cuts list them, each owner answering from its index by
+/// definition) and each placement's order of its cuts. None when the
+/// definition does not open.
 std::vector<AcDbObjectId> cutsOfDefinition(AcDbObjectId definitionId) {
     std::vector<AcDbObjectId> cuts;
     AcDbObjectIdArray placementIds;
@@ -151,14 +155,16 @@ std::vector<AcDbObjectId> cutsOfDefinition(AcDbObjectId definitionId) {
             return cuts;
         definition->collectPlacementIds(placementIds);
     }
+    std::set<AcDbObjectId> met;
     for (const AcDbObjectId placementId : placementIds) {
         AcDbObjectPointer<OmRcBarReference> placement(placementId, AcDb::kForRead);
         if (placement.openStatus() != Acad::eOk)
             continue;
         if (const AcDbObjectIdArray* listed = placement->getCutIds())
-            cuts.insert(cuts.end(), listed->begin(), listed->end());
+            for (const AcDbObjectId id : *listed)
+                if (met.insert(id).second)
+                    cuts.push_back(id);
     }
-    std::ranges::sort(cuts);
     return cuts;
 }
 
@@ -178,24 +184,19 @@ int countBarsInCutViews(int& count, const AcDbObjectId& barCutId, int barIndex,
                      L"" __TIME__, kDescriptionLibraryPath);
         return Acad::eNotThatKindOfClass;
     }
-    // Only the cuts of the definition's placements can show its bars: the
-    // others stay closed, and the view's list is read in its order only when
-    // the definition has a cut besides this one.
-    std::vector<AcDbObjectId> ofDefinition = cutsOfDefinition(definitionId);
-    std::erase(ofDefinition, barCutId);
-    AcDbObjectIdArray viewCuts;
     {
         AcDbObjectPointer<Miradex> view(viewIds[0], AcDb::kForRead);
         if (view.openStatus() != Acad::eOk)
             return view.openStatus();
-        if (!ofDefinition.empty())
-            view->getBarCutIds(&viewCuts);
     }
-    for (AcDbObjectId id : viewCuts) {
-        if (!std::ranges::binary_search(ofDefinition, id) || id.isNull() || !id.isValid())
+    // Only the cuts of the definition's placements can show its bars, each
+    // in the view it names: the others stay closed, and the view's list of
+    // every cut is not read.
+    for (const AcDbObjectId id : cutsOfDefinition(definitionId)) {
+        if (id == barCutId || id.isNull() || !id.isValid())
             continue;
         Acad::ErrorStatus status = Acad::eOk;
-        const int bars = barsOfOtherCutAt(id, definitionId, reference, &status);
+        const int bars = barsOfOtherCutAt(id, definitionId, viewIds[0], reference, &status);
         if (status != Acad::eOk)
             return status;
         if (bars > 0) {

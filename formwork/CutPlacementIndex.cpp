@@ -1,6 +1,7 @@
 #include "formwork/CutPlacementIndex.h"
 
 #include "bar/placement/OmRcBarReference.h"
+#include "core/IdListHeads.h"
 #include "formwork/OmRcFormworkCut.h"
 
 #include "host/db/AcDbDatabase.h"
@@ -29,13 +30,9 @@ std::vector<int> CutPlacementIndex::candidates(const OmRcFormworkCut& cut,
             every[static_cast<std::size_t>(i)] = i;
         return every;
     }
-    if (watched.insert(database).second)
-        database->addReactor(this);
-    Cut& known = cuts[cut.objectId()];
-    if (known.database == nullptr) {
-        known.database = database;
-        known.listReshapes = list.reshapeCount();
-    } else if (known.listReshapes != list.reshapeCount() || known.read > list.length()) {
+    const bool followed = cuts.contains(cut.objectId());
+    Cut& known = follow(cut, database);
+    if (followed && (known.listReshapes != list.reshapeCount() || known.read > list.length())) {
         followReshape(cut, known);
         known.listReshapes = list.reshapeCount();
     }
@@ -47,6 +44,44 @@ std::vector<int> CutPlacementIndex::candidates(const OmRcFormworkCut& cut,
     std::merge(drawn->second.begin(), drawn->second.end(), known.unread.begin(), known.unread.end(),
                std::back_inserter(found));
     return found;
+}
+
+CutPlacementIndex::Cut& CutPlacementIndex::follow(const OmRcFormworkCut& cut,
+                                                  AcDbDatabase* database) {
+    Cut& known = cuts[cut.objectId()];
+    if (known.database == nullptr) {
+        if (watched.insert(database).second)
+            database->addReactor(this);
+        known.database = database;
+        known.listReshapes = cut.barReferences.reshapeCount();
+    }
+    return known;
+}
+
+void CutPlacementIndex::appended(const OmRcFormworkCut& cut, const AcDbObject* placement) {
+    AcDbDatabase* database = cut.objectId().database();
+    const RecordedArray<AcDbObjectId>& list = cut.barReferences;
+    if (database == nullptr || list.isEmpty())
+        return;
+    const int position = list.length() - 1;
+    // A list is followed from its first entry; one met with more is read
+    // at its first question.
+    if (position > 0 && !cuts.contains(cut.objectId()))
+        return;
+    Cut& known = follow(cut, database);
+    if (known.listReshapes != list.reshapeCount() || known.read != position)
+        return;
+    if (placement != nullptr) {
+        file(cut, known, position, OmRcBarReference::cast(placement));
+    } else {
+        // One open for write elsewhere waits for the question.
+        AcDbObjectPointer<OmRcBarReference> opened(list[position], AcDb::kForRead);
+        if (opened.openStatus() != Acad::eOk)
+            return;
+        file(cut, known, position, opened.object());
+    }
+    known.listed.push_back(list[position]);
+    known.read = position + 1;
 }
 
 void CutPlacementIndex::readFrom(const OmRcFormworkCut& cut, Cut& known) {
@@ -82,13 +117,12 @@ void CutPlacementIndex::followReshape(const OmRcFormworkCut& cut, Cut& known) {
     const int newLength = list.length();
     // What the list shares with the one read, from its start and from its
     // end: an undo, an erase or a relaying changes a few entries between.
-    int head = 0;
-    while (head < oldLength && head < newLength && before[head] == list[head])
-        ++head;
-    int tail = 0;
-    while (tail < oldLength - head && tail < newLength - head &&
-           before[oldLength - 1 - tail] == list[newLength - 1 - tail])
-        ++tail;
+    const auto oldCount = static_cast<std::size_t>(oldLength);
+    const auto newCount = static_cast<std::size_t>(newLength);
+    const auto shared = commonHead(before.data(), oldCount, list.begin(), newCount);
+    const int head = static_cast<int>(shared);
+    const int tail = static_cast<int>(commonTail(before.data(), oldCount, list.begin(), newCount,
+                                                 std::min(oldCount, newCount) - shared));
     const int goneEnd = oldLength - tail;
     const int newEnd = newLength - tail;
     for (int position = head; position < goneEnd; ++position) {
@@ -106,13 +140,20 @@ void CutPlacementIndex::followReshape(const OmRcFormworkCut& cut, Cut& known) {
         known.placed.erase(placed);
         forgetPlacement(placementId, cut.objectId());
     }
+    // The entries of the tail move by the change's length; found through
+    // the list read, so that a change near the end moves a few, each in
+    // the same order as its neighbours (the last first when moving up).
     if (const int shift = newEnd - goneEnd; shift != 0) {
-        for (auto& [definitionId, positions] : known.byDefinition)
-            shiftFrom(positions, goneEnd, shift);
+        for (int i = 0; i < tail; ++i) {
+            const int position = shift > 0 ? oldLength - 1 - i : goneEnd + i;
+            const auto placed = known.placed.find(before[position]);
+            if (placed == known.placed.end() || placed->second.second != position)
+                continue;
+            std::vector<int>& positions = known.byDefinition[placed->second.first];
+            *std::lower_bound(positions.begin(), positions.end(), position) += shift;
+            placed->second.second += shift;
+        }
         shiftFrom(known.unread, goneEnd, shift);
-        for (auto& [placementId, placed] : known.placed)
-            if (placed.second >= goneEnd)
-                placed.second += shift;
     }
     for (int position = head; position < newEnd; ++position)
         readAt(cut, known, position);
@@ -122,8 +163,13 @@ void CutPlacementIndex::followReshape(const OmRcFormworkCut& cut, Cut& known) {
 }
 
 void CutPlacementIndex::readAt(const OmRcFormworkCut& cut, Cut& known, int position) {
+    AcDbObjectPointer<OmRcBarReference> placement(cut.barReferences[position], AcDb::kForRead);
+    file(cut, known, position, placement.openStatus() == Acad::eOk ? placement.object() : nullptr);
+}
+
+void CutPlacementIndex::file(const OmRcFormworkCut& cut, Cut& known, int position,
+                             const OmRcBarReference* placement) {
     const AcDbObjectId placementId = cut.barReferences[position];
-    AcDbObjectPointer<OmRcBarReference> placement(placementId, AcDb::kForRead);
     // Read in the list's order, a position goes last.
     const auto insert = [position](std::vector<int>& positions) {
         if (positions.empty() || positions.back() < position)
@@ -134,7 +180,7 @@ void CutPlacementIndex::readAt(const OmRcFormworkCut& cut, Cut& known, int posit
     };
     // A placement listed twice, or one that does not open now, is a
     // candidate for every definition.
-    if (placement.openStatus() != Acad::eOk || known.placed.contains(placementId)) {
+    if (placement == nullptr || known.placed.contains(placementId)) {
         insert(known.unread);
         return;
     }

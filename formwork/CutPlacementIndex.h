@@ -1,7 +1,11 @@
 // The placements of each formwork cut's list by their definition, kept
 // between commands: a grip or a move of one placement asks for the others
 // of its definition in the cut, and a cut of thousands of placements would
-// otherwise open every one of them for each such question.
+// otherwise open every one of them for each such question. A cut is
+// followed from its first placement, each filed as it is appended, so that
+// the first question does not read a list the index saw grow; a cut whose
+// list it did not see from its start (one read from a file) is read whole
+// at its first question.
 #pragma once
 
 #include "core/ObjectIdHash.h"
@@ -14,6 +18,7 @@
 #include <unordered_set>
 #include <vector>
 
+class OmRcBarReference;
 class OmRcFormworkCut;
 
 class CutPlacementIndex : public AcDbDatabaseReactor {
@@ -31,6 +36,13 @@ public:
     /// opens each to be sure. The list is read again where it changed other
     /// than by placements appended.
     std::vector<int> candidates(const OmRcFormworkCut& cut, AcDbObjectId definitionId);
+
+    /// `cut`'s list was just given its last entry: `placement` is that
+    /// entry's object where the caller holds it open, or null for the index
+    /// to open it. Files the entry now where the index has read the rest of
+    /// the list (every entry of a list it follows from its first); an entry
+    /// not filed now is read at the next question.
+    void appended(const OmRcFormworkCut& cut, const AcDbObject* placement);
 
     void objectModified(const AcDbDatabase* database, const AcDbObject* object) override;
     void goodbye(const AcDbDatabase* database) override;
@@ -56,6 +68,9 @@ private:
 
     CutPlacementIndex() = default;
 
+    /// What is known of `cut`, followed from now on if it was not.
+    Cut& follow(const OmRcFormworkCut& cut, AcDbDatabase* database);
+
     /// Reads the entries of `cut`'s list from `known.read` on.
     void readFrom(const OmRcFormworkCut& cut, Cut& known);
     /// Follows `cut`'s list after a change other than appends: the entries
@@ -66,6 +81,10 @@ private:
     /// Reads the entry at `position` of `cut`'s list into `known` among
     /// those read.
     void readAt(const OmRcFormworkCut& cut, Cut& known, int position);
+    /// Files the entry at `position` of `cut`'s list, `placement` open or
+    /// null where it does not open as a placement.
+    void file(const OmRcFormworkCut& cut, Cut& known, int position,
+              const OmRcBarReference* placement);
     /// Takes the placement out of `cutsOf` under the cut `cutId`.
     void forgetPlacement(AcDbObjectId placementId, AcDbObjectId cutId);
     /// Takes the placements of `known`, the cut `cutId`, out of `cutsOf`.

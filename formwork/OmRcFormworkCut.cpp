@@ -182,6 +182,7 @@ Acad::ErrorStatus OmRcFormworkCut::appendBarReferenceId(AcDbObjectId id) {
         return Acad::eInvalidInput;
     assertWriteEnabled();
     barReferences.append(id);
+    CutPlacementIndex::instance().appended(*this, /*placement=*/nullptr);
     queueNotification(id, Adesk::kFalse);
     if (visibility() == AcDb::kInvisible)
         hidePlacement(id);
@@ -196,6 +197,7 @@ Acad::ErrorStatus OmRcFormworkCut::appendBarReferences(const AcDbObjectIdArray& 
         if (barReferences.contains(id))
             continue;
         barReferences.append(id);
+        CutPlacementIndex::instance().appended(*this, /*placement=*/nullptr);
         if (visibility() == AcDb::kInvisible)
             hidePlacement(id);
         queueNotification(id, Adesk::kFalse);
@@ -209,6 +211,7 @@ Acad::ErrorStatus OmRcFormworkCut::appendBarReference(AcDbEntity* entity) {
         return Acad::eInvalidInput;
     const AcDbObjectId id = entity->objectId();
     barReferences.append(id);
+    CutPlacementIndex::instance().appended(*this, entity);
     const bool wasWrite = entity->isWriteEnabled();
     if (visibility() == AcDb::kInvisible &&
         (entity->isWriteEnabled() || entity->upgradeOpen() == Acad::eOk))
@@ -238,6 +241,7 @@ Acad::ErrorStatus OmRcFormworkCut::addNewBarReference(AcDbEntity* entity, AcDbOb
     if (id != nullptr)
         *id = added;
     barReferences.append(added);
+    CutPlacementIndex::instance().appended(*this, entity);
     if (visibility() == AcDb::kInvisible)
         hidePlacement(entity);
     // The cut is read-only while the placement closes, so that the

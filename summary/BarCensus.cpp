@@ -5,6 +5,7 @@
 #include "bar/placement/OmRcBarReference.h"
 #include "core/ArrayGrowth.h"
 #include "core/DrawingWatch.h"
+#include "core/IdListHeads.h"
 #include "core/ObjectIdSet.h"
 #include "formwork/OmRcFormwork.h"
 #include "formwork/OmRcFormworkCut.h"
@@ -54,23 +55,24 @@ void countListed(AcDbObjectId id, Times& listedTimes, std::set<AcDbObjectId>* mo
         moved->insert(id);
 }
 
-/// Takes `now` as a cut's list in place of `before`. `listedTimes` counts
-/// the cuts that list each placement; a placement that a cut lists now and
-/// none did, or that none lists any more, joins `moved` (when given).
+/// Takes the list `now` (`nowLength` ids) as a cut's list in place of
+/// `before`. `listedTimes` counts the cuts that list each placement; a
+/// placement that a cut lists now and none did, or that none lists any
+/// more, joins `moved` (when given).
 template <class Times>
-void takeList(AcDbObjectIdArray& before, AcDbObjectIdArray now, Times& listedTimes,
+void takeList(AcDbObjectIdArray& before, const AcDbObjectId* now, int nowLength, Times& listedTimes,
               std::set<AcDbObjectId>* moved) {
     // A command adds or takes out a few placements: the lists are compared
-    // past their common start and end alone.
-    int first = 0;
-    int beforeEnd = before.length();
-    int nowEnd = now.length();
-    while (first < beforeEnd && first < nowEnd && before[first] == now[first])
-        ++first;
-    while (beforeEnd > first && nowEnd > first && before[beforeEnd - 1] == now[nowEnd - 1]) {
-        --beforeEnd;
-        --nowEnd;
-    }
+    // past their common start and end alone, and what lies between is
+    // replaced in place.
+    const auto beforeCount = static_cast<std::size_t>(before.length());
+    const auto nowCount = static_cast<std::size_t>(nowLength);
+    const std::size_t head = commonHead(before.asArrayPtr(), beforeCount, now, nowCount);
+    const std::size_t tail = commonTail(before.asArrayPtr(), beforeCount, now, nowCount,
+                                        std::min(beforeCount, nowCount) - head);
+    const int first = static_cast<int>(head);
+    const int beforeEnd = static_cast<int>(beforeCount - tail);
+    const int nowEnd = static_cast<int>(nowCount - tail);
     for (int i = first; i < nowEnd; ++i)
         countListed(now[i], listedTimes, moved);
     for (int i = first; i < beforeEnd; ++i) {
@@ -81,7 +83,22 @@ void takeList(AcDbObjectIdArray& before, AcDbObjectIdArray now, Times& listedTim
                 moved->insert(before[i]);
         }
     }
-    before = std::move(now);
+    const int length = before.length();
+    const int shift = nowEnd - beforeEnd;
+    if (shift > 0) {
+        // A list read whole keeps room for as many again, so that the
+        // placements appended after its first reading do not move it.
+        makeRoomFor(before, length == 0 ? 2 * shift : shift);
+        before.setLogicalLength(length + shift);
+    }
+    AcDbObjectId* items = before.asArrayPtr();
+    if (shift > 0)
+        std::copy_backward(items + beforeEnd, items + length, items + length + shift);
+    else if (shift < 0)
+        std::copy(items + beforeEnd, items + length, items + beforeEnd + shift);
+    std::copy(now + first, now + nowEnd, items + first);
+    if (shift < 0)
+        before.setLogicalLength(length + shift);
 }
 
 } // namespace
@@ -172,7 +189,7 @@ bool BarCensus::followCutsOf(AcDbObjectId formworkId, Formwork& read,
         if (cuts.contains(cut->first)) {
             ++cut;
         } else {
-            takeList(cut->second.ids, AcDbObjectIdArray(), read.listedTimes, moved);
+            takeList(cut->second.ids, nullptr, 0, read.listedTimes, moved);
             cut = read.cutLists.erase(cut);
         }
     return opens;
@@ -180,34 +197,29 @@ bool BarCensus::followCutsOf(AcDbObjectId formworkId, Formwork& read,
 
 bool BarCensus::followCut(AcDbObjectId cutId, Formwork& read, std::set<AcDbObjectId>* moved) const {
     CutList& kept = read.cutLists[cutId];
-    AcDbObjectIdArray now;
-    bool opens = true;
-    {
-        AcDbObjectPointer<OmRcFormworkCut> cut(cutId, AcDb::kForNotify);
-        if (cut.openStatus() == Acad::eOk) {
-            const std::uint64_t reshapes = cut->barReferences.reshapeCount();
-            const int count = cut->barReferenceCount();
-            if (kept.reshapes == reshapes && kept.ids.length() <= count) {
-                // A placement placed in the cut is appended: the list is
-                // read past what was read of it, not copied and compared.
-                makeRoomFor(kept.ids, count - kept.ids.length());
-                for (int i = kept.ids.length(); i < count; ++i) {
-                    const AcDbObjectId id = cut->barReferenceAt(i);
-                    kept.ids.append(id);
-                    countListed(id, read.listedTimes, moved);
-                }
-                return true;
+    AcDbObjectPointer<OmRcFormworkCut> cut(cutId, AcDb::kForNotify);
+    if (cut.openStatus() == Acad::eOk) {
+        const std::uint64_t reshapes = cut->barReferences.reshapeCount();
+        const int count = cut->barReferenceCount();
+        if (kept.reshapes == reshapes && kept.ids.length() <= count) {
+            // A placement placed in the cut is appended: the list is
+            // read past what was read of it, not copied and compared.
+            makeRoomFor(kept.ids, count - kept.ids.length());
+            for (int i = kept.ids.length(); i < count; ++i) {
+                const AcDbObjectId id = cut->barReferenceAt(i);
+                kept.ids.append(id);
+                countListed(id, read.listedTimes, moved);
             }
-            cut->getBarReferences(&now);
-            kept.reshapes = reshapes;
-        } else {
-            kept.reshapes.reset();
-            if (cut.openStatus() != Acad::eWasErased)
-                opens = false;
+            return true;
         }
+        // Read where it lies; a cut without a list counts none.
+        takeList(kept.ids, cut->barReferences.begin(), count, read.listedTimes, moved);
+        kept.reshapes = reshapes;
+        return true;
     }
-    takeList(kept.ids, std::move(now), read.listedTimes, moved);
-    return opens;
+    kept.reshapes.reset();
+    takeList(kept.ids, nullptr, 0, read.listedTimes, moved);
+    return cut.openStatus() == Acad::eWasErased;
 }
 
 void BarCensus::readPlacement(AcDbObjectId placementId, Formwork& read) const {

@@ -46,14 +46,17 @@ protected:
         ASSERT_EQ(definition->addOwnerId(formworkCutId), Acad::eOk);
     }
 
-    /// Puts the cut into the drawing and into the view, and lists it on its
-    /// placement, as the view's making does.
-    AcDbObjectId addToView(OmRcBarCut* cut) {
-        cut->setCutViewId(viewId);
+    /// Puts the cut into the drawing and into the view (the fixture's one
+    /// unless given), and lists it on its placement, as the view's making
+    /// does.
+    AcDbObjectId addToView(OmRcBarCut* cut, AcDbObjectId inView = AcDbObjectId()) {
+        if (inView.isNull())
+            inView = viewId;
+        cut->setCutViewId(inView);
         cut->diameter = 0.01;
         const AcDbObjectId placementOfCut = cut->getPlacementId();
         const AcDbObjectId id = appendToModelSpace(cut);
-        AcDbObjectPointer<Miradex> view(viewId, AcDb::kForWrite);
+        AcDbObjectPointer<Miradex> view(inView, AcDb::kForWrite);
         view->addBarCut(id);
         AcDbObjectPointer<OmRcBarReference> placement(placementOfCut, AcDb::kForWrite);
         EXPECT_EQ(placement->appendCutId(id), 1);
@@ -154,6 +157,19 @@ TEST_F(BarCountsTest, CutsOfEveryPlacementOfTheDefinitionCountAndNoOthers) {
     EXPECT_EQ(countAt(reference, 0, &found), 2);
     EXPECT_EQ(std::vector<AcDbObjectId>(found.begin(), found.end()),
               (std::vector<AcDbObjectId>{ofAgain}));
+}
+
+TEST_F(BarCountsTest, ACutOfThePlacementInAnotherViewDoesNotCount) {
+    const AcDbObjectId reference = addSingle(kIdentity);
+    const AcDbObjectId twin = addSingle(kIdentity);
+    const AcDbObjectId otherViewId = appendToModelSpace(new Miradex());
+    addToView(new OmRcBarCut(definitionId, placementId, formworkCutId, &kIdentity, AcGePlane(),
+                             AcGePlane(), AcGeVector3d::kZAxis, AcDbObjectId()),
+              otherViewId);
+    AcDbObjectIdArray found;
+    EXPECT_EQ(countAt(reference, 0, &found), 2);
+    EXPECT_EQ(std::vector<AcDbObjectId>(found.begin(), found.end()),
+              (std::vector<AcDbObjectId>{twin}));
 }
 
 TEST_F(BarCountsTest, ACutWithoutExactlyOneViewIsReported) {

@@ -227,6 +227,29 @@ TEST_F(KorvaneReferencesTest, ACountFollowsEachChangeOfWhatTheCountBeforeRead) {
         {"a placement of the other definition moved to this one",
          [&] { setDefinition(second, bar); }, 2.0},
         {"listed by a cut of the formwork", [&] { listIn(secondCut(), second); }, 3.0},
+        {"one placed and listed again at the start of its cut, as an undo puts it back",
+         [&] {
+             const AcDbObjectId placed = drawing.addPlacement(bar, secondCut());
+             AcDbObjectPointer<OmRcFormworkCut> open(secondCut(), AcDb::kForWrite);
+             ASSERT_EQ(open.openStatus(), Acad::eOk);
+             open->barReferences.remove(placed);
+             open->barReferences.insertAt(0, placed);
+         },
+         4.0},
+        {"the one before the last taken off that cut",
+         [&] {
+             AcDbObjectPointer<OmRcFormworkCut> open(secondCut(), AcDb::kForWrite);
+             ASSERT_EQ(open.openStatus(), Acad::eOk);
+             open->barReferences.removeAt(open->barReferences.length() - 2);
+         },
+         3.0},
+        {"and the one after the first",
+         [&] {
+             AcDbObjectPointer<OmRcFormworkCut> open(secondCut(), AcDb::kForWrite);
+             ASSERT_EQ(open.openStatus(), Acad::eOk);
+             open->barReferences.removeAt(1);
+         },
+         2.0},
         {"a placement of the other definition listed in its place",
          [&] {
              const AcDbObjectId placed = drawing.addPlacement(other, cut);
@@ -235,7 +258,7 @@ TEST_F(KorvaneReferencesTest, ACountFollowsEachChangeOfWhatTheCountBeforeRead) {
              open->barReferences.remove(second);
              open->barReferences.append(placed);
          },
-         2.0},
+         1.0},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);

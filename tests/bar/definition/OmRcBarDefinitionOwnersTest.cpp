@@ -46,6 +46,32 @@ std::vector<AcDb::Visibility> barCutVisibilities(AcDbObjectId viewId) {
     return visibilities;
 }
 
+/// The placements of the definition in the cut, from a walk of its list.
+std::vector<AcDbObjectId> walked(AcDbObjectId inCut, AcDbObjectId definitionId) {
+    AcDbObjectPointer<OmRcFormworkCut> cut(inCut, AcDb::kForRead);
+    std::vector<AcDbObjectId> found;
+    for (const AcDbObjectId id : cut->barReferences) {
+        AcDbObjectPointer<OmRcBarReference> placement(id, AcDb::kForRead);
+        if (placement.openStatus() == Acad::eOk && placement->getDefinitionId() == definitionId)
+            found.push_back(id);
+    }
+    return found;
+}
+
+/// The placements of the definition in the cut, as the cut answers them.
+std::vector<AcDbObjectId> indexed(AcDbObjectId inCut, AcDbObjectId definitionId) {
+    AcDbObjectPointer<OmRcFormworkCut> cut(inCut, AcDb::kForRead);
+    AcDbObjectIdArray found;
+    cut->getBarReferencesOfDefinition(definitionId, &found);
+    return std::vector<AcDbObjectId>(found.begin(), found.end());
+}
+
+void setDefinition(AcDbObjectId placementId, AcDbObjectId definitionId) {
+    AcDbObjectPointer<OmRcBarReference> placement(placementId, AcDb::kForWrite);
+    ASSERT_EQ(placement.openStatus(), Acad::eOk);
+    placement->setDefinitionId(definitionId, 0);
+}
+
 TEST(OmRcBarDefinitionOwners, OwnerListHoldsEachCutOnceAndPurgesNullIds) {
     BarUsersDrawing drawing;
     const AcDbObjectId definitionId = drawing.addDefinition(makeBar({{0, 0, 0}, {1, 0, 0}}, L"1"));
@@ -123,7 +149,7 @@ TEST(OmRcBarDefinitionOwners, CollectsThePlacementsOfItsOwnerCuts) {
 // appended, one taken off the list, one given another definition as the
 // list is reshaped (the index reads a reshaped list again, opening only the
 // placements new to it), one erased and brought back, one held open for
-// write, one listed by a second cut.
+// write, one listed by a second cut, two listed in the middle.
 TEST(OmRcBarDefinitionOwners, APlacementsIndexAnswersAsAWalkOfTheCutAfterEachChange) {
     BarUsersDrawing drawing;
     const AcDbObjectId one = drawing.addDefinition(makeBar({{0, 0, 0}, {1, 0, 0}}, L"1"));
@@ -134,27 +160,6 @@ TEST(OmRcBarDefinitionOwners, APlacementsIndexAnswersAsAWalkOfTheCutAfterEachCha
     for (int i = 0; i < 6; ++i)
         rows.push_back(drawing.addRow(i % 2 == 0 ? one : two, cutId, {0}));
 
-    const auto walked = [](AcDbObjectId inCut, AcDbObjectId definitionId) {
-        AcDbObjectPointer<OmRcFormworkCut> cut(inCut, AcDb::kForRead);
-        std::vector<AcDbObjectId> found;
-        for (const AcDbObjectId id : cut->barReferences) {
-            AcDbObjectPointer<OmRcBarReference> placement(id, AcDb::kForRead);
-            if (placement.openStatus() == Acad::eOk && placement->getDefinitionId() == definitionId)
-                found.push_back(id);
-        }
-        return found;
-    };
-    const auto indexed = [](AcDbObjectId inCut, AcDbObjectId definitionId) {
-        AcDbObjectPointer<OmRcFormworkCut> cut(inCut, AcDb::kForRead);
-        AcDbObjectIdArray found;
-        cut->getBarReferencesOfDefinition(definitionId, &found);
-        return std::vector<AcDbObjectId>(found.begin(), found.end());
-    };
-    const auto setDefinition = [](AcDbObjectId placementId, AcDbObjectId definitionId) {
-        AcDbObjectPointer<OmRcBarReference> placement(placementId, AcDb::kForWrite);
-        ASSERT_EQ(placement.openStatus(), Acad::eOk);
-        placement->setDefinitionId(definitionId, 0);
-    };
     const auto list = [](AcDbObjectId inCut, AcDbObjectId placementId, bool listing) {
         AcDbObjectPointer<OmRcFormworkCut> cut(inCut, AcDb::kForWrite);
         ASSERT_EQ(cut.openStatus(), Acad::eOk);
@@ -205,6 +210,14 @@ TEST(OmRcBarDefinitionOwners, APlacementsIndexAnswersAsAWalkOfTheCutAfterEachCha
              list(otherCutId, rows[3], true);
              setDefinition(rows[3], one);
          }},
+        {"two placements listed in the list's middle, as an undo puts them back",
+         [&] {
+             AcDbObjectPointer<OmRcFormworkCut> cut(cutId, AcDb::kForWrite);
+             ASSERT_EQ(cut.openStatus(), Acad::eOk);
+             for (const AcDbObjectId definitionId : {one, two})
+                 cut->barReferences.insertAt(
+                     1, appendToModelSpace(new TestRow(definitionId, cutId, {0})));
+         }},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
@@ -212,6 +225,91 @@ TEST(OmRcBarDefinitionOwners, APlacementsIndexAnswersAsAWalkOfTheCutAfterEachCha
         for (const AcDbObjectId inCut : {cutId, otherCutId})
             for (const AcDbObjectId definitionId : {one, two})
                 EXPECT_EQ(indexed(inCut, definitionId), walked(inCut, definitionId));
+    }
+}
+
+// A cut followed from its first placement files each placement as the cut
+// appends it, by each of its ways to append, and answers as a walk of its
+// list when first asked and after the changes that follow: a placement
+// given another definition before the cut was ever asked, one appended while
+// held open for write elsewhere (left to the question) with another appended
+// after it, and one taken off the list with two appended after it.
+TEST(OmRcBarDefinitionOwners, ACutFollowedFromItsFirstPlacementAnswersAsAWalk) {
+    BarUsersDrawing drawing;
+    const AcDbObjectId one = drawing.addDefinition(makeBar({{0, 0, 0}, {1, 0, 0}}, L"1"));
+    const AcDbObjectId two = drawing.addDefinition(makeBar({{0, 0, 0}, {2, 0, 0}}, L"2"));
+    const AcDbObjectId cutId = drawing.addCut(drawing.addFormwork(1.0));
+    enum class Way { kEntity, kNewEntity, kId, kIds };
+    const auto append = [&](AcDbObjectId definitionId, Way way) {
+        auto* row = new TestRow(definitionId, cutId, {0});
+        AcDbObjectId rowId;
+        if (way != Way::kNewEntity)
+            rowId = appendToModelSpace(row);
+        AcDbObjectPointer<OmRcFormworkCut> cut(cutId, AcDb::kForWrite);
+        EXPECT_EQ(cut.openStatus(), Acad::eOk);
+        switch (way) {
+        case Way::kEntity: {
+            AcDbObjectPointer<OmRcBarReference> placement(rowId, AcDb::kForWrite);
+            EXPECT_EQ(cut->appendBarReference(placement.object()), Acad::eOk);
+            break;
+        }
+        case Way::kNewEntity:
+            EXPECT_EQ(cut->addNewBarReference(row, &rowId), Acad::eOk);
+            break;
+        case Way::kId:
+            EXPECT_EQ(cut->appendBarReferenceId(rowId), Acad::eOk);
+            break;
+        case Way::kIds: {
+            AcDbObjectIdArray ids;
+            ids.append(rowId);
+            EXPECT_EQ(cut->appendBarReferences(ids), Acad::eOk);
+            break;
+        }
+        }
+        return rowId;
+    };
+    std::vector<AcDbObjectId> rows;
+    for (const Way way : {Way::kNewEntity, Way::kEntity, Way::kId, Way::kIds, Way::kEntity})
+        rows.push_back(append(rows.size() % 2 == 0 ? one : two, way));
+    std::unique_ptr<AcDbObjectPointer<OmRcBarReference>> held;
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"a placement given the other definition before any question",
+         [&] { setDefinition(rows[1], one); }},
+        {"a placement appended while held open for write, and another after it",
+         [&] {
+             const AcDbObjectId heldId = appendToModelSpace(new TestRow(two, cutId, {0}));
+             held = std::make_unique<AcDbObjectPointer<OmRcBarReference>>(heldId, AcDb::kForWrite);
+             {
+                 AcDbObjectPointer<OmRcFormworkCut> cut(cutId, AcDb::kForWrite);
+                 EXPECT_EQ(cut->appendBarReferenceId(heldId), Acad::eOk);
+             }
+             rows.push_back(append(two, Way::kEntity));
+             held.reset();
+         }},
+        {"a placement taken off the list, and two appended after it",
+         [&] {
+             {
+                 AcDbObjectPointer<OmRcFormworkCut> cut(cutId, AcDb::kForWrite);
+                 EXPECT_EQ(cut->removeBarReference(rows[2]), Acad::eOk);
+             }
+             rows.push_back(append(one, Way::kEntity));
+             rows.push_back(append(two, Way::kNewEntity));
+         }},
+    };
+    const auto check = [&] {
+        for (const AcDbObjectId definitionId : {one, two}) {
+            EXPECT_EQ(indexed(cutId, definitionId), walked(cutId, definitionId));
+            EXPECT_FALSE(walked(cutId, definitionId).empty());
+        }
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        check();
     }
 }
 
