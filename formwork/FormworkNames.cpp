@@ -9,8 +9,11 @@
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbDictionary.h"
 #include "host/db/AcDbHostApplicationServices.h"
+#include "host/win/WinCrt.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -44,6 +47,35 @@ VxStringArray* openRegister(AcDb::OpenMode mode, Acad::ErrorStatus* status = nul
     if (status != nullptr)
         *status = es;
     return names;
+}
+
+/// The names the formworks of model space carry.
+std::vector<std::wstring> carriedNames() {
+    std::vector<std::wstring> carried;
+    AcDbObjectIdArray ids;
+    collectModelSpaceFormworks(&ids, /*names=*/nullptr);
+    for (const AcDbObjectId id : ids) {
+        AcDbObject* object = nullptr;
+        if (acdbOpenObject(object, id, AcDb::kForRead) != Acad::eOk)
+            continue;
+        if (const auto* formwork = OmRcFormwork::cast(object);
+            formwork != nullptr && formwork->hasName())
+            carried.push_back(formwork->getName());
+        object->close();
+    }
+    return carried;
+}
+
+/// Whether `name` is taken, ignoring case: the register holds it or a
+/// formwork carries it. A register that a file brought damaged, or none,
+/// may lack a name a formwork carries.
+bool isTaken(const VxStringArray* names, const std::vector<std::wstring>& carried,
+             const std::wstring& name) {
+    int index = -1;
+    return (names != nullptr && names->find(name.c_str(), &index, /*caseSensitive=*/false)) ||
+           std::any_of(carried.begin(), carried.end(), [&name](const std::wstring& other) {
+               return compareNoCase(other, name) == 0;
+           });
 }
 
 } // namespace
@@ -110,23 +142,22 @@ bool isFormworkNameUsed(const ACHAR* name) {
 std::optional<std::wstring> makeUniqueFormworkName(const ACHAR* name) {
     if (name == nullptr)
         return std::nullopt;
+    const std::vector<std::wstring> carried = carriedNames();
     VxStringArray* names = openRegister(AcDb::kForRead);
-    if (names == nullptr)
-        return std::wstring(name);
     std::wstring result = name;
-    int index = -1;
-    if (names->find(name, &index, /*caseSensitive=*/false)) {
+    if (isTaken(names, carried, result)) {
         std::wstring stem = name;
         const int number = splitTrailingNumber(stem);
         for (int n = std::max(number + 1, 1); n <= kLastNumber; ++n) {
             const std::wstring candidate = stem + std::to_wstring(n);
-            if (!names->find(candidate.c_str(), &index, /*caseSensitive=*/false)) {
+            if (!isTaken(names, carried, candidate)) {
                 result = candidate;
                 break;
             }
         }
     }
-    names->close();
+    if (names != nullptr)
+        names->close();
     return result;
 }
 
@@ -161,18 +192,7 @@ void getFormworkNames(std::vector<std::wstring>* names) {
 }
 
 void rebuildFormworkNames() {
-    AcDbObjectIdArray ids;
-    std::vector<std::wstring> present;
-    collectModelSpaceFormworks(&ids, /*names=*/nullptr);
-    for (const AcDbObjectId id : ids) {
-        AcDbObject* object = nullptr;
-        if (acdbOpenObject(object, id, AcDb::kForRead) != Acad::eOk)
-            continue;
-        if (const auto* formwork = OmRcFormwork::cast(object);
-            formwork != nullptr && formwork->hasName())
-            present.push_back(formwork->getName());
-        object->close();
-    }
+    const std::vector<std::wstring> present = carriedNames();
     VxStringArray* names = openRegister(AcDb::kForWrite);
     if (names == nullptr)
         return;

@@ -31,10 +31,11 @@ bool unregisterFormworkName(const ACHAR* name);
 /// registered (case-sensitive).
 bool isFormworkNameUsed(const ACHAR* name);
 
-/// A free name for a copy: null for null; `name` itself when the register
-/// holds no entry equal to it ignoring case; otherwise the first of stem
-/// followed by number + 1 (at least 1) up to 9998 that the register does not
-/// hold ignoring case, or `name` when all of them are.
+/// A free name for a copy: null for null; `name` itself when neither the
+/// register nor a formwork of model space that opens holds a name equal to
+/// it ignoring case; otherwise the first of stem followed by number + 1 (at
+/// least 1) up to 9998 that neither holds ignoring case, or `name` when all
+/// of them are taken.
 std::optional<std::wstring> makeUniqueFormworkName(const ACHAR* name);
 
 /// Stem followed by number + 1 (at least 1), without looking at the register.

@@ -302,6 +302,10 @@ void OmRcFormwork::fillClone(OmRcFormwork& copy, AcDbDeepCloneFiler& filer) cons
     }
     // A name that cannot be registered leaves the copy without one, so two
     // formworks never share a name; the exception stays inside the clone.
+    // The name this formwork carries is registered first: a register that
+    // a file brought damaged, or none, may lack it.
+    if (named)
+        registerFormworkName(name.c_str());
     const std::optional<std::wstring> fresh =
         makeUniqueFormworkName(named ? name.c_str() : nullptr);
     try {

@@ -79,6 +79,17 @@ TEST_F(FormworkNamesTest, RebuildingKeepsTheNamesOfModelSpaceFormworks) {
     EXPECT_EQ(registered(), (std::vector<std::wstring>{L"Beam"}));
 }
 
+// A register that a file brought damaged, or none, may lack the names the
+// formworks carry: a copy's name is still one that no formwork carries.
+TEST_F(FormworkNamesTest, ACopyNameIsNoneThatAFormworkCarriesWhereTheRegisterLacksIt) {
+    appendToModelSpace(new OmRcFormwork(/*depth=*/1.0, L"Beam"));
+    appendToModelSpace(new OmRcFormwork(/*depth=*/1.0, L"Beam1"));
+    ASSERT_TRUE(unregisterFormworkName(L"Beam"));
+    ASSERT_TRUE(unregisterFormworkName(L"Beam1"));
+    EXPECT_EQ(makeUniqueFormworkName(L"beam"), std::wstring(L"beam2"));
+    EXPECT_EQ(makeUniqueFormworkName(L"Free"), std::wstring(L"Free"));
+}
+
 TEST_F(FormworkNamesTest, TheConstructorAndARenameRefuseATakenName) {
     const AcDbObjectId beam = appendToModelSpace(new OmRcFormwork(/*depth=*/1.0, L"Beam"));
     try {
