@@ -253,7 +253,14 @@ void EntityExtentsIndex::dropLast(AcDbObjectId id, std::size_t listed) {
         return;
     const auto last = static_cast<std::uint32_t>(slots.size() - 1);
     forget(last);
-    std::erase(changed, last);
+    // The last position was listed changed when it was appended, after
+    // every position before it, so it is sought from the end: an undo that
+    // takes off a schedule's N entities reads no list of N for each.
+    if (slots[last].changed) {
+        const auto listed = std::find(changed.rbegin(), changed.rend(), last);
+        if (listed != changed.rend())
+            changed.erase(std::next(listed).base());
+    }
     positionOf.erase(id.stub());
     slots.pop_back();
 }
