@@ -247,6 +247,18 @@ DrawingRoundTrip settledRoundTrip(AcDbDatabase& db, DrawingForm form,
     return trip;
 }
 
+DrawingAcrossForms acrossForms(AcDbDatabase& db, DrawingForm form,
+                               const std::filesystem::path& folder) {
+    const DrawingForm other = form == DrawingForm::dxf ? DrawingForm::container : DrawingForm::dxf;
+    DrawingAcrossForms trip;
+    trip.first = saveDrawing(db, form, folder / "first");
+    const std::unique_ptr<AcDbDatabase> opened = openDrawing(form, folder / "first");
+    saveDrawing(*opened, other, folder / "across");
+    trip.across = openDrawing(other, folder / "across");
+    trip.back = saveDrawing(*trip.across, form, folder / "back");
+    return trip;
+}
+
 std::string comparableDxf(AcDbDatabase& db, const std::filesystem::path& path) {
     const Adesk::UInt64 seed = db.handseed().asUInt64();
     return comparableDxfText(saveDrawing(db, DrawingForm::dxf, path), seed);

@@ -63,6 +63,18 @@ DrawingRoundTrip roundTripDrawing(AcDbDatabase& db, DrawingForm form,
 DrawingRoundTrip settledRoundTrip(AcDbDatabase& db, DrawingForm form,
                                   const std::filesystem::path& folder);
 
+/// Saved in one form, opened, saved in the other form, opened and saved in
+/// the first form again: `first` and `back` are the same file where
+/// neither form holds less than the other.
+struct DrawingAcrossForms {
+    std::vector<uint8_t> first;
+    /// The drawing opened from the other form.
+    std::unique_ptr<AcDbDatabase> across;
+    std::vector<uint8_t> back;
+};
+DrawingAcrossForms acrossForms(AcDbDatabase& db, DrawingForm form,
+                               const std::filesystem::path& folder);
+
 /// The drawing saved as DXF to `path`, as text to compare across an undo:
 /// handles handed out are not handed out again after one, so the value of
 /// $HANDSEED is left out, and the records a DXF file needs and the drawing

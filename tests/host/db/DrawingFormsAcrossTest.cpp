@@ -21,15 +21,9 @@ TEST(DrawingFormsAcross, EitherFormThroughTheOtherIsTheFileItStartedFrom) {
     TempFolder folder;
     for (const DrawingForm form : omrc::test::kBothDrawingForms) {
         SCOPED_TRACE(omrc::test::formName(form));
-        const DrawingForm other =
-            form == DrawingForm::dxf ? DrawingForm::container : DrawingForm::dxf;
         omrc::test::SampleDrawing sample;
-        const auto first =
-            omrc::test::saveDrawing(sample.database(), form, folder.path() / "first");
-        const auto opened = omrc::test::openDrawing(form, folder.path() / "first");
-        omrc::test::saveDrawing(*opened, other, folder.path() / "across");
-        const auto across = omrc::test::openDrawing(other, folder.path() / "across");
-        EXPECT_EQ(omrc::test::saveDrawing(*across, form, folder.path() / "back"), first);
+        const auto trip = omrc::test::acrossForms(sample.database(), form, folder.path());
+        EXPECT_EQ(trip.back, trip.first);
     }
 }
 
@@ -57,13 +51,8 @@ TEST(DrawingFormsAcross, AFileWithoutTheAcadApplicationOpensWithItInEitherForm) 
     EXPECT_FALSE(AcDbSymbolTable::lookUpRecord(opened->regAppTableId(), L"ACAD").isNull());
     for (const DrawingForm form : omrc::test::kBothDrawingForms) {
         SCOPED_TRACE(omrc::test::formName(form));
-        const DrawingForm other =
-            form == DrawingForm::dxf ? DrawingForm::container : DrawingForm::dxf;
-        const auto first = omrc::test::saveDrawing(*opened, form, folder.path() / "first");
-        const auto reopened = omrc::test::openDrawing(form, folder.path() / "first");
-        omrc::test::saveDrawing(*reopened, other, folder.path() / "across");
-        const auto across = omrc::test::openDrawing(other, folder.path() / "across");
-        EXPECT_EQ(omrc::test::saveDrawing(*across, form, folder.path() / "back"), first);
+        const auto trip = omrc::test::acrossForms(*opened, form, folder.path());
+        EXPECT_EQ(trip.back, trip.first);
     }
 }
 

@@ -145,17 +145,12 @@ TEST(DrawingUnits, EitherFormThroughTheOtherIsTheFileItStartedFrom) {
     for (const auto& c : cases)
         for (const DrawingForm form : kBothForms) {
             SCOPED_TRACE(std::string(c.name) + " " + omrc::test::formName(form));
-            const DrawingForm other =
-                form == DrawingForm::dxf ? DrawingForm::container : DrawingForm::dxf;
             AcDbDatabase db;
             ASSERT_EQ(db.setMeasurement(c.measurement), Acad::eOk);
             ASSERT_EQ(db.setInsunits(c.units), Acad::eOk);
-            const auto first = omrc::test::saveDrawing(db, form, folder.path() / "first");
-            const auto opened = omrc::test::openDrawing(form, folder.path() / "first");
-            omrc::test::saveDrawing(*opened, other, folder.path() / "across");
-            const auto across = omrc::test::openDrawing(other, folder.path() / "across");
-            EXPECT_EQ(across->insunits(), c.units);
-            EXPECT_EQ(omrc::test::saveDrawing(*across, form, folder.path() / "back"), first);
+            const auto trip = omrc::test::acrossForms(db, form, folder.path());
+            EXPECT_EQ(trip.across->insunits(), c.units);
+            EXPECT_EQ(trip.back, trip.first);
         }
 }
 
