@@ -49,11 +49,9 @@ VxStringArray* openRegister(AcDb::OpenMode mode, Acad::ErrorStatus* status = nul
     return names;
 }
 
-/// The names the formworks of model space carry.
-std::vector<std::wstring> carriedNames() {
+/// The names the formworks of `ids` carry, those that open.
+std::vector<std::wstring> namesOf(const AcDbObjectIdArray& ids) {
     std::vector<std::wstring> carried;
-    AcDbObjectIdArray ids;
-    collectModelSpaceFormworks(&ids, /*names=*/nullptr);
     for (const AcDbObjectId id : ids) {
         AcDbObject* object = nullptr;
         if (acdbOpenObject(object, id, AcDb::kForRead) != Acad::eOk)
@@ -64,6 +62,13 @@ std::vector<std::wstring> carriedNames() {
         object->close();
     }
     return carried;
+}
+
+/// The names the formworks of model space carry.
+std::vector<std::wstring> carriedNames() {
+    AcDbObjectIdArray ids;
+    collectModelSpaceFormworks(&ids, /*names=*/nullptr);
+    return namesOf(ids);
 }
 
 /// Whether `name` is taken, ignoring case: the register holds it or a
@@ -211,15 +216,8 @@ void collectModelSpaceFormworks(AcDbObjectIdArray* ids, std::wstring* names) {
     collectFormworks(ids);
     if (names == nullptr)
         return;
-    for (const AcDbObjectId id : *ids) {
-        AcDbObject* object = nullptr;
-        if (acdbOpenObject(object, id, AcDb::kForRead) != Acad::eOk)
-            continue;
-        if (const auto* formwork = OmRcFormwork::cast(object);
-            formwork != nullptr && formwork->hasName())
-            *names += formwork->getName() + L"\n";
-        object->close();
-    }
+    for (const std::wstring& name : namesOf(*ids))
+        *names += name + L"\n";
 }
 
 void cloneFormworkNames(AcDbIdMapping& idMap) {
