@@ -351,6 +351,12 @@ Acad::ErrorStatus OmRcBarCut::recomputeGeometry(int barIndex, AcDbObject* source
 
     delete drawVertices;
     drawVertices = new OmRcBarVertexArray(*cutVertices);
+    // Points the search met but did not take mean nothing, and a cut read
+    // from DXF holds none: both forms then save the same cut.
+    if (hasSegmentPoints == 0) {
+        segmentPoints[0] = AcGePoint3d::kOrigin;
+        segmentPoints[1] = AcGePoint3d::kOrigin;
+    }
     segmentPoints[2] = segmentPoints[0];
     segmentPoints[3] = segmentPoints[1];
 

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 namespace omrc::test {
@@ -100,6 +101,41 @@ TEST_P(BarCutDrawingFiles, ACutThatLostItsFormworkCutIsSavedWithThePlacementsOwn
     AcDbObjectPointer<OmRcBarCut> cut(id, AcDb::kForRead);
     ASSERT_EQ(cut.openStatus(), Acad::eOk);
     EXPECT_EQ(cut->getFormworkCutId().handle(), formworkCutId.handle());
+}
+
+/// The bytes of the object record of `handle` in a container; none without
+/// such a record.
+std::vector<uint8_t> containerRecord(const std::vector<uint8_t>& bytes, uint64_t handle) {
+    const std::vector<size_t> offsets = containerRecordOffsets(bytes);
+    for (size_t i = 0; i < offsets.size(); ++i)
+        if (containerRecordHandleAt(bytes, offsets[i]) == handle) {
+            const size_t end = i + 1 < offsets.size() ? offsets[i + 1] : bytes.size();
+            return {bytes.begin() + static_cast<std::ptrdiff_t>(offsets[i]),
+                    bytes.begin() + static_cast<std::ptrdiff_t>(end)};
+        }
+    return {};
+}
+
+// Segment points an earlier geometry left, which the search of the current
+// one did not take, mean nothing; a cut read from DXF has none, so the
+// container must hold none either, or the two forms save two cuts.
+TEST_F(BarCutDrawingFiles, PointsAnEarlierGeometryLeftAreSavedInNeitherForm) {
+    givePlainEnds();
+    const AcDbObjectId barCutId = addCut(cutOfPlacement<OmRcBarCut>());
+    {
+        AcDbObjectPointer<OmRcBarCut> cut(barCutId, AcDb::kForWrite);
+        cut->hasSegmentPoints = 0;
+        for (AcGePoint3d& point : cut->segmentPoints)
+            point = AcGePoint3d(150.0, -200.0, 0.0);
+    }
+
+    TempFolder folder;
+    const DrawingAcrossForms trip = acrossForms(drawing.db, DrawingForm::container, folder.path());
+    const uint64_t handle = barCutId.handle().asUInt64();
+    const std::vector<uint8_t> first = containerRecord(trip.first, handle);
+    ASSERT_FALSE(first.empty());
+    EXPECT_TRUE(first == containerRecord(trip.back, handle))
+        << "the cut saved across the forms differs";
 }
 
 INSTANTIATE_TEST_SUITE_P(BothForms, BarCutDrawingFiles,
