@@ -111,7 +111,7 @@ Acad::ErrorStatus AcDbSolid::dxfOutFields(AcDbDxfFiler* filer) const {
         return es;
     filer->writeSubclassData(kSubclassName);
     for (int i = 0; i < kCorners; ++i)
-        filer->writePoint3d(cornerCode(i), db::worldToEcs(corners[i], solidNormal));
+        filer->writePoint3d(cornerCode(i), db::ecsDxfHolds(corners[i], solidNormal));
     filer->writeDouble(AcDb::kDxfThickness, solidThickness);
     filer->writeVector3d(AcDb::kDxfNormalX, solidNormal);
     return filer->filerStatus();

@@ -69,7 +69,7 @@ Acad::ErrorStatus AcDbText::dxfOutFields(AcDbDxfFiler* filer) const {
     if (Acad::ErrorStatus es = AcDbEntity::dxfOutFields(filer); es != Acad::eOk)
         return es;
     filer->writeSubclassData(kSubclassName);
-    filer->writePoint3d(AcDb::kDxfXCoord, db::worldToEcs(textPosition, textNormal));
+    filer->writePoint3d(AcDb::kDxfXCoord, db::ecsDxfHolds(textPosition, textNormal));
     filer->writeDouble(AcDb::kDxfTxtSize, textHeight);
     filer->writeString(AcDb::kDxfText, text.c_str());
     filer->writeDouble(AcDb::kDxfAngle, db::toDegrees(textRotation));
@@ -87,7 +87,7 @@ Acad::ErrorStatus AcDbText::dxfOutFields(AcDbDxfFiler* filer) const {
         db::recordNameOr(writtenStyle, AcDbTextStyleTableRecord::desc(), kDefaultStyleName));
     filer->writeInt16(kDxfGenerationFlags, generationFlags);
     filer->writeInt16(kDxfHorizontalMode, static_cast<Adesk::Int16>(horizontal));
-    filer->writePoint3d(kDxfAlignmentPoint, db::worldToEcs(alignment, textNormal));
+    filer->writePoint3d(kDxfAlignmentPoint, db::ecsDxfHolds(alignment, textNormal));
     filer->writeVector3d(AcDb::kDxfNormalX, textNormal);
     filer->writeSubclassData(kSubclassName);
     filer->writeInt16(kDxfVerticalMode, static_cast<Adesk::Int16>(vertical));

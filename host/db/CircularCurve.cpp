@@ -63,7 +63,7 @@ AcGePoint3d closestPoint(const AcGeCircArc3d& arc, const AcGePoint3d& givenPoint
 Acad::ErrorStatus dxfOutCircle(AcDbDxfFiler* filer, const AcGePoint3d& center, double radius,
                                const AcGeVector3d& normal) {
     filer->writeSubclassData(kSubclassName);
-    filer->writePoint3d(AcDb::kDxfXCoord, db::worldToEcs(center, normal));
+    filer->writePoint3d(AcDb::kDxfXCoord, db::ecsDxfHolds(center, normal));
     filer->writeDouble(AcDb::kDxfReal, radius);
     filer->writeVector3d(AcDb::kDxfNormalX, normal);
     return filer->filerStatus();

@@ -179,6 +179,32 @@ AcGePoint3d ecsToWorld(const AcGePoint3d& point, const AcGeVector3d& normal) {
     return world;
 }
 
+AcGePoint3d settledWorldPoint(const AcGePoint3d& point, const AcGeVector3d& normal) {
+    const auto readsBack = [&normal](const AcGePoint3d& ecs, AcGePoint3d* world) {
+        *world = ecsToWorld(ecs, normal);
+        return isSamePoint(worldToEcs(*world, normal), ecs);
+    };
+    const AcGePoint3d ecs = worldToEcs(point, normal);
+    AcGePoint3d world;
+    if (readsBack(ecs, &world))
+        return world;
+    // Object coordinates an ulp or two away, the nearest first, read back
+    // where these do not.
+    constexpr int kReach = 4;
+    for (int reach = 1; reach <= kReach; ++reach)
+        for (int dx = -reach; dx <= reach; ++dx)
+            for (int dy = -reach; dy <= reach; ++dy)
+                for (int dz = -reach; dz <= reach; ++dz) {
+                    if (std::max({std::abs(dx), std::abs(dy), std::abs(dz)}) != reach)
+                        continue;
+                    const AcGePoint3d candidate(ulpsAway(ecs.x, dx), ulpsAway(ecs.y, dy),
+                                                ulpsAway(ecs.z, dz));
+                    if (readsBack(candidate, &world))
+                        return world;
+                }
+    return ecsToWorld(ecs, normal);
+}
+
 void writeOwnedIds(AcDbDwgFiler* filer, const std::vector<AcDbObjectId>& ids) {
     // A file holds no erased object, so it lists none: an id of one would
     // name no object when the file is read, and the next save would differ.

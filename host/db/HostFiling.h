@@ -95,11 +95,22 @@ inline AcGeVector3d usableNormal(const AcGeVector3d& normal) {
 /// A world point in the object coordinate system of `normal`, and back.
 AcGePoint3d worldToEcs(const AcGePoint3d& point, const AcGeVector3d& normal);
 AcGePoint3d ecsToWorld(const AcGePoint3d& point, const AcGeVector3d& normal);
-/// The world point a DXF file, which holds object coordinates, gives back
-/// for `point`, as radiansDxfHolds an angle.
+/// The world point near `point` that a DXF file, which holds object
+/// coordinates, gives back as itself: its object coordinates read back to
+/// it, and it gives them again. ecsToWorld finds no world point for some
+/// object coordinates, the rotation not being exact in doubles; those of
+/// this point it always finds.
+AcGePoint3d settledWorldPoint(const AcGePoint3d& point, const AcGeVector3d& normal);
+/// The object coordinates a DXF file holds for `point`: those of its
+/// settled world point.
+inline AcGePoint3d ecsDxfHolds(const AcGePoint3d& point, const AcGeVector3d& normal) {
+    return worldToEcs(settledWorldPoint(point, normal), normal);
+}
+/// The world point a DXF file gives back for `point`, as radiansDxfHolds an
+/// angle.
 inline AcGePoint3d pointDxfHolds(const AcGePoint3d& point, const AcGeVector3d& normal,
                                  bool isDrawingFile) {
-    return isDrawingFile ? ecsToWorld(worldToEcs(point, normal), normal) : point;
+    return isDrawingFile ? settledWorldPoint(point, normal) : point;
 }
 
 /// A list of owned objects: UInt32 count, then each as a hard ownership id;

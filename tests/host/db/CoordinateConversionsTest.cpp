@@ -85,3 +85,38 @@ TEST(CoordinateConversionsTest, WorldToTheCurrentUcsAndBack) {
 }
 
 } // namespace
+
+// A DXF file holds object coordinates, which the reader turns into a world
+// point; written again they must be the same, and the container must hold
+// that world point, so that a drawing saved in either form from a read one
+// saves the same file. The rotation is not exact in doubles: the reader finds
+// no world point for some object coordinates, and the writers write none of
+// those.
+TEST(CoordinateConversionsTest, TheObjectCoordinatesAFileHoldsReadBackToThemselves) {
+    const AcGeVector3d normals[] = {
+        AcGeVector3d(-0.6649826585642208, -0.49738183620087584, -0.5571439426452611),
+        AcGeVector3d(0.0, 0.0, -1.0), AcGeVector3d(0.6, 0.0, 0.8),
+        AcGeVector3d(0.267, -0.534, 0.801).normal(), AcGeVector3d::kZAxis};
+    uint64_t state = 12345;
+    const auto next = [&state] {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<double>(state >> 11) / 9007199254740992.0 - 0.5;
+    };
+    const auto same = [](const AcGePoint3d& a, const AcGePoint3d& b) {
+        return a.x == b.x && a.y == b.y && a.z == b.z;
+    };
+    for (const AcGeVector3d& normal : normals) {
+        int missed = 0;
+        for (int i = 0; i < 5000; ++i) {
+            const AcGePoint3d world(next() * 20000.0, next() * 20000.0, next() * 2000.0);
+            const AcGePoint3d written = db::ecsDxfHolds(world, normal);
+            const AcGePoint3d read = db::ecsToWorld(written, normal);
+            const bool holds = same(db::worldToEcs(read, normal), written) &&
+                               same(db::pointDxfHolds(world, normal, true), read) &&
+                               same(db::ecsDxfHolds(read, normal), written) &&
+                               same(db::pointDxfHolds(read, normal, true), read);
+            missed += holds ? 0 : 1;
+        }
+        EXPECT_EQ(missed, 0) << normal.x << " " << normal.y << " " << normal.z;
+    }
+}
