@@ -41,8 +41,11 @@ AcRxObject* Miradex::createObject() {
 }
 
 Miradex::Miradex() {
+    // Only found: a view made as a prototype (a save's proxy graphics, a
+    // file's record before it is read) changes no drawing. A command that
+    // makes a view makes the layer first.
     AcDbObjectId layerId;
-    if (createLimitsLayer(&layerId) == Acad::eOk)
+    if (findLimitsLayer(&layerId) == Acad::eOk)
         setLayer(layerId, /*doSubents=*/Adesk::kTrue, /*allowHiddenLayer=*/false);
     loadBarCutDisplayDefaults();
 }
@@ -108,35 +111,40 @@ Miradex::~Miradex() {
         delete cut;
 }
 
-Acad::ErrorStatus Miradex::createLimitsLayer(AcDbObjectId* layerId) {
+Acad::ErrorStatus Miradex::findLimitsLayer(AcDbObjectId* layerId) {
     *layerId = AcDbObjectId::kNull;
     AcDbDatabase* database = acdbHostApplicationServices()->workingDatabase();
     if (database == nullptr)
         return Acad::eNoDatabase;
-    // Written only when the layer is missing: a cut view made as a prototype
-    // (a save's proxy graphics) changes nothing.
     AcDbObjectPointer<AcDbLayerTable> table(database->layerTableId(), AcDb::kForRead);
     if (table.openStatus() != Acad::eOk)
         return table.openStatus();
-    if (!table->has(kLimitsLayerName)) {
-        if (Acad::ErrorStatus es = table->upgradeOpen(); es != Acad::eOk)
-            return es;
-        auto layer = std::make_unique<AcDbLayerTableRecord>();
-        layer->setName(kLimitsLayerName);
-        layer->setIsFrozen(false);
-        layer->setIsOff(false);
-        layer->setIsLocked(false);
-        layer->setIsPlottable(false);
-        AcCmColor color;
-        color.setColorIndex(kLimitsLayerColor);
-        layer->setColor(color);
-        AcDbObjectId added;
-        if (Acad::ErrorStatus es = table->add(added, layer.get()); es != Acad::eOk)
-            return es;
-        // The new record is closed before its table.
-        layer.release()->close();
-    }
     return table->getAt(kLimitsLayerName, *layerId);
+}
+
+Acad::ErrorStatus Miradex::createLimitsLayer(AcDbObjectId* layerId) {
+    // Written only when the layer is missing.
+    const Acad::ErrorStatus found = findLimitsLayer(layerId);
+    if (found == Acad::eOk || found == Acad::eNoDatabase)
+        return found;
+    AcDbObjectPointer<AcDbLayerTable> table(
+        acdbHostApplicationServices()->workingDatabase()->layerTableId(), AcDb::kForWrite);
+    if (table.openStatus() != Acad::eOk)
+        return table.openStatus();
+    auto layer = std::make_unique<AcDbLayerTableRecord>();
+    layer->setName(kLimitsLayerName);
+    layer->setIsFrozen(false);
+    layer->setIsOff(false);
+    layer->setIsLocked(false);
+    layer->setIsPlottable(false);
+    AcCmColor color;
+    color.setColorIndex(kLimitsLayerColor);
+    layer->setColor(color);
+    if (Acad::ErrorStatus es = table->add(*layerId, layer.get()); es != Acad::eOk)
+        return es;
+    // The new record is closed before its table.
+    layer.release()->close();
+    return Acad::eOk;
 }
 
 Adesk::Int32 Miradex::capabilityA(void*) {

@@ -232,6 +232,8 @@ class Miradex : public OmRcEntity {
     /// The id of the "CUTVIEWLIMITS" layer of the working database, made
     /// when missing (red, not plotted); null when there is no database.
     static Acad::ErrorStatus createLimitsLayer(AcDbObjectId* layerId);
+    /// The id of that layer, never made: null, and an error, when missing.
+    static Acad::ErrorStatus findLimitsLayer(AcDbObjectId* layerId);
 
     /// Asserts read access; copies `barCutIds` into `ids`.
     void getBarCutIds(AcDbObjectIdArray* ids) const;

@@ -265,13 +265,13 @@ Acad::ErrorStatus createCutView(const AcGePoint3d* position, AcDbObjectId* viewI
         return takeBack(depthStatus);
 
     const std::wstring sectionName = textOfField(settings->sectionName);
-    const bool hadLimitsLayer = layerExists(/*database=*/nullptr, Miradex::kLimitsLayerName);
+    // The drawing's first view makes the layer every view lies on, which
+    // the new view then finds.
+    if (!layerExists(/*database=*/nullptr, Miradex::kLimitsLayerName))
+        Miradex::createLimitsLayer(&takeBack.limitsLayerId);
     auto view =
         std::make_unique<Miradex>(formworkId, definingCutId, ownedCutId, sectionName.c_str(),
                                   settings->anchorPosition, settings->scale);
-    // The new view made the layer: it finds it now.
-    if (!hadLimitsLayer)
-        Miradex::createLimitsLayer(&takeBack.limitsLayerId);
     if (mode == 3)
         view->setBarCutDisplay(settings->barCutDrawMode, settings->barCutEndStyle,
                                settings->barCutOption, settings->barCutDashed);

@@ -88,13 +88,19 @@ Acad::ErrorStatus AcDbEntity::dxfInFields(AcDbDxfFiler* filer) {
     Adesk::Int16 indexRead = -1;
     const Acad::ErrorStatus es = db::readGroups(filer, [&](const resbuf& item) {
         switch (item.restype) {
-        case AcDb::kDxfLayerName:
-            if (AcDbObjectId found =
-                    db::recordNamed(item.resval.rstring, &AcDbDatabase::layerTableId,
-                                    filer->database(), database());
-                !found.isNull())
+        case AcDb::kDxfLayerName: {
+            // A layer the file lacks (another program erased its record)
+            // gives way to layer 0, which a save names for an entity on no
+            // layer: both forms then hold the same layer.
+            AcDbObjectId found = db::recordNamed(item.resval.rstring, &AcDbDatabase::layerTableId,
+                                                 filer->database(), database());
+            if (found.isNull())
+                found = db::recordNamed(kDefaultLayerName, &AcDbDatabase::layerTableId,
+                                        filer->database(), database());
+            if (!found.isNull())
                 layer = found;
             return true;
+        }
         case AcDb::kDxfLinetypeName:
             if (AcDbObjectId found =
                     db::recordNamed(item.resval.rstring, &AcDbDatabase::linetypeTableId,

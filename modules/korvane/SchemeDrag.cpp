@@ -16,6 +16,7 @@
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbHostApplicationServices.h"
 #include "host/db/AcutPrintf.h"
+#include "host/ed/AcEdInput.h"
 #include "host/ge/AcGeMatrix3d.h"
 #include "host/ge/AcGeTol.h"
 #include "summary/Korvane.h"
@@ -216,14 +217,30 @@ bool makeSchemeLayers(VxConcreteLayer& layers, const SummaryParameters& paramete
     return true;
 }
 
+/// kFailed, the command refused in words: `why` no summary is made. The
+/// command is taken back whole, so the layers and linetype made for the
+/// summary before it failed go with it.
+int refuseExtraction(const std::wstring& why) {
+    refuseAnswer(why + L"; no summary is made");
+    return kFailed;
+}
+
 /// The text style the parameters name and the dashed linetype (loaded when
-/// missing); false when either is not there.
+/// missing); false, the extraction refused in words, when either is not
+/// there.
 bool findSchemeStyles(const SummaryParameters& parameters, AcDbObjectId* textStyleId,
                       AcDbObjectId* linetypeId) {
     const std::wstring styleName = textOfField(parameters.summaryTextStyle);
-    if (findTextStyleId(styleName.c_str(), textStyleId) != Acad::eOk)
+    if (findTextStyleId(styleName.c_str(), textStyleId) != Acad::eOk) {
+        refuseExtraction(L"The drawing has no text style " + styleName +
+                         L", which the summary settings name");
         return false;
-    return loadLinetype(L"DASHED", linetypeId) == Acad::eOk;
+    }
+    if (loadLinetype(L"DASHED", linetypeId) != Acad::eOk) {
+        refuseExtraction(L"The DASHED linetype cannot be loaded");
+        return false;
+    }
+    return true;
 }
 
 /// A new summary of the group's definition as the jig's, rebuilt and on its
@@ -377,16 +394,16 @@ int dragExtractedScheme(VxDragScheme* jig) {
     const bool isRepeat = jig->summary != nullptr;
     deleteSummary(jig);
     if (!layers.isLoaded())
-        return kFailed;
+        return refuseExtraction(L"The layer manager is not loaded");
     SchemeLayers schemeLayers;
     if (!makeSchemeLayers(layers, *jig->parameters, &schemeLayers))
-        return kFailed;
+        return refuseExtraction(L"The layer manager gives no layer for the summary");
     AcDbObjectId textStyleId;
     AcDbObjectId linetypeId;
     if (!findSchemeStyles(*jig->parameters, &textStyleId, &linetypeId))
         return kFailed;
     if (!createSchemeSummary(jig, schemeLayers, textStyleId, linetypeId))
-        return kFailed;
+        return refuseExtraction(L"The item's bar gives no summary");
     Korvane* summary = jig->summary;
 
     AcEdJig::DragStatus status = placeSchemeSummary(jig, isRepeat);
@@ -395,7 +412,7 @@ int dragExtractedScheme(VxDragScheme* jig) {
         return status;
     }
     if (!makeSchemeDescription(jig, summary, schemeLayers))
-        return kFailed;
+        return refuseExtraction(L"The summary's description cannot be made");
     status = dragSchemeDescription(jig, summary);
     // A keyword keeps the summary for a repeat; any other end deletes it.
     if (status > AcEdJig::kNormal)
@@ -404,5 +421,7 @@ int dragExtractedScheme(VxDragScheme* jig) {
         deleteSummary(jig);
         return status;
     }
-    return appendScheme(jig, summary);
+    if (appendScheme(jig, summary) != 0)
+        return refuseExtraction(L"The summary cannot be linked to its bar");
+    return 0;
 }

@@ -5,6 +5,7 @@
 
 #include "cutview/Miradex.h"
 
+#include "core/LayerUtilities.h"
 #include "host/db/AcDbLayerTableRecord.h"
 #include "host/db/AcDbLine.h"
 #include "host/db/AcDbSymbolTable.h"
@@ -382,9 +383,17 @@ TEST_F(MiradexFiling, ADxfRecordWithFewerCornersHasNoLimits) {
 }
 
 TEST_F(MiradexFiling, ANewViewLiesOnTheLimitsLayerWithTheDisplayDefaults) {
-    Miradex view;
+    // A view made as a prototype (a save's proxy graphics, a record a file
+    // reader makes before it reads it) finds the layer and never makes it:
+    // a save of a drawing that lacks it changed the drawing.
+    {
+        const Miradex prototype;
+        EXPECT_FALSE(layerExists(/*database=*/nullptr, Miradex::kLimitsLayerName));
+        EXPECT_TRUE(prototype.layerId().isNull());
+    }
     AcDbObjectId layerId;
     ASSERT_EQ(Miradex::createLimitsLayer(&layerId), Acad::eOk);
+    Miradex view;
     EXPECT_EQ(view.layerId(), layerId);
     AcDbObjectPointer<AcDbLayerTableRecord> layer(layerId, AcDb::kForRead);
     EXPECT_STREQ(AcDbSymbolTable::recordNameOf(layerId), L"CUTVIEWLIMITS");

@@ -89,6 +89,9 @@ protected:
     /// A view in model space whose one 2D cut is a line from (0, 0) to
     /// (10, 4); `fill` sets up the rest before it is appended.
     template <class Fill> AcDbObjectId addView(Fill fill) const {
+        // As the command that makes a view, which makes the layer first.
+        AcDbObjectId layerId;
+        Miradex::createLimitsLayer(&layerId);
         auto* view = new Miradex();
         view->cut2dIds.append(addLine(AcGePoint3d(0, 0, 0), AcGePoint3d(10, 4, 0)));
         fill(*view);

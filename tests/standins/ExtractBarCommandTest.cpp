@@ -8,11 +8,17 @@
 #include "tests/support/TempFolder.h"
 
 #include "host/ap/AcApDocManager.h"
+#include "host/db/AcDbDatabase.h"
+#include "host/db/AcDbHostApplicationServices.h"
+#include "host/db/AcDbObjectPointer.h"
+#include "host/db/AcDbTextStyleTable.h"
 #include "host/ed/Transcript.h"
 #include "host/rx/AcRxDynamicLinker.h"
+#include "host/win/Utf8Text.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -137,6 +143,36 @@ TEST_F(ExtractBarCommandTest, DboxAtTheSelectionOpensTheParameterDialogFromTheSc
     EXPECT_TRUE(transcriptHas(L"[removed item 2]"));
     const std::vector<AcDbObjectId> summaries = modelSpaceEntitiesOf(L"Korvane");
     ASSERT_EQ(summaries.size(), 1u);
+}
+
+// A drawing another program left without the text style its summaries use:
+// the extraction is refused in words where it would make the summary, and
+// the layers it made for the summary go with it, where it ended in silence,
+// kept them and let the rest of its line run as commands.
+TEST_F(ExtractBarCommandTest, AnItemWhoseSummaryFindsNoTextStyleIsRefusedAndChangesNothing) {
+    TempFolder folder;
+    const std::filesystem::path edited = folder.path() / "edited.dxf";
+    AcDbObjectId standard;
+    {
+        AcDbObjectPointer<AcDbTextStyleTable> styles(db()->textStyleTableId(), AcDb::kForRead);
+        ASSERT_EQ(styles->getAt(L"STANDARD", standard), Acad::eOk);
+    }
+    saveDrawing(*db(), DrawingForm::dxf, edited);
+    const std::vector<uint8_t> saved = fileBytes(edited);
+    const std::string text = withoutDxfRecord(std::string(saved.begin(), saved.end()),
+                                              toUtf8(standard.handle().asText()));
+    writeFileBytes(edited, std::vector<uint8_t>(text.begin(), text.end()));
+    const Run opened = runScript(L"OPEN Dxf \"" + edited.wstring() + L"\"\n");
+    ASSERT_TRUE(opened.isOk) << testing::PrintToString(opened.diagnostic);
+    AcDbDatabase& drawing = *acdbHostApplicationServices()->workingDatabase();
+    const std::string before = comparableDxf(drawing, folder.path() / "before.dxf");
+    const Run run = runScript(L"OMRCEXTRACTBAR 2 10000,-2000 10200,-2200 \"\" \"\"\n");
+    EXPECT_FALSE(run.isOk);
+    EXPECT_TRUE(run.diagnostic.starts_with(
+        L"cadhost: test.scr:1: The drawing has no text style STANDARD, which the summary "
+        L"settings name; no summary is made"))
+        << testing::PrintToString(run.diagnostic);
+    EXPECT_EQ(comparableDxf(drawing, folder.path() / "after.dxf"), before);
 }
 
 // Edits at the edges of the undo: a bar cut hidden from the visibility
