@@ -2,11 +2,10 @@
 // drawn whole when it opens.
 #include "host/app/DisplayUpdate.h"
 
-#include "host/app/HostCommandBodies.h"
-
 #include "host/ap/AcApDocManager.h"
 #include "host/ap/AcApDocument.h"
 #include "host/db/AcDbBlockTableRecord.h"
+#include "host/db/AcDbBlockTableRecordIterator.h"
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbEntity.h"
 #include "host/db/AcDbSymbolTable.h"
@@ -29,10 +28,13 @@ void discarding(RecordingDraw& recorder, AcDbDatabase* database) {
     recorder.sendTo([](const RecordedPrimitive&) {});
 }
 
-/// Draws each of `ids` that is a visible entity of model space and opens;
-/// adds those drawn to `drawn`.
+/// Draws each of `ids` that opens, whatever its space and visibility: what
+/// brings itself up to date when drawn is so now, so that a pick, a window
+/// or a stretch, which draw hidden entities too, finds nothing to change.
+/// Adds the visible entities of model space among them, which the display
+/// shows, to `shown`.
 void drawEntities(AcDbDatabase* database, const std::vector<AcDbObjectId>& ids,
-                  std::vector<AcDbObjectId>* drawn) {
+                  std::vector<AcDbObjectId>* shown) {
     const AcDbObjectId spaceId =
         AcDbSymbolTable::lookUpRecord(database->blockTableId(), L"*Model_Space");
     RecordingDraw recorder;
@@ -41,12 +43,32 @@ void drawEntities(AcDbDatabase* database, const std::vector<AcDbObjectId>& ids,
         AcDbEntity* entity = nullptr;
         if (acdbOpenObjectForDraw(entity, id) != Acad::eOk)
             continue;
-        if (entity->ownerId() == spaceId && entity->visibility() == AcDb::kVisible) {
-            recorder.draw(entity);
-            drawn->push_back(id);
-        }
+        recorder.draw(entity);
+        if (entity->ownerId() == spaceId && entity->visibility() == AcDb::kVisible)
+            shown->push_back(id);
         entity->close();
     }
+}
+
+/// The entities of model space, in drawing order.
+std::vector<AcDbObjectId> modelSpaceEntities(AcDbDatabase* database) {
+    std::vector<AcDbObjectId> ids;
+    AcDbBlockTableRecord* space = nullptr;
+    if (acdbOpenObject(space,
+                       AcDbSymbolTable::lookUpRecord(database->blockTableId(), L"*Model_Space"),
+                       AcDb::kForRead) != Acad::eOk)
+        return ids;
+    AcDbBlockTableRecordIterator* iterator = nullptr;
+    if (space->newIterator(iterator) == Acad::eOk) {
+        for (; !iterator->done(); iterator->step()) {
+            AcDbObjectId id;
+            if (iterator->getEntityId(id) == Acad::eOk)
+                ids.push_back(id);
+        }
+        delete iterator;
+    }
+    space->close();
+    return ids;
 }
 
 /// Brings model space's indexes for picks and stretches, once a pick, a
@@ -130,9 +152,8 @@ void showWholeDrawing(AcApDocument* document, const std::wstring& globalCommandN
     if (database == nullptr)
         return;
     ChangedEntities changes(database);
-    RecordingDraw recorder;
-    discarding(recorder, database);
-    drawModelSpace(database, recorder);
+    std::vector<AcDbObjectId> shown;
+    drawEntities(database, modelSpaceEntities(database), &shown);
     // The modules' passes take the drawing as they take it after any
     // command, what the draws brought up to date with it.
     endCommandAgain(document, globalCommandName);

@@ -20,6 +20,8 @@
 #include "host/ed/CurrentUcs.h"
 #include "host/ed/HostVariables.h"
 #include "host/ed/Transcript.h"
+#include "host/gi/AcGiWorldDraw.h"
+#include "host/gi/AcGiWorldGeometry.h"
 #include "host/rx/AcRxClass.h"
 #include "host/rx/AcRxDictionary.h"
 
@@ -45,7 +47,9 @@ struct Moment {
 /// A test entity that records its closes and transforms, refuses any
 /// scaling (status 1), refuses to explode (the base), and, when asked to,
 /// fails its deep clone after its copy is in the drawing, fails the
-/// translation of its copy's ids, or erases itself when it is drawn.
+/// translation of its copy's ids, erases itself when it is drawn, or keeps
+/// a move pending and follows it when next drawn (as a summary rebuilds
+/// from its bars), drawing a short line from its position.
 class EditProbe : public TestEntity {
 public:
     static AcRxClass* desc() { return AcRxClass::cast(acrxClassDictionary->at(L"EditProbe")); }
@@ -59,6 +63,7 @@ public:
     static inline bool failsClone = false;
     static inline bool failsTranslation = false;
     static inline bool erasesWhenDrawn = false;
+    static inline bool catchesUpWhenDrawn = false;
 
 protected:
     Acad::ErrorStatus subClose() override {
@@ -73,7 +78,12 @@ protected:
         if (xform.scale() != 1.0)
             return Acad::eNotDone;
         assertWriteEnabled();
-        position.transformBy(xform);
+        if (catchesUpWhenDrawn) {
+            pendingMove = xform * pendingMove;
+            isBehind = true;
+        } else {
+            position.transformBy(xform);
+        }
         return Acad::eOk;
     }
     Acad::ErrorStatus subDeepClone(AcDbObject* owner, AcDbObject*& clone, AcDbIdMapping& idMap,
@@ -94,8 +104,22 @@ protected:
                 self->close();
             }
         }
+        if (isBehind && upgradeOpen() == Acad::eOk) {
+            position.transformBy(pendingMove);
+            pendingMove = AcGeMatrix3d();
+            isBehind = false;
+            downgradeOpen();
+        }
+        if (catchesUpWhenDrawn) {
+            const AcGePoint3d line[2] = {position, position + AcGeVector3d(1, 0, 0)};
+            draw->geometry().polyline(2, line);
+        }
         return TestEntity::subWorldDraw(draw);
     }
+
+private:
+    AcGeMatrix3d pendingMove;
+    bool isBehind = false;
 };
 
 class HostEditCommandsTest : public omrc::test::ScriptSession {
@@ -108,6 +132,7 @@ protected:
         EditProbe::failsClone = false;
         EditProbe::failsTranslation = false;
         EditProbe::erasesWhenDrawn = false;
+        EditProbe::catchesUpWhenDrawn = false;
         hostActiveViewport() = ActiveViewport{};
     }
 
@@ -350,6 +375,23 @@ TEST_F(HostEditCommandsTest, AnEntityDrawnByRegenMayEraseItselfAndUndoBringsItBa
     EditProbe::erasesWhenDrawn = false;
     ASSERT_TRUE(run(L"U").isOk);
     EXPECT_EQ(stateOf(self), before);
+}
+
+TEST_F(HostEditCommandsTest, AStretchThatFindsNothingChangesNoEntityThatCatchesUpWhenDrawn) {
+    // What follows an edit only when next drawn follows it when the command
+    // that edited it ends, hidden or not. A stretch draws every entity to
+    // learn its reach: one whose window finds nothing ends having changed
+    // nothing, and the point after it is refused.
+    EditProbe::catchesUpWhenDrawn = true;
+    const AcDbObjectId hidden = probe({0, 0, 0});
+    AcDbEntity* entity = nullptr;
+    ASSERT_EQ(acdbOpenObject(entity, hidden, AcDb::kForWrite), Acad::eOk);
+    entity->setVisibility(AcDb::kInvisible);
+    entity->close();
+    ASSERT_TRUE(run(L"MOVE [" + handlePick(hidden) + L"] 0,0 5,5").isOk);
+    const auto moved = snapshot();
+    EXPECT_FALSE(run(L"STRETCH 100,100 110,110 105,105").isOk);
+    EXPECT_EQ(snapshot(), moved);
 }
 
 TEST_F(HostEditCommandsTest, VpointSetsTheViewDirection) {
