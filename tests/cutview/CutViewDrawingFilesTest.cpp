@@ -13,8 +13,10 @@
 #include "cutview/MiradexScale.h"
 
 #include "host/db/AcDbDatabase.h"
+#include "host/db/AcDbLayerTableRecord.h"
 #include "host/db/AcDbLinetypeTable.h"
 #include "host/db/AcDbObjectPointer.h"
+#include "host/db/AcDbSymbolTable.h"
 #include "host/db/AcDbText.h"
 #include "host/db/LinetypeFile.h"
 
@@ -102,6 +104,26 @@ TEST_F(CutViewDrawingFiles, BothFormsKeepTheMarksLinetypeLinkAndMakeNoneUp) {
         EXPECT_TRUE(linetypeOf(plainId).isNull()) << "a mark without a linetype gains none";
     };
     forBothDrawingForms(drawing.db, DrawingTrip::settledSameBytes, check);
+}
+
+TEST_F(CutViewDrawingFiles, ASaveGivesNoLimitsLayerToADrawingThatLacksIt) {
+    // A save draws a copy of each view, made by the class, for the graphics
+    // it keeps; the copy makes no layer in the drawing, which the save must
+    // leave as it was.
+    const AcDbObjectId layerId =
+        AcDbSymbolTable::lookUpRecord(drawing.db.layerTableId(), Miradex::kLimitsLayerName);
+    if (!layerId.isNull()) {
+        AcDbObjectPointer<AcDbLayerTableRecord> layer(layerId, AcDb::kForWrite);
+        ASSERT_EQ(layer.openStatus(), Acad::eOk);
+        layer->erase();
+    }
+    TempFolder folder;
+    for (const DrawingForm form : {DrawingForm::container, DrawingForm::dxf}) {
+        saveDrawing(drawing.db, form, folder.path() / "views");
+        EXPECT_TRUE(
+            AcDbSymbolTable::lookUpRecord(drawing.db.layerTableId(), Miradex::kLimitsLayerName)
+                .isNull());
+    }
 }
 
 TEST_F(CutViewDrawingFiles, AnIndependentReaderAuditsTheDxfFileClean) {
