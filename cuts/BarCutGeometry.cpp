@@ -142,14 +142,15 @@ Acad::ErrorStatus getSourcePlane(OmRcBarCut* cut, AcDbObject* source, AcGePlane*
     return Acad::eOk;
 }
 
-/// The cut's definition opened for read: its placement's, which a command
-/// may have moved on to another definition since the cut last followed it,
-/// as barDefinitionId() finds it.
+/// The cut's definition opened for read; when it was erased because the
+/// placement moved on to another definition, the cut follows it once.
 Acad::ErrorStatus openCutDefinition(OmRcBarCut* cut, const OmRcBarReference& placement,
                                     AcDbObjectPointer<OmRcBarDefinition>* definition) {
-    if (const AcDbObjectId placed = placement.getDefinitionId(); !placed.isNull())
-        cut->definitionId = placed;
     definition->open(cut->definitionId, AcDb::kForRead);
+    if (definition->openStatus() == Acad::eWasErased) {
+        cut->definitionId = placement.getDefinitionId();
+        definition->open(cut->definitionId, AcDb::kForRead);
+    }
     return definition->openStatus();
 }
 

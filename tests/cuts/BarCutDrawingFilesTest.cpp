@@ -103,28 +103,6 @@ TEST_P(BarCutDrawingFiles, ACutThatLostItsFormworkCutIsSavedWithThePlacementsOwn
     EXPECT_EQ(cut->getFormworkCutId().handle(), formworkCutId.handle());
 }
 
-// A command may move a placement on to another definition (a grip that
-// makes a new shape) and keep the one it had; the cut shows the placement's
-// definition, and a save, which brings the cut up to date, files it so.
-TEST_P(BarCutDrawingFiles, ACutIsSavedWithTheDefinitionItsPlacementMovedOnTo) {
-    givePlainEnds();
-    const AcDbObjectId barCutId = addCut(cutOfPlacement<OmRcBarCut>());
-    const AcDbObjectId otherId = drawing.addBar({{0, 0, 0}, {2, 0, 0}, {2, 1, 0}});
-    {
-        AcDbObjectPointer<OmRcBarReference> placement(placementId, AcDb::kForWrite);
-        placement->setDefinitionId(otherId, 0);
-    }
-
-    TempFolder folder;
-    const auto trip = roundTripDrawing(drawing.db, GetParam(), folder.path());
-    ASSERT_NE(trip.reopened, nullptr);
-    AcDbObjectId id;
-    ASSERT_EQ(trip.reopened->getAcDbObjectId(id, false, barCutId.handle()), Acad::eOk);
-    AcDbObjectPointer<OmRcBarCut> cut(id, AcDb::kForRead);
-    ASSERT_EQ(cut.openStatus(), Acad::eOk);
-    EXPECT_EQ(cut->definitionId.handle(), otherId.handle());
-}
-
 /// The bytes of the object record of `handle` in a container; none without
 /// such a record.
 std::vector<uint8_t> containerRecord(const std::vector<uint8_t>& bytes, uint64_t handle) {
