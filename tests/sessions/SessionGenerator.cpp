@@ -871,9 +871,9 @@ std::wstring SessionGenerator::hostEdit(const std::vector<SeenEntity>& drawing) 
     const SeenEntity* near = entityOf(drawing, {});
     const std::wstring base = near != nullptr ? pointNear(*near) : L"0,0";
     const auto [bx, by] = millimetresOf(base);
-    // EXPLODE twice as often as each other edit: most of what a session
-    // picks does not explode, and must then keep no undo step.
-    switch (random.below(9)) {
+    // EXPLODE three times as often as each other edit: most of what a
+    // session picks does not explode, and must then keep no undo step.
+    switch (random.below(10)) {
     case 0:
     case 1:
         return L"MOVE " + selection + L" " + base + L" " +

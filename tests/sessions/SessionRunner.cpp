@@ -435,10 +435,8 @@ SessionRunner::Step SessionRunner::step(const std::wstring& command, bool isChai
         // not run.
         const Forms now = formsNow();
         if (now == before) {
-            if (isChained)
-                return {false, std::nullopt};
             std::optional<Finding> finding = undoStepsGrew("refused", name);
-            return {false, finding ? finding : refusedKeepsNoUndoStep(name)};
+            return {false, finding || isChained ? finding : refusedKeepsNoUndoStep(name)};
         }
         ++runs;
         std::optional<Finding> finding = formsDiffer(
@@ -457,7 +455,11 @@ SessionRunner::Step SessionRunner::step(const std::wstring& command, bool isChai
     if (std::optional<Finding> finding = lossesNamed(command))
         return {true, finding};
     if (isChained) {
+        // Unchecked but for what asks no command: a step kept for nothing.
         const Forms now = formsNow();
+        if (now == before)
+            if (std::optional<Finding> finding = undoStepsGrew("idle", name))
+                return {true, finding};
         noteChange(name, now);
         before = now;
         return {true, std::nullopt};

@@ -34,7 +34,8 @@
 //
 // A command may be chained to the next: the two run back to back, without
 // a check (nor a picture, a REGEN, U or REDO) between them; the checks run
-// after the last command of the chain.
+// after the last command of the chain, but for those that run no command:
+// the count of undo steps (idle, refused) and OPEN's losses (account).
 //
 // EDITDXF FILE ACTION RECORD N is the runner's own step, no command: it
 // edits a DXF file the session saved as another program would. RECORD is
