@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -267,3 +268,43 @@ TEST_F(KeptSessionTest, AReplayWithoutItsRefusedCommandsNoLongerRunsAsWritten) {
 }
 
 } // namespace
+
+// A record of a DXF file that the drawing opened from it lacks is accounted
+// for only by a line that names it as the object lost or erased: a lost
+// link that points at it, or another object's loss, leaves it unnamed.
+TEST(UnnamedLossTest, ARecordTheOpenedDrawingLacksIsNamedLostOrErased) {
+    const auto record = [](const std::string& type, const std::string& handle) {
+        return "  0\n" + type + "\n  5\n" + handle + "\n330\n1F\n";
+    };
+    const std::string file = record("LINE", "1E") + record("OMRCBARREFERENCE", "1A") + "  0\nEOF\n";
+    const std::string withoutBar = record("LINE", "1E") + "  0\nEOF\n";
+    const std::string renumbered =
+        record("LINE", "1E") + record("OMRCBARREFERENCE", "2A") + "  0\nEOF\n";
+    struct Case {
+        const char* name;
+        const std::string& opened;
+        std::string said;
+        std::optional<std::string> unnamed;
+    };
+    const Case cases[] = {
+        {"kept", file, "", std::nullopt},
+        {"made afresh under another handle", renumbered, "", std::nullopt},
+        {"named lost", withoutBar,
+         "cadhost: new drawing\ncadhost: lost object 1A (OmRcBarReference): its record cannot be "
+         "read; the drawing opens without it\n",
+         std::nullopt},
+        {"named erased", withoutBar,
+         "cadhost: opened e1.dxf\nThe bar h:1A is erased: its cut in a view is not in the "
+         "drawing\n",
+         std::nullopt},
+        {"said nothing of", withoutBar, "cadhost: opened e1.dxf\n", "1A OMRCBARREFERENCE"},
+        {"only linked to", withoutBar,
+         "cadhost: lost the link from object 11 (OmRcFormworkCut) to object 1A, which the file "
+         "lacks\n",
+         "1A OMRCBARREFERENCE"},
+        {"another object lost", withoutBar, "cadhost: lost object 1AB (OmRcBarReference): x\n",
+         "1A OMRCBARREFERENCE"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(unnamedLoss(file, c.opened, c.said), c.unnamed) << c.name;
+}

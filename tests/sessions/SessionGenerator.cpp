@@ -219,7 +219,9 @@ std::wstring SessionGenerator::fresh(const std::vector<SeenEntity>& drawing) {
         {views == 0 ? 0 : 4, [&] { return viewOfView(drawing); }},
         {barCuts == 0 ? 0 : 5, [&] { return description(drawing); }},
         {views == 0 ? 0 : 3, [&] { return scheme(drawing); }},
-        {items.empty() ? 0 : (placedItems.empty() ? 1 : 5), [&] { return extract(drawing); }},
+        // A summary soon once a bar is placed, so that most sessions edit one.
+        {items.empty() ? 0 : (placedItems.empty() ? 1 : (summaries == 0 ? 10 : 5)),
+         [&] { return extract(drawing); }},
         {summaries == 0 ? 0 : 3, [&] { return summaryEdit(drawing); }},
         {drawing.empty() ? 0 : 9, [&] { return grip(drawing); }},
         {drawing.empty() ? 0 : 4, [&] { return stretch(drawing); }},
@@ -234,7 +236,8 @@ std::wstring SessionGenerator::fresh(const std::vector<SeenEntity>& drawing) {
         {summaries == 0 ? 0 : 6, [&] { return summaryTool(drawing); }},
         {placements + rows == 0 ? 0 : 4, [&] { return itemTool(drawing); }},
         {views == 0 ? 0 : (barCuts == 0 ? 2 : 5), [&] { return viewDrawing(drawing); }},
-        {drawing.empty() ? 0 : 2, [&] { return editedFile(drawing); }},
+        {drawing.empty() ? 0 : (placements > 0 && !isOwnerLost ? 6 : 2),
+         [&] { return editedFile(drawing); }},
     };
     int total = 0;
     for (const Kind& kind : kinds)
@@ -328,7 +331,9 @@ std::wstring SessionGenerator::fileBar() {
     case Holder::none:
         break;
     }
-    const bool isLong = random.oneIn(8);
+    // Until a session has given a bar too long up, one bar in two is too
+    // long and its box answered No: most sessions ask it so once.
+    const bool isLong = random.oneIn(isLongGivenUp ? 8 : 2);
     if (isLong) {
         // A shape of its own, so that no equal bar answers in place of the box.
         do
@@ -337,8 +342,10 @@ std::wstring SessionGenerator::fileBar() {
         // The box comes only when the bar is too long in the units the
         // drawing has now: OMRCUNITS may have set smaller ones than the
         // session's, in which the bar reads shorter.
-        if (goesOn && perMetre >= UnitsAndInputs().sizeFactor() * (1 - 1e-9))
-            after += boxAnswer({L"Yes", L"No"});
+        if (goesOn && perMetre >= UnitsAndInputs().sizeFactor() * (1 - 1e-9)) {
+            after += isLongGivenUp ? boxAnswer({L"Yes", L"No"}) : L" No";
+            isLongGivenUp = true;
+        }
     }
     along += fraction();
     // A ring and a stirrup are never too long.
@@ -751,16 +758,20 @@ std::wstring SessionGenerator::picture() {
 
 std::wstring SessionGenerator::editedFile(const std::vector<SeenEntity>& drawing) {
     // Saved as DXF, edited as another program edits the file (a record
-    // deleted, a value changed, a handle reference turned elsewhere), and
-    // opened.
+    // deleted, a value changed, a handle reference turned elsewhere or to
+    // no record), and opened. A session's first such file once a bar is
+    // placed loses the placement's owner.
     const std::wstring name = L"e" + std::to_wstring(++files) + L".dxf";
-    const SeenEntity* entity = entityOf(drawing, {});
-    std::wstring record = entity != nullptr && !random.oneIn(3)
+    const SeenEntity* placement = entityOf(drawing, {kPlacement});
+    const bool losesOwner = placement != nullptr && !isOwnerLost;
+    isOwnerLost = isOwnerLost || losesOwner;
+    const SeenEntity* entity = losesOwner ? placement : entityOf(drawing, {});
+    std::wstring record = entity != nullptr && (losesOwner || !random.oneIn(3))
                               ? entity->pick.substr(entity->pick.find(L':') + 1)
                               : L"#" + std::to_wstring(random.between(0, 200));
-    const wchar_t* edits[] = {L"erase", L"value", L"value", L"handle"};
-    const std::wstring edit = edits[random.below(4)];
-    const int which = random.between(0, 12);
+    const wchar_t* edits[] = {L"erase", L"value", L"value", L"handle", L"lose"};
+    const std::wstring edit = losesOwner ? L"lose" : edits[random.below(5)];
+    const int which = losesOwner ? 0 : random.between(0, 12);
     plan({[=](const auto&) {
               return L"EDITDXF " + name + L" " + edit + L" " + record + L" " +
                      std::to_wstring(which);
@@ -826,7 +837,13 @@ std::wstring SessionGenerator::summaryFields() {
 }
 
 std::wstring SessionGenerator::grip(const std::vector<SeenEntity>& drawing) {
-    const SeenEntity* entity = entityOf(drawing, {});
+    // Once the drawing has a view, mostly what a view shows or holds.
+    const bool hasView = std::any_of(drawing.begin(), drawing.end(),
+                                     [](const SeenEntity& e) { return e.className == kCutView; });
+    const SeenEntity* entity =
+        hasView && !random.oneIn(3)
+            ? entityOf(drawing, {kFormworkCut, kPlacement, kRow, kBarCut, kRowCut, kCutView})
+            : entityOf(drawing, {});
     if (entity == nullptr)
         return undo();
     const double dx = random.between(-6, 6) * 50;
@@ -854,7 +871,9 @@ std::wstring SessionGenerator::hostEdit(const std::vector<SeenEntity>& drawing) 
     const SeenEntity* near = entityOf(drawing, {});
     const std::wstring base = near != nullptr ? pointNear(*near) : L"0,0";
     const auto [bx, by] = millimetresOf(base);
-    switch (random.below(8)) {
+    // EXPLODE three times as often as each other edit: most of what a
+    // session picks does not explode, and must then keep no undo step.
+    switch (random.below(10)) {
     case 0:
     case 1:
         return L"MOVE " + selection + L" " + base + L" " +

@@ -181,6 +181,11 @@ private:
     int summaryEdits = 0;
     std::vector<std::pair<std::wstring, std::wstring>> saved;
     int commands = 0;
+    /// Whether a box of a bar too long was answered No in the session, and
+    /// whether an edited file lost a placement's owner: each comes up more
+    /// until it did.
+    bool isLongGivenUp = false;
+    bool isOwnerLost = false;
 };
 
 } // namespace omrc::sessions

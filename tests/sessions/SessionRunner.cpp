@@ -15,6 +15,7 @@
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbHostApplicationServices.h"
 #include "host/db/AcDbObjectPointer.h"
+#include "host/db/UndoRecorder.h"
 #include "host/ed/Transcript.h"
 #include "host/win/Utf8Text.h"
 
@@ -24,6 +25,7 @@
 #include <cstdlib>
 #include <cwctype>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <regex>
 #include <sstream>
@@ -360,13 +362,14 @@ std::optional<std::wstring> SessionRunner::editDxf(const std::wstring& command) 
     const auto isReference = [](int code) {
         return (code >= 330 && code <= 369) || (code >= 1005 && code <= 1005);
     };
+    const bool isReferenceEdit = action == "handle" || action == "lose";
     std::vector<DxfGroup> edited;
     for (const DxfGroup& group : groups)
-        if (action == "value" ? isValue(group.code) : action == "handle" && isReference(group.code))
+        if (action == "value" ? isValue(group.code) : isReferenceEdit && isReference(group.code))
             edited.push_back(group);
     if (action == "erase") {
         text.erase(chosen->start, chosen->end - chosen->start);
-    } else if (action == "value" || action == "handle") {
+    } else if (action == "value" || isReferenceEdit) {
         if (edited.empty())
             return L"no " + words[2] + L" to edit in the record " + words[3];
         const DxfGroup& group = edited[which % edited.size()];
@@ -374,6 +377,12 @@ std::optional<std::wstring> SessionRunner::editDxf(const std::wstring& command) 
         std::string changed;
         if (action == "handle") {
             changed = records[which % records.size()].handle;
+        } else if (action == "lose") {
+            // Past every handle of the file: no record has it.
+            uint64_t last = 0;
+            for (const DxfRecord& each : records)
+                last = std::max<uint64_t>(last, std::strtoull(each.handle.c_str(), nullptr, 16));
+            changed = handleText(last + 0x100);
         } else if (group.code % 1000 < 40) {
             changed = std::to_string(std::strtod(value.c_str(), nullptr) + 100);
         } else if (group.code % 1000 < 60) {
@@ -415,6 +424,8 @@ SessionRunner::Step SessionRunner::step(const std::wstring& command, bool isChai
     }
     if (name == L"SAVEAS")
         editedFiles.erase(toUtf8(wordsOf(command).back()));
+    drawingBefore = &drawing();
+    undoStepsBefore = UndoRecorder::instance().undoableGroups(drawingBefore);
     hostTranscript().clear();
     const test::ScriptRun run = timed(command);
     commands.push_back({command, !run.isOk, run.isOk ? std::wstring() : reasonOf(run), isChained});
@@ -423,8 +434,10 @@ SessionRunner::Step SessionRunner::step(const std::wstring& command, bool isChai
         // both forms, and keeps no undo step; one that changed nothing did
         // not run.
         const Forms now = formsNow();
-        if (now == before)
-            return {false, isChained ? std::nullopt : refusedKeepsNoUndoStep(name)};
+        if (now == before) {
+            std::optional<Finding> finding = undoStepsGrew("refused", name);
+            return {false, finding || isChained ? finding : refusedKeepsNoUndoStep(name)};
+        }
         ++runs;
         std::optional<Finding> finding = formsDiffer(
             "refused",
@@ -438,8 +451,15 @@ SessionRunner::Step SessionRunner::step(const std::wstring& command, bool isChai
         return {true, check(command)};
     }
     ++runs;
+    // What OPEN left out of a DXF file is named as it opens, chained or not.
+    if (std::optional<Finding> finding = lossesNamed(command))
+        return {true, finding};
     if (isChained) {
+        // Unchecked but for what asks no command: a step kept for nothing.
         const Forms now = formsNow();
+        if (now == before)
+            if (std::optional<Finding> finding = undoStepsGrew("idle", name))
+                return {true, finding};
         noteChange(name, now);
         before = now;
         return {true, std::nullopt};
@@ -536,6 +556,37 @@ std::optional<Finding> SessionRunner::formsAgree(const std::vector<uint8_t>& bin
                      type.empty() ? "container" : type);
     }
     return std::nullopt;
+}
+
+std::optional<Finding> SessionRunner::lossesNamed(const std::wstring& command) {
+    const std::vector<std::wstring> words = wordsOf(command);
+    if (commandName(command) != L"OPEN" || words.size() < 3 || commandName(words[1]) != L"DXF")
+        return std::nullopt;
+    const std::string said = toUtf8(hostTranscript().text());
+    const Saved opened = saveNow(DrawingForm::dxf, folder / "opened.dxf");
+    const std::vector<uint8_t> file = test::fileBytes(folder / toUtf8(words.back()));
+    const std::optional<std::string> lost =
+        unnamedLoss(std::string(file.begin(), file.end()),
+                    std::string(opened.bytes.begin(), opened.bytes.end()), said);
+    if (!opened.failure.empty() || !lost)
+        return std::nullopt;
+    return found("account", "OPEN left out the record " + *lost +
+                                " of its file without naming it lost or erased");
+}
+
+std::optional<Finding> SessionRunner::undoStepsGrew(const std::string& check,
+                                                    const std::wstring& name) const {
+    // OPEN, U, UNDO and REDO start or walk the history; another drawing has
+    // one of its own.
+    if (name == L"OPEN" || name == L"U" || name == L"UNDO" || name == L"REDO" ||
+        drawingBefore != &drawing())
+        return std::nullopt;
+    const size_t steps = UndoRecorder::instance().undoableGroups(drawingBefore);
+    if (steps <= undoStepsBefore)
+        return std::nullopt;
+    return found(check, toUtf8(name) + " left the drawing as it was, yet U has " +
+                            std::to_string(steps) + " steps to undo, " +
+                            std::to_string(undoStepsBefore) + " before it");
 }
 
 std::optional<Finding> SessionRunner::accountHolds(const std::wstring& command,
@@ -672,6 +723,8 @@ std::optional<Finding> SessionRunner::check(const std::wstring& command) {
     // last did) and REDO redoes it, in both forms.
     const bool isReplay = name == L"U" || name == L"UNDO" || name == L"REDO";
     const bool isChange = after != before;
+    if (!isChange && !isReplay && name != L"OPEN")
+        keep(undoStepsGrew("idle", name));
     std::optional<Change> undone;
     if (isChange)
         undone = Change{name, before};
@@ -729,6 +782,32 @@ std::optional<Finding> SessionRunner::run(const std::vector<SessionCommand>& ses
                                         (command.isRefused ? "refused" : "run")))
                 return finding;
         }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> unnamedLoss(const std::string& file, const std::string& opened,
+                                       const std::string& said) {
+    const auto typeOf = [](const std::string& text, const DxfRecord& record) {
+        const size_t type = record.start + 4;
+        return text.substr(type, text.find('\n', type) - type);
+    };
+    std::set<std::string> kept;
+    std::map<std::string, int> remade;
+    for (const DxfRecord& record : dxfRecords(opened)) {
+        kept.insert(record.handle);
+        ++remade[typeOf(opened, record)];
+    }
+    for (const DxfRecord& record : dxfRecords(file))
+        --remade[typeOf(file, record)];
+    for (const DxfRecord& record : dxfRecords(file)) {
+        const std::string type = typeOf(file, record);
+        if (kept.contains(record.handle) || remade[type] >= 0)
+            continue;
+        const std::regex named("(^|\\n)cadhost: lost object " + record.handle +
+                               " |\\bh:" + record.handle + " [^\\n]*erased");
+        if (!std::regex_search(said, named))
+            return record.handle + " " + type;
     }
     return std::nullopt;
 }

@@ -9,15 +9,17 @@
 //   undo      U undoes that very command (not the picture nor the REGEN)
 //             and gives back the drawing saved before it, in both forms;
 //   redo      REDO then gives back the drawing saved after it, in both;
-//   idle      a command that changes nothing keeps no undo step: U after
-//             it undoes the command before, and REDO redoes it;
+//   idle      a command that changes nothing keeps no undo step: the
+//             history U undoes holds no more steps, U after it undoes the
+//             command before, and REDO redoes it;
 //   reopen    a drawing the session opens, saved again in its form, is the
 //             file it was opened from; one opened from a file the session
 //             edited as another program would (EDITDXF), saved, opened and
 //             saved again, is the same file both times;
 //   refused   a command that fails or refuses an answer leaves the whole
 //             drawing as it was, every section, in both forms, and keeps no
-//             undo step: U after it undoes the command before;
+//             undo step: the history holds no more steps, and U after it
+//             undoes the command before;
 //   replay    a session replayed from a script runs as it was written: each
 //             command is refused where it is marked so, and only there;
 //   account   what a command says of the bars it filed holds in the drawing:
@@ -25,19 +27,24 @@
 //             dictionary, with the diameter OMRCBAR or OMRCRING was given;
 //             one it says is given up left the drawing as it was; and a
 //             message box of OMRCBAR or OMRCRING answered No gives the item
-//             up.
+//             up; every record of a DXF file OPEN opens is in the drawing
+//             it opened (under another handle when the host makes it
+//             afresh), or named: lost ("cadhost: lost object H ...") or
+//             erased ("... h:H is erased ...").
 //
 // A command may be chained to the next: the two run back to back, without
 // a check (nor a picture, a REGEN, U or REDO) between them; the checks run
-// after the last command of the chain.
+// after the last command of the chain, but for those that run no command:
+// the count of undo steps (idle, refused) and OPEN's losses (account).
 //
 // EDITDXF FILE ACTION RECORD N is the runner's own step, no command: it
 // edits a DXF file the session saved as another program would. RECORD is
 // a handle, or #K, the K-th record that has one (modulo their count);
 // ACTION is erase (the record goes), value (the N-th value of the record,
 // modulo their count, changes: a coordinate moves by 100, a real doubles, an
-// integer grows by 1) or handle (the N-th handle reference of the record
-// names the N-th record of the file instead). A script writes it as the
+// integer grows by 1), handle (the N-th handle reference of the record
+// names the N-th record of the file instead) or lose (the N-th handle
+// reference, the owner first, names a handle no record of the file has). A script writes it as the
 // comment ";@ EDITDXF ...", which cadhost passes by.
 //
 // Each command may run for a time limit at most: past it, the process says
@@ -67,6 +74,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+class AcDbDatabase;
 
 namespace omrc::sessions {
 
@@ -162,6 +171,13 @@ private:
     /// After the command `name` was refused and left the drawing as it was:
     /// whether it kept an undo step all the same.
     std::optional<Finding> refusedKeepsNoUndoStep(const std::wstring& name);
+    /// After `command` ran, when it is OPEN of a DXF file: a record of the
+    /// file neither in the drawing it opened nor named (unnamedLoss).
+    std::optional<Finding> lossesNamed(const std::wstring& command);
+    /// After the command `name` left the drawing as it was: the finding of
+    /// `check` when the history U undoes holds more steps than before it.
+    std::optional<Finding> undoStepsGrew(const std::string& check, const std::wstring& name) const;
+
     /// Whether the drawing saved in both forms (as undrawn.cdwg and
     /// undrawn.dxf, these bytes) opens from each form and saves in the other
     /// as that other file.
@@ -198,6 +214,10 @@ private:
     size_t runs = 0;
     /// The drawing as it stood before the command running now.
     Forms before;
+    /// The working drawing before the command running now, and how many
+    /// steps U could undo in it then.
+    const AcDbDatabase* drawingBefore = nullptr;
+    size_t undoStepsBefore = 0;
     /// The last command that changed the drawing, with the drawing before
     /// it, while U would undo it; none after U, UNDO, REDO and OPEN.
     struct Change {
@@ -218,6 +238,17 @@ private:
     bool isWatchEnding = false;
     std::condition_variable watchWakes;
 };
+
+/// The first record of the DXF text `file` that the drawing opened from it
+/// (saved as the DXF text `opened`) does not hold, and the OPEN's
+/// transcript `said` does not name lost ("cadhost: lost object H ...") nor
+/// erased ("... h:H is erased ..."): its handle and type ("1A
+/// OMRCBARREFERENCE"); nothing when there is none. A record the drawing
+/// holds under another handle, as the host makes its own dictionaries,
+/// layouts and block ends afresh, is no loss: the drawing holds as many
+/// records of its type as the file.
+std::optional<std::string> unnamedLoss(const std::string& file, const std::string& opened,
+                                       const std::string& said);
 
 /// The commands of a session script: each line that holds a command, its
 /// comment cut off; a comment that starts with "refused" marks it refused.
