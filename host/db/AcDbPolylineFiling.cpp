@@ -33,7 +33,13 @@ constexpr size_t kVerticesReserved = 4096;
 } // namespace
 
 Acad::ErrorStatus AcDbPolyline::dwgOutFields(AcDbDwgFiler* filer) const {
-    return dwgOutWithEntityFields(filer, [this](auto& out) {
+    // A file holds a vertex's widths as its DXF form gives them back: a width
+    // of the constant width's is none of the vertex's own.
+    const bool isFile = db::writesDrawingFile(filer, *this);
+    const auto held = [this, isFile](double width) {
+        return isFile && (width < 0.0 || width == constantWidth) ? -1.0 : width;
+    };
+    return dwgOutWithEntityFields(filer, [this, isFile, &held](auto& out) {
         db::writeReals(out, plineElevation, plineNormal);
         out.writeBool(closed);
         out.writeDouble(constantWidth);
@@ -47,7 +53,7 @@ Acad::ErrorStatus AcDbPolyline::dwgOutFields(AcDbDwgFiler* filer) const {
                       offsetof(Vertex, endWidth) == 4 * sizeof(double));
         if constexpr (std::is_same_v<std::remove_cvref_t<decltype(out)>, DirectDwgFiler>) {
             const size_t bytes = vertices.size() * sizeof(Vertex);
-            if (Adesk::UInt8* at = out.roomFor(bytes)) {
+            if (Adesk::UInt8* at = isFile ? nullptr : out.roomFor(bytes)) {
                 if (bytes != 0)
                     std::memcpy(at, vertices.data(), bytes);
                 out.noteReals(at, bytes / sizeof(double));
@@ -56,7 +62,8 @@ Acad::ErrorStatus AcDbPolyline::dwgOutFields(AcDbDwgFiler* filer) const {
             }
         }
         for (const Vertex& vertex : vertices)
-            db::writeReals(out, vertex.point, vertex.bulge, vertex.startWidth, vertex.endWidth);
+            db::writeReals(out, vertex.point, vertex.bulge, held(vertex.startWidth),
+                           held(vertex.endWidth));
     });
 }
 
