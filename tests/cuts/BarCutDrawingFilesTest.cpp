@@ -103,19 +103,6 @@ TEST_P(BarCutDrawingFiles, ACutThatLostItsFormworkCutIsSavedWithThePlacementsOwn
     EXPECT_EQ(cut->getFormworkCutId().handle(), formworkCutId.handle());
 }
 
-/// The bytes of the object record of `handle` in a container; none without
-/// such a record.
-std::vector<uint8_t> containerRecord(const std::vector<uint8_t>& bytes, uint64_t handle) {
-    const std::vector<size_t> offsets = containerRecordOffsets(bytes);
-    for (size_t i = 0; i < offsets.size(); ++i)
-        if (containerRecordHandleAt(bytes, offsets[i]) == handle) {
-            const size_t end = i + 1 < offsets.size() ? offsets[i + 1] : bytes.size();
-            return {bytes.begin() + static_cast<std::ptrdiff_t>(offsets[i]),
-                    bytes.begin() + static_cast<std::ptrdiff_t>(end)};
-        }
-    return {};
-}
-
 // Segment points an earlier geometry left, which the search of the current
 // one did not take, mean nothing; a cut read from DXF has none, so the
 // container must hold none either, or the two forms save two cuts.

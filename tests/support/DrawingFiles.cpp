@@ -142,23 +142,44 @@ std::vector<uint8_t> withContainerStreamBytes(std::vector<uint8_t> bytes, uint64
     return bytes;
 }
 
-std::vector<uint8_t> withoutContainerRecord(std::vector<uint8_t> bytes, uint64_t handle) {
+namespace {
+
+/// Where the object record of `handle` starts and ends in a container.
+std::optional<std::pair<size_t, size_t>> containerRecordSpan(const std::vector<uint8_t>& bytes,
+                                                             uint64_t handle) {
     const std::vector<size_t> offsets = containerRecordBounds(bytes);
     for (size_t i = 0; i + 1 < offsets.size(); ++i) {
         uint64_t recorded = 0;
         std::memcpy(&recorded, bytes.data() + offsets[i], sizeof recorded);
-        if (recorded != handle)
-            continue;
-        // The count of records stands right before the first of them.
-        const auto records = static_cast<Adesk::UInt32>(offsets.size() - 2);
-        std::memcpy(bytes.data() + offsets[0] - sizeof records, &records, sizeof records);
-        bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(offsets[i]),
-                    bytes.begin() + static_cast<std::ptrdiff_t>(offsets[i + 1]));
-        const auto length = static_cast<Adesk::UInt64>(bytes.size() - dwgc::kHeadSize);
-        std::memcpy(bytes.data() + 16, &length, sizeof length);
-        resignContainer(bytes);
-        break;
+        if (recorded == handle)
+            return std::pair(offsets[i], offsets[i + 1]);
     }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::vector<uint8_t> containerRecord(const std::vector<uint8_t>& bytes, uint64_t handle) {
+    const auto span = containerRecordSpan(bytes, handle);
+    if (!span)
+        return {};
+    return {bytes.begin() + static_cast<std::ptrdiff_t>(span->first),
+            bytes.begin() + static_cast<std::ptrdiff_t>(span->second)};
+}
+
+std::vector<uint8_t> withoutContainerRecord(std::vector<uint8_t> bytes, uint64_t handle) {
+    const auto span = containerRecordSpan(bytes, handle);
+    if (!span)
+        return bytes;
+    // The count of records stands right before the first of them.
+    const std::vector<size_t> offsets = containerRecordBounds(bytes);
+    const auto records = static_cast<Adesk::UInt32>(offsets.size() - 2);
+    std::memcpy(bytes.data() + offsets[0] - sizeof records, &records, sizeof records);
+    bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(span->first),
+                bytes.begin() + static_cast<std::ptrdiff_t>(span->second));
+    const auto length = static_cast<Adesk::UInt64>(bytes.size() - dwgc::kHeadSize);
+    std::memcpy(bytes.data() + 16, &length, sizeof length);
+    resignContainer(bytes);
     return bytes;
 }
 

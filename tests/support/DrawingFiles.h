@@ -95,6 +95,9 @@ std::optional<uint64_t> containerRecordHandleAt(const std::vector<uint8_t>& byte
 /// Puts a container's checksum right again after its content was changed,
 /// so that a damage reaches the reader behind the checksum.
 void resignContainer(std::vector<uint8_t>& bytes);
+/// The bytes of the object record of `handle` in a container; none without
+/// such a record.
+std::vector<uint8_t> containerRecord(const std::vector<uint8_t>& bytes, uint64_t handle);
 /// The container without the object record of `handle`, its count of
 /// records and checksum put right; unchanged without such a record.
 std::vector<uint8_t> withoutContainerRecord(std::vector<uint8_t> bytes, uint64_t handle);
